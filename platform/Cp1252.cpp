@@ -1,0 +1,50 @@
+#include "platform/Cp1252.h"
+
+namespace {
+// 0x80..0x9F; 0 marks the five bytes that 1252 leaves undefined, which are
+// decoded as the C1 control of the same value (as Windows does).
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
+QString DecodeCp1252(QByteArrayView bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar *dst = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        char16_t c = b;
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
+            c = kHigh[b - 0x80];
+        dst[i] = QChar(c);
+    }
+    return out;
+}
+
+int Cp1252Byte(char16_t ch)
+{
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return ch;
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == ch && ch != 0)
+            return 0x80 + i;
+        if (kHigh[i] == 0 && ch == char16_t(0x80 + i))
+            return ch;
+    }
+    return -1;
+}
+
+QByteArray EncodeCp1252(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const int b = Cp1252Byte(ch.unicode());
+        out.append(b < 0 ? '?' : char(b));
+    }
+    return out;
+}

@@ -1,0 +1,343 @@
+#include "platform/Report.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+TBaseReport::TBaseReport(QPaintDevice *device, double xdpi, double ydpi, double leftWaste,
+                         double topWaste)
+    : m_painter(std::make_unique<QPainter>()), m_device(device), m_xdpi(xdpi > 0 ? xdpi : 96),
+      m_ydpi(ydpi > 0 ? ydpi : 96), m_leftWaste(leftWaste), m_topWaste(topWaste)
+{
+    if (m_device)
+        m_painter->begin(m_device);
+    if (m_painter->isActive()) {
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+        m_painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    }
+}
+
+TBaseReport::~TBaseReport()
+{
+    if (m_painter->isActive())
+        m_painter->end();
+}
+
+std::unique_ptr<TBaseReport> TBaseReport::OnPrinter(QPrinter &printer)
+{
+    const QRectF paper = printer.paperRect(QPrinter::Inch);
+    const QRectF page = printer.pageRect(QPrinter::Inch);
+    return std::make_unique<TBaseReport>(&printer, printer.logicalDpiX(), printer.logicalDpiY(),
+                                         page.left() - paper.left(), page.top() - paper.top());
+}
+
+std::unique_ptr<TBaseReport> TBaseReport::OnPdf(QPdfWriter &writer)
+{
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const double dpi = writer.resolution();
+    return std::make_unique<TBaseReport>(&writer, dpi, dpi);
+}
+
+std::unique_ptr<TBaseReport> TBaseReport::OnImage(QImage &image, double dpi)
+{
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    return std::make_unique<TBaseReport>(&image, dpi, dpi);
+}
+
+bool TBaseReport::Active() const { return m_painter->isActive(); }
+
+int TBaseReport::XI2D(double inch) const { return int(std::lround((inch - m_leftWaste) * m_xdpi)); }
+int TBaseReport::YI2D(double inch) const { return int(std::lround((inch - m_topWaste) * m_ydpi)); }
+
+TRect TBaseReport::InchRectToDevice(double x1, double y1, double x2, double y2) const
+{
+    return {XI2D(x1), YI2D(y1), XI2D(x2), YI2D(y2)};
+}
+
+void TBaseReport::SetFont(const QString &name, double points)
+{
+    m_fontName = name;
+    m_fontSize = points;
+}
+
+QFont TBaseReport::qfont() const
+{
+    TFontStyles style = 0;
+    if (m_bold)
+        style |= fsBold;
+    if (m_italic)
+        style |= fsItalic;
+    if (m_underline)
+        style |= fsUnderline;
+    return MakeQFont(m_fontName, m_fontSize * m_ydpi / 72.0, style);
+}
+
+double TBaseReport::FontAscent() const
+{
+    return QFontMetricsF(qfont(), m_device).ascent() / m_ydpi;
+}
+
+double TBaseReport::FontDescent() const
+{
+    return QFontMetricsF(qfont(), m_device).descent() / m_ydpi;
+}
+
+double TBaseReport::FontHeight() const { return FontAscent() + FontDescent(); }
+
+double TBaseReport::TextWidth(const QString &text) const
+{
+    return QFontMetricsF(qfont(), m_device).horizontalAdvance(text) / m_xdpi;
+}
+
+void TBaseReport::SetFontTop(double topInch) { m_baseline = topInch + FontAscent(); }
+void TBaseReport::SetFontBottom(double bottomInch) { m_baseline = bottomInch - FontDescent(); }
+
+void TBaseReport::printAt(const QString &text, double xInch, int align)
+{
+    if (text.isEmpty() || !Active())
+        return;
+    const QFont f = qfont();
+    const QFontMetricsF fm(f, m_device);
+    const double w = fm.horizontalAdvance(text);
+    double x = (xInch - m_leftWaste) * m_xdpi;
+    if (align == 1)
+        x -= w / 2;
+    else if (align == 2)
+        x -= w;
+    const double y = (m_baseline - m_topWaste) * m_ydpi;
+    if (m_pathOpen) {
+        m_path.addText(QPointF(x, y), f, text);
+        return;
+    }
+    if (m_bkMode == bkOpaque && m_brush.Style != bsClear)
+        m_painter->fillRect(QRectF(x, y - fm.ascent(), w, fm.ascent() + fm.descent()),
+                            ToQColor(m_brush.Color));
+    m_painter->setFont(f);
+    m_painter->setPen(ToQColor(m_fontColor));
+    m_painter->drawText(QPointF(x, y), text);
+}
+
+void TBaseReport::PrintLeft(const QString &text, double x) { printAt(text, x, 0); }
+void TBaseReport::PrintCenter(const QString &text, double x) { printAt(text, x, 1); }
+void TBaseReport::PrintRight(const QString &text, double x) { printAt(text, x, 2); }
+
+int TBaseReport::PenDots() const
+{
+    if (m_pen.Width >= 0)
+        return std::max(1, m_pen.Width);
+    return std::max(1, int(std::lround(-m_pen.Width * m_xdpi / 100.0)));
+}
+
+void TBaseReport::SetPen(TColor color, TPenStyle style, int width, TPenMode mode)
+{
+    m_pen = {color, style, width, mode};
+}
+
+void TBaseReport::SetBrush(TColor color, TBrushStyle style, const QImage *bitmap)
+{
+    m_brush = {color, style, bitmap};
+}
+
+namespace {
+QPen reportPen(const TPen &pen, int dots)
+{
+    TPen p = pen;
+    p.Width = dots;
+    QPen q = ToQPen(p);
+    q.setCosmetic(false);
+    q.setWidth(dots);
+    return q;
+}
+} // namespace
+
+void TBaseReport::MoveTo(double x, double y) { m_penPos = QPointF(x, y); }
+
+void TBaseReport::LineTo(double x, double y)
+{
+    const QPointF from = m_penPos;
+    m_penPos = QPointF(x, y);
+    if (!Active() || m_pen.Style == psClear)
+        return;
+    m_painter->setPen(reportPen(m_pen, PenDots()));
+    m_painter->setCompositionMode(ToCompositionMode(m_pen.Mode));
+    m_painter->drawLine(QPoint(XI2D(from.x()), YI2D(from.y())), QPoint(XI2D(x), YI2D(y)));
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TBaseReport::Rectangle(double x1, double y1, double x2, double y2)
+{
+    if (!Active())
+        return;
+    const TRect r = InchRectToDevice(x1, y1, x2, y2);
+    m_painter->setPen(m_pen.Style == psClear ? QPen(Qt::NoPen) : reportPen(m_pen, PenDots()));
+    m_painter->setBrush(ToQBrush(m_brush));
+    m_painter->setCompositionMode(ToCompositionMode(m_pen.Mode));
+    m_painter->drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TBaseReport::Ellipse(double x1, double y1, double x2, double y2)
+{
+    if (!Active())
+        return;
+    const TRect r = InchRectToDevice(x1, y1, x2, y2);
+    m_painter->setPen(m_pen.Style == psClear ? QPen(Qt::NoPen) : reportPen(m_pen, PenDots()));
+    m_painter->setBrush(ToQBrush(m_brush));
+    m_painter->drawEllipse(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+}
+
+void TBaseReport::FillRect(const TRect &device)
+{
+    if (!Active() || device.IsEmpty() || m_brush.Style == bsClear)
+        return;
+    m_painter->fillRect(device.ToQRect(), ToQBrush(m_brush));
+}
+
+void TBaseReport::StretchDraw(double x1, double y1, double x2, double y2, const TGraphic &graphic)
+{
+    StretchDrawDevice(InchRectToDevice(x1, y1, x2, y2), graphic);
+}
+
+void TBaseReport::StretchDrawDevice(const TRect &device, const TGraphic &graphic)
+{
+    if (!Active() || graphic.Empty() || device.Width() == 0 || device.Height() == 0)
+        return;
+    m_painter->save();
+    graphic.Draw(*m_painter, QRectF(device.Left, device.Top, device.Width(), device.Height()));
+    m_painter->restore();
+}
+
+void TBaseReport::BeginPath()
+{
+    m_path = QPainterPath();
+    m_pathOpen = true;
+}
+
+void TBaseReport::EndPath() { m_pathOpen = false; }
+
+void TBaseReport::SelectClipPath()
+{
+    if (Active())
+        m_painter->setClipPath(m_path, Qt::ReplaceClip);
+}
+
+void TBaseReport::StrokePath()
+{
+    if (!Active())
+        return;
+    m_painter->strokePath(m_path, reportPen(m_pen, PenDots()));
+    m_path = QPainterPath();
+}
+
+void TBaseReport::RemoveClip()
+{
+    if (Active())
+        m_painter->setClipping(false);
+}
+
+void TBaseReport::SetClipRectDevice(const TRect &device)
+{
+    if (Active())
+        m_painter->setClipRect(device.ToQRect(), Qt::ReplaceClip);
+}
+
+void TBaseReport::NewPage()
+{
+    if (auto *paged = dynamic_cast<QPagedPaintDevice *>(m_device))
+        paged->newPage();
+}
+
+// --- recording ------------------------------------------------------------
+
+namespace {
+QString num(double v) { return QString::number(v, 'f', 4); }
+QString rect(const TRect &r)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
+}
+} // namespace
+
+TRecordingReport::TRecordingReport(QImage &image, double dpi)
+    : TBaseReport((image.fill(Qt::white), &image), dpi, dpi)
+{
+}
+
+void TRecordingReport::PrintLeft(const QString &text, double x)
+{
+    Log << QStringLiteral("PrintLeft %1 %2 %3").arg(text, num(x), num(YPos()));
+    TBaseReport::PrintLeft(text, x);
+}
+
+void TRecordingReport::PrintCenter(const QString &text, double x)
+{
+    Log << QStringLiteral("PrintCenter %1 %2 %3").arg(text, num(x), num(YPos()));
+    TBaseReport::PrintCenter(text, x);
+}
+
+void TRecordingReport::PrintRight(const QString &text, double x)
+{
+    Log << QStringLiteral("PrintRight %1 %2 %3").arg(text, num(x), num(YPos()));
+    TBaseReport::PrintRight(text, x);
+}
+
+void TRecordingReport::SetPen(TColor color, TPenStyle style, int width, TPenMode mode)
+{
+    Log << QStringLiteral("SetPen %1 %2 %3 %4").arg(color).arg(int(style)).arg(width).arg(int(mode));
+    TBaseReport::SetPen(color, style, width, mode);
+}
+
+void TRecordingReport::SetBrush(TColor color, TBrushStyle style, const QImage *bitmap)
+{
+    Log << QStringLiteral("SetBrush %1 %2").arg(color).arg(int(style));
+    TBaseReport::SetBrush(color, style, bitmap);
+}
+
+void TRecordingReport::MoveTo(double x, double y)
+{
+    Log << QStringLiteral("MoveTo %1 %2").arg(num(x), num(y));
+    TBaseReport::MoveTo(x, y);
+}
+
+void TRecordingReport::LineTo(double x, double y)
+{
+    Log << QStringLiteral("LineTo %1 %2").arg(num(x), num(y));
+    TBaseReport::LineTo(x, y);
+}
+
+void TRecordingReport::Rectangle(double x1, double y1, double x2, double y2)
+{
+    Log << QStringLiteral("Rectangle %1 %2 %3 %4").arg(num(x1), num(y1), num(x2), num(y2));
+    TBaseReport::Rectangle(x1, y1, x2, y2);
+}
+
+void TRecordingReport::FillRect(const TRect &device)
+{
+    Log << QStringLiteral("FillRect %1").arg(rect(device));
+    TBaseReport::FillRect(device);
+}
+
+void TRecordingReport::StretchDraw(double x1, double y1, double x2, double y2,
+                                   const TGraphic &graphic)
+{
+    Log << QStringLiteral("StretchDraw %1 %2 %3 %4").arg(num(x1), num(y1), num(x2), num(y2));
+    TBaseReport::StretchDrawDevice(InchRectToDevice(x1, y1, x2, y2), graphic);
+}
+
+void TRecordingReport::StretchDrawDevice(const TRect &device, const TGraphic &graphic)
+{
+    Log << QStringLiteral("StretchDrawDevice %1").arg(rect(device));
+    TBaseReport::StretchDrawDevice(device, graphic);
+}
+
+void TRecordingReport::NewPage()
+{
+    Log << QStringLiteral("NewPage");
+    TBaseReport::NewPage();
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "platform/TCanvas.h"
+#include "platform/Types.h"
+
+#include <QPainterPath>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPaintDevice;
+class QPrinter;
+class QPdfWriter;
+class QImage;
+
+// Report canvas in inches over any paint device: a printer, a PDF writer
+// or an image. Inch positions are measured from the paper's corner; device
+// pixels from the printable area's corner, LeftWaste/TopWaste inches in.
+class TBaseReport {
+public:
+    // The report paints on `device`, whose resolution is xdpi x ydpi.
+    TBaseReport(QPaintDevice *device, double xdpi, double ydpi, double leftWaste = 0,
+                double topWaste = 0);
+    virtual ~TBaseReport();
+    TBaseReport(const TBaseReport &) = delete;
+    TBaseReport &operator=(const TBaseReport &) = delete;
+
+    static std::unique_ptr<TBaseReport> OnPrinter(QPrinter &printer);
+    // A PDF page at the writer's resolution, without margins.
+    static std::unique_ptr<TBaseReport> OnPdf(QPdfWriter &writer);
+    // An image of the paper at `dpi`; the image is filled white.
+    static std::unique_ptr<TBaseReport> OnImage(QImage &image, double dpi);
+
+    QPainter *Painter() { return m_painter.get(); }
+    bool Active() const;
+
+    double XDPI() const { return m_xdpi; }
+    double YDPI() const { return m_ydpi; }
+    double LeftWaste() const { return m_leftWaste; }
+    double TopWaste() const { return m_topWaste; }
+
+    int XI2D(double inch) const;
+    int YI2D(double inch) const;
+    double XD2I(double dev) const { return dev / m_xdpi + m_leftWaste; }
+    double YD2I(double dev) const { return dev / m_ydpi + m_topWaste; }
+    // (x1, y1, x2, y2) inches as a device rectangle.
+    TRect InchRectToDevice(double x1, double y1, double x2, double y2) const;
+
+    // Font: name, size in points, bold / italic / underline, colour.
+    void SetFont(const QString &name, double points);
+    QString FontName() const { return m_fontName; }
+    double FontSize() const { return m_fontSize; }
+    void SetBold(bool on) { m_bold = on; }
+    void SetItalic(bool on) { m_italic = on; }
+    void SetUnderline(bool on) { m_underline = on; }
+    bool Bold() const { return m_bold; }
+    bool Italic() const { return m_italic; }
+    bool Underline() const { return m_underline; }
+    void SetFontColor(TColor color) { m_fontColor = color; }
+    TColor FontColor() const { return m_fontColor; }
+    // Heights and widths in inches.
+    double FontHeight() const;
+    double FontAscent() const;
+    double FontDescent() const;
+    double TextWidth(const QString &text) const;
+
+    TBkMode TextBKMode() const { return m_bkMode; }
+    void SetTextBKMode(TBkMode mode) { m_bkMode = mode; }
+
+    // The print position's baseline in inches, set directly or through
+    // where the font's top or bottom shall lie.
+    double YPos() const { return m_baseline; }
+    void SetYPos(double baselineInch) { m_baseline = baselineInch; }
+    void SetFontTop(double topInch);
+    void SetFontBottom(double bottomInch);
+    void SetFontBaseline(double inch) { m_baseline = inch; }
+
+    virtual void PrintLeft(const QString &text, double x);
+    virtual void PrintCenter(const QString &text, double x);
+    virtual void PrintRight(const QString &text, double x);
+
+    // Pen width: positive in device dots, negative -w in hundredths of an
+    // inch (at least one dot).
+    virtual void SetPen(TColor color, TPenStyle style, int width, TPenMode mode);
+    virtual void SetBrush(TColor color, TBrushStyle style, const QImage *bitmap = nullptr);
+    const TPen &Pen() const { return m_pen; }
+    const TBrush &Brush() const { return m_brush; }
+    int PenDots() const;
+
+    virtual void MoveTo(double x, double y);
+    virtual void LineTo(double x, double y);
+    virtual void Rectangle(double x1, double y1, double x2, double y2);
+    virtual void Ellipse(double x1, double y1, double x2, double y2);
+    virtual void FillRect(const TRect &device);
+    virtual void StretchDraw(double x1, double y1, double x2, double y2, const TGraphic &graphic);
+    virtual void StretchDrawDevice(const TRect &device, const TGraphic &graphic);
+
+    // Outline text: between BeginPath and EndPath printed text only adds to
+    // the path; the path then clips or is stroked with the pen.
+    void BeginPath();
+    void EndPath();
+    virtual void SelectClipPath();
+    virtual void StrokePath();
+    virtual void RemoveClip();
+    void SetClipRectDevice(const TRect &device);
+
+    virtual void NewPage();
+
+protected:
+    QFont qfont() const;
+    void printAt(const QString &text, double xInch, int align);
+
+private:
+    std::unique_ptr<QPainter> m_painter;
+    QPaintDevice *m_device;
+    double m_xdpi, m_ydpi, m_leftWaste, m_topWaste;
+    QString m_fontName = QStringLiteral("Arial");
+    double m_fontSize = 10;
+    bool m_bold = false, m_italic = false, m_underline = false;
+    TColor m_fontColor = clBlack;
+    TBkMode m_bkMode = bkTransparent;
+    double m_baseline = 0;
+    TPen m_pen;
+    TBrush m_brush;
+    QPointF m_penPos;
+    bool m_pathOpen = false;
+    QPainterPath m_path;
+};
+
+// A report that also writes a line for each drawing call, for tests that
+// check coordinates; it draws onto an image like any other report.
+class TRecordingReport : public TBaseReport {
+public:
+    TRecordingReport(QImage &image, double dpi);
+    QStringList Log;
+
+    void PrintLeft(const QString &text, double x) override;
+    void PrintCenter(const QString &text, double x) override;
+    void PrintRight(const QString &text, double x) override;
+    void SetPen(TColor color, TPenStyle style, int width, TPenMode mode) override;
+    void SetBrush(TColor color, TBrushStyle style, const QImage *bitmap = nullptr) override;
+    void MoveTo(double x, double y) override;
+    void LineTo(double x, double y) override;
+    void Rectangle(double x1, double y1, double x2, double y2) override;
+    void FillRect(const TRect &device) override;
+    void StretchDraw(double x1, double y1, double x2, double y2, const TGraphic &graphic) override;
+    void StretchDrawDevice(const TRect &device, const TGraphic &graphic) override;
+    void NewPage() override;
+};

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/TFont.h"
+#include "platform/Types.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QString>
+
+class QImage;
+
+enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TPenMode : uint8_t {
+    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+    pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+};
+enum TBrushStyle : uint8_t {
+    bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
+};
+enum TBkMode : uint8_t { bkTransparent, bkOpaque };
+
+struct TPen {
+    TColor Color = clBlack;
+    TPenStyle Style = psSolid;
+    int Width = 1;
+    TPenMode Mode = pmCopy;
+};
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+    // A pattern bitmap replaces colour and style when set (8 x 8 is usual).
+    const QImage *Bitmap = nullptr;
+};
+
+// Flags of DrawText, with the platform's values.
+enum : unsigned {
+    DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
+    DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40,
+    DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800,
+    DT_END_ELLIPSIS = 0x8000
+};
+
+// Anything that can be drawn stretched into a rectangle: bitmaps, icons,
+// metafiles and recorded pictures.
+class TGraphic {
+public:
+    virtual ~TGraphic() = default;
+    virtual bool Empty() const = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual void Draw(QPainter &painter, const QRectF &target) const = 0;
+};
+
+QPen ToQPen(const TPen &pen, double widthScale = 1.0);
+QBrush ToQBrush(const TBrush &brush);
+QPainter::CompositionMode ToCompositionMode(TPenMode mode);
+
+// Drawing with the platform's pixel rules over a QPainter the caller owns:
+// right and bottom edges are exclusive, a line leaves out its last pixel,
+// a rectangle's outline lies inside its box, text is placed by its top.
+class TCanvas {
+public:
+    explicit TCanvas(QPainter *painter);
+    TCanvas(const TCanvas &) = delete;
+    TCanvas &operator=(const TCanvas &) = delete;
+
+    QPainter *Painter() const { return m_painter; }
+
+    TPen Pen;
+    TFont Font;
+    const TBrush &Brush() const { return m_brush; }
+    // Setting the brush also sets the text background mode, as the
+    // platform does: solid is opaque, anything else transparent.
+    void SetBrush(const TBrush &brush);
+    void SetBrushColor(TColor color);
+    void SetBrushStyle(TBrushStyle style);
+    TBkMode BkMode() const { return m_bkMode; }
+    void SetBkMode(TBkMode mode) { m_bkMode = mode; }
+
+    QPoint PenPos() const { return m_penPos; }
+    void MoveTo(int x, int y) { m_penPos = QPoint(x, y); }
+    void LineTo(int x, int y);
+    void Polyline(const QPolygon &points);
+    void Polygon(const QPolygon &points);
+    void Rectangle(int l, int t, int r, int b);
+    void Rectangle(const TRect &r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    void RoundRect(int l, int t, int r, int b, int rx, int ry);
+    void Ellipse(int l, int t, int r, int b);
+    void FillRect(const TRect &r);
+    void FrameRect(const TRect &r);
+
+    void TextOut(int x, int y, const QString &text);
+    void TextRect(const TRect &r, int x, int y, const QString &text);
+    // Returns the height of the drawn text; with DT_CALCRECT only measures
+    // and widens or heightens `r` to the text.
+    int DrawText(const QString &text, TRect &r, unsigned flags);
+    int TextWidth(const QString &text) const;
+    int TextHeight(const QString &text) const;
+    int TextAscent() const;
+    int TextDescent() const;
+
+    void Draw(int x, int y, const TGraphic &graphic);
+    void StretchDraw(const TRect &r, const TGraphic &graphic);
+
+    // Clipping in device pixels, combined with the painter's own clip.
+    void SetClipRect(const TRect &r);
+    void IntersectClipRect(const TRect &r);
+    void SetClipPath(const QPainterPath &path);
+    void RemoveClip();
+    TRect ClipRect() const;
+
+private:
+    void applyPen();
+    void applyBrush();
+    QFont qfont() const;
+    void fillTextBackground(const QRect &r);
+
+    QPainter *m_painter;
+    TBrush m_brush;
+    TBkMode m_bkMode = bkOpaque;
+    QPoint m_penPos;
+};

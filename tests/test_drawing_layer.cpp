@@ -1,0 +1,192 @@
+#include "testsupport.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Report.h"
+#include "platform/TCanvas.h"
+#include "platform/TFont.h"
+#include "platform/Types.h"
+
+#include <QImage>
+
+class TestDrawingLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void cp1252_data();
+    void cp1252();
+    void cp1252Unmappable();
+    void fontSizeAndHeight_data();
+    void fontSizeAndHeight();
+    void colorIdents();
+    void rectangleKeepsInsideItsBox();
+    void lineLeavesOutLastPixel();
+    void fillRectExclusiveEdges();
+    void textOutPlacesTopAndMeasures();
+    void reportConvertsInchesAndPens();
+};
+
+void TestDrawingLayer::cp1252_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << QByteArray("Abc 1") << QStringLiteral("Abc 1");
+    QTest::newRow("euro") << QByteArray("\x80") << QStringLiteral("\u20AC");
+    QTest::newRow("quotes") << QByteArray("\x93x\x94") << QStringLiteral("\u201Cx\u201D");
+    QTest::newRow("latin1 accents") << QByteArray("\xE9\xE8\xFC") << QStringLiteral("\u00E9\u00E8\u00FC");
+    QTest::newRow("undefined 0x81") << QByteArray("\x81") << QStringLiteral("\u0081");
+    QTest::newRow("z caron") << QByteArray("\x9E") << QStringLiteral("\u017E");
+}
+
+void TestDrawingLayer::cp1252()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeCp1252(bytes), text);
+    QCOMPARE(EncodeCp1252(text), bytes);
+}
+
+void TestDrawingLayer::cp1252Unmappable()
+{
+    QCOMPARE(EncodeCp1252(u"a\u4E2Db"), QByteArray("a?b"));
+}
+
+void TestDrawingLayer::fontSizeAndHeight_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("height");
+    QTest::newRow("26pt@96") << 96 << 26 << -35;
+    QTest::newRow("16pt@96") << 96 << 16 << -21;
+    QTest::newRow("10pt@96") << 96 << 10 << -13;
+    QTest::newRow("8pt@96") << 96 << 8 << -11;
+    QTest::newRow("48pt@96") << 96 << 48 << -64;
+    QTest::newRow("26pt@120") << 120 << 26 << -43;
+    QTest::newRow("8pt@120") << 120 << 8 << -13;
+}
+
+void TestDrawingLayer::fontSizeAndHeight()
+{
+    QFETCH(int, ppi);
+    QFETCH(int, points);
+    QFETCH(int, height);
+    SetScreenPixelsPerInch(ppi);
+    TFont f(QStringLiteral("Times New Roman"), points, fsBold);
+    QCOMPARE(f.Height(), height);
+    QCOMPARE(f.Size(), points);
+    SetScreenPixelsPerInch(96);
+}
+
+void TestDrawingLayer::colorIdents()
+{
+    QCOMPARE(ColorToIdent(clWhite).value_or(QString()), QStringLiteral("clWhite"));
+    QCOMPARE(ColorToIdent(clWindowText).value_or(QString()), QStringLiteral("clWindowText"));
+    QVERIFY(!ColorToIdent(0x123456).has_value());
+    QCOMPARE(IdentToColor(QStringLiteral("CLBTNFACE")).value_or(0), clBtnFace);
+    QCOMPARE(CursorToIdent(crDrag).value_or(QString()), QStringLiteral("crDrag"));
+    QCOMPARE(IdentToCursor(QStringLiteral("crHandPoint")).value_or(0), int(crHandPoint));
+    QCOMPARE(ToQColor(clRed), QColor(255, 0, 0));
+}
+
+namespace {
+QImage whiteImage(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+bool isBlack(const QImage &img, int x, int y) { return img.pixelColor(x, y) == QColor(Qt::black); }
+} // namespace
+
+void TestDrawingLayer::rectangleKeepsInsideItsBox()
+{
+    QImage img = whiteImage(20, 20);
+    {
+        QPainter p(&img);
+        TCanvas c(&p);
+        c.SetBrushStyle(bsClear);
+        c.Rectangle(2, 3, 10, 12);
+    }
+    QVERIFY(isBlack(img, 2, 3));
+    QVERIFY(isBlack(img, 9, 11));
+    QVERIFY(!isBlack(img, 10, 11));
+    QVERIFY(!isBlack(img, 9, 12));
+    QVERIFY(!isBlack(img, 5, 6)); // clear brush: inside untouched
+}
+
+void TestDrawingLayer::lineLeavesOutLastPixel()
+{
+    QImage img = whiteImage(20, 20);
+    {
+        QPainter p(&img);
+        TCanvas c(&p);
+        c.MoveTo(2, 5);
+        c.LineTo(10, 5);
+        c.MoveTo(4, 8);
+        c.LineTo(4, 2);
+    }
+    QVERIFY(isBlack(img, 2, 5));
+    QVERIFY(isBlack(img, 9, 5));
+    QVERIFY(!isBlack(img, 10, 5));
+    QVERIFY(isBlack(img, 4, 8));
+    QVERIFY(isBlack(img, 4, 3));
+    QVERIFY(!isBlack(img, 4, 2));
+}
+
+void TestDrawingLayer::fillRectExclusiveEdges()
+{
+    QImage img = whiteImage(10, 10);
+    {
+        QPainter p(&img);
+        TCanvas c(&p);
+        c.SetBrushColor(clBlack);
+        c.FillRect(Rect(1, 1, 4, 4));
+    }
+    QVERIFY(isBlack(img, 1, 1));
+    QVERIFY(isBlack(img, 3, 3));
+    QVERIFY(!isBlack(img, 4, 3));
+    QVERIFY(!isBlack(img, 3, 4));
+}
+
+void TestDrawingLayer::textOutPlacesTopAndMeasures()
+{
+    QImage img = whiteImage(200, 60);
+    QPainter p(&img);
+    TCanvas c(&p);
+    c.Font.SetName(QStringLiteral("Times New Roman"));
+    c.Font.SetHeight(-21);
+    const int h = c.TextHeight(QStringLiteral("9"));
+    QVERIFY2(h >= 21 && h <= 28, qPrintable(QString::number(h)));
+    QVERIFY(c.TextWidth(QStringLiteral("WWW")) > c.TextWidth(QStringLiteral("iii")));
+    c.SetBrushStyle(bsClear);
+    c.Font.SetColor(clBlack);
+    c.TextOut(10, 10, QStringLiteral("Hg"));
+    p.end();
+    int top = -1;
+    for (int y = 0; y < 60 && top < 0; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (img.pixelColor(x, y).lightness() < 128) {
+                top = y;
+                break;
+            }
+    QVERIFY2(top >= 10 && top <= 16, qPrintable(QString::number(top)));
+}
+
+void TestDrawingLayer::reportConvertsInchesAndPens()
+{
+    QImage img(850, 1100, QImage::Format_RGB32);
+    TRecordingReport report(img, 100);
+    QCOMPARE(report.XI2D(0.5), 50);
+    QCOMPARE(report.InchRectToDevice(0.5, 1, 2, 3), Rect(50, 100, 200, 300));
+    report.SetPen(clBlack, psSolid, -1, pmCopy);
+    QCOMPARE(report.PenDots(), 1);
+    report.SetPen(clBlack, psSolid, -3, pmCopy);
+    QCOMPARE(report.PenDots(), 3);
+    report.SetFont(QStringLiteral("Arial"), 72);
+    QVERIFY(report.FontHeight() > 0.9 && report.FontHeight() < 1.3);
+    report.SetFontTop(1.0);
+    QVERIFY(std::abs(report.YPos() - (1.0 + report.FontAscent())) < 1e-9);
+    report.PrintCenter(QStringLiteral("X"), 4.25);
+    QCOMPARE(report.Log.last().left(13), QStringLiteral("PrintCenter X"));
+}
+
+DW_TEST_MAIN(TestDrawingLayer)
+#include "test_drawing_layer.moc"
