@@ -177,6 +177,14 @@ void TKDialog::WireButtons(QAbstractButton *ok, QAbstractButton *cancel, QAbstra
     }
 }
 
+void TKDialog::SetHint(const QString &controlName, const QString &hint)
+{
+    const QString shown = DialogKit::DisplayText(hint);
+    for (QWidget *w : findChildren<QWidget *>(controlName))
+        w->setToolTip(shown);
+    m_whatsThis->SetText(controlName, hint);
+}
+
 QToolButton *TKDialog::CreateWhatsThisButton(QWidget *parent)
 {
     auto *button = new QToolButton(parent);

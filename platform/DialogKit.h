@@ -94,6 +94,9 @@ public:
     // Connects the standard buttons (any may be null) and gives them the
     // shared what's-this texts.
     void WireButtons(QAbstractButton *ok, QAbstractButton *cancel, QAbstractButton *help);
+    // A control's hint: its tooltip and its what's-this text ("\r" breaks
+    // lines). Controls are found by object name.
+    void SetHint(const QString &controlName, const QString &hint);
     // A small "?" button that switches what's-this mode on.
     QToolButton *CreateWhatsThisButton(QWidget *parent);
 
