@@ -243,6 +243,7 @@ void TKGraphicControl::BuildObjectMenu(QMenu *menu)
 void TKGraphicControl::Loaded()
 {
     m_loading = false;
+    Invalidate();
 }
 
 void TKGraphicControl::Paint()
@@ -453,7 +454,8 @@ void TKGraphicControl::SendToBack()
 
 void TKGraphicControl::Invalidate()
 {
-    if (m_panel && m_visible)
+    // An object being read repaints once, when it is loaded.
+    if (m_panel && m_visible && !m_loading)
         m_panel->update(QRect(m_left - 3, m_top - 3, m_width + 7, m_height + 7));
 }
 

@@ -122,6 +122,7 @@ private slots:
     void handCursorsComeFromResources();
     void unselectableFromMenuLeavesSelection();
     void cloneGivesSelectedCopyBelow();
+    void doubleClickRunsEditHandlerAndCancelsDrag();
 
     void alignCommands();
     void centreCommands();
@@ -663,6 +664,27 @@ void TestObjectPanel::cloneGivesSelectedCopyBelow()
     f.press({30, 80});
     f.release({30, 80});
     QCOMPARE(f.frame()->Selected(0), copy);
+}
+
+void TestObjectPanel::doubleClickRunsEditHandlerAndCancelsDrag()
+{
+    PanelFixture f;
+    QObject *editSender = nullptr;
+    f.a->EditHandler = [&](QObject *sender) { editSender = sender; };
+    f.press({30, 30});
+    f.release({30, 30});
+    f.clock.Advance(300);
+    QTest::mouseDClick(f.panel, Qt::LeftButton, {}, {30, 30});
+    QCOMPARE(editSender, f.panel);
+    QVERIFY(f.frame()->DblClickPending());
+    f.move({60, 60});
+    QVERIFY(!f.frame()->Dragging());
+    QCOMPARE(bounds(f.a), (TRect{20, 20, 60, 40}));
+    // With two selected a double click on the frame does nothing.
+    editSender = nullptr;
+    f.frame()->AddToSelection(f.b);
+    QTest::mouseDClick(f.panel, Qt::LeftButton, {}, {30, 30});
+    QCOMPARE(editSender, nullptr);
 }
 
 void TestObjectPanel::alignCommands()
