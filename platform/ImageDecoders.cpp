@@ -223,6 +223,10 @@ QImage DecodePcx(QByteArrayView data, QString *error)
             for (int i = 0; i < 256; ++i)
                 palette[size_t(i)] = qRgb(pal[3 * i], pal[3 * i + 1], pal[3 * i + 2]);
             dataEnd = data.size() - 769;
+        } else if (bytes[1] >= 5) {
+            // Version 5 keeps its 256 colours at the end: a file cut short.
+            setError(error, QStringLiteral("PCX palette is missing"));
+            return {};
         } else {
             for (int i = 0; i < 256; ++i)
                 palette[size_t(i)] = qRgb(i, i, i);
