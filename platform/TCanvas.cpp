@@ -114,6 +114,7 @@ struct TCanvas::FontEntry {
     struct Text {
         QStaticText text;
         int advance = 0;
+        QRect glyphs; // the inked pixels, from the baseline's origin
     };
     QHash<QString, Text> texts;
 
@@ -132,6 +133,7 @@ struct TCanvas::FontEntry {
         t.text.setPerformanceHint(QStaticText::AggressiveCaching);
         t.text.prepare(QTransform(), font);
         t.advance = metrics.horizontalAdvance(s);
+        t.glyphs = metrics.tightBoundingRect(s);
         return *texts.insert(s, t);
     }
 };
@@ -367,8 +369,11 @@ int TCanvas::drawSingleLine(const QString &text, const TRect &r, unsigned flags,
         y = r.Bottom - h;
     const QRect box = r.ToQRect();
     const QRect ink(x, y, w, h);
-    const bool clip = !(flags & DT_NOCLIP) && !box.contains(ink);
-    fillTextBackground(clip ? ink.intersected(box) : ink);
+    fillTextBackground(box.contains(ink) ? ink : ink.intersected(box));
+    // Cutting at the box only matters where glyphs reach beyond it; the
+    // empty leading and descent of a digit may stick out harmlessly.
+    const bool clip = !(flags & DT_NOCLIP) &&
+                      !box.contains(shaped.glyphs.translated(x, y + fm.ascent()));
     // Without a clip of its own the painter is cut to the box and freed
     // again directly, which is much cheaper than saving its whole state.
     const bool hadClip = clip && m_painter->hasClipping();
