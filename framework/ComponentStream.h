@@ -342,6 +342,12 @@ void RegisterClass(const TTypeInfo &info)
 {
     RegisterClass(info, std::type_index(typeid(T)));
 }
+// RegisterClasses<TKImage, TKPLabel>(): each class by its StaticTypeInfo().
+template <class... T>
+void RegisterClasses()
+{
+    (RegisterClass<T>(T::StaticTypeInfo()), ...);
+}
 void UnregisterClass(const TTypeInfo &info);
 const TTypeInfo *FindClass(const QString &className);
 const TTypeInfo *FindClassOfType(std::type_index type);
