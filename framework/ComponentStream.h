@@ -462,6 +462,9 @@ public:
 
     // May replace the name a newly created component is given.
     std::function<void(TReader &, void *object, const TTypeInfo &info, QString &name)> OnNameComponent;
+    // When set, TakeComponents creates only registered classes it accepts;
+    // any other stored class is "Class %s not found".
+    std::function<bool(const TTypeInfo &info)> AcceptClass;
 
 private:
     template <class T>
