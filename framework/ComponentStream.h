@@ -410,8 +410,12 @@ private:
 
 class TReader {
 public:
+    // Reads bytes the caller keeps alive.
     TReader(const char *data, qsizetype size);
-    explicit TReader(const QByteArray &bytes) : TReader(bytes.constData(), bytes.size()) {}
+    // Reads a (shared, cheap) copy of the bytes.
+    explicit TReader(QByteArray bytes) : m_bytes(std::move(bytes)), m_data(m_bytes.constData()), m_size(m_bytes.size()) {}
+    TReader(const TReader &) = delete;
+    TReader &operator=(const TReader &) = delete;
 
     qsizetype Position() const { return m_pos; }
     bool AtEnd() const { return m_pos >= m_size; }
@@ -482,6 +486,7 @@ private:
     void takeChildren(const QString &componentName);
     void skipValue(int depth);
 
+    QByteArray m_bytes;
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
