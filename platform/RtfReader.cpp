@@ -58,6 +58,7 @@ enum class PicKind : uint8_t { None, Png, Jpeg, Dib, Ddb, Wmf, Emf, Other };
 struct FormatKey {
     quint64 a, b;
     int flags;
+    bool operator==(const FormatKey &o) const { return a == o.a && b == o.b && flags == o.flags; }
     bool operator<(const FormatKey &o) const
     {
         return std::tie(a, b, flags) < std::tie(o.a, o.b, o.flags);
@@ -134,9 +135,21 @@ private:
     QTextBlockFormat blockFormat() const;
     void charChanged()
     {
-        flush();
+        flushHex(); // decoded in the code page of the font they were written in
         m_fmtDirty = true;
     }
+    // Before text is added: a run of another format is written out first.
+    void beginText()
+    {
+        const QTextCharFormat &f = charFormat();
+        if (!m_pending.isEmpty() && !(m_pendingKey == m_fmtKey))
+            flushText();
+        if (m_pending.isEmpty()) {
+            m_pendingFmt = f;
+            m_pendingKey = m_fmtKey;
+        }
+    }
+    void flushText();
     void finishPicture();
     void fontEntryDone();
     QString decode(QByteArrayView bytes) const;
@@ -169,6 +182,9 @@ private:
 
     QString m_pending;
     QTextCharFormat m_pendingFmt;
+    FormatKey m_pendingKey{};
+    FormatKey m_fmtKey{};
+    QTextBlockFormat m_blockFmt; // the current block's format as last set
     QTextCharFormat m_fmt;
     bool m_fmtDirty = true;
     std::map<FormatKey, QTextCharFormat> m_formats; // built formats by state
@@ -291,7 +307,7 @@ void Reader::run()
 
 void Reader::openGroup()
 {
-    flush();
+    flushHex();
     if (int(m_stack.size()) >= kMaxDepth || m_overflow > 0) {
         ++m_overflow;
         return;
@@ -309,7 +325,7 @@ void Reader::closeGroup()
         m_done = true; // a stray brace after the document: stop there
         return;
     }
-    flush();
+    flushHex();
     const Dest leaving = st().dest;
     if (leaving == Dest::FontTable && m_fontIndex >= 0 && !m_fontName.isEmpty())
         fontEntryDone();
@@ -392,8 +408,7 @@ void Reader::flushHex()
         return;
     const QString s = decode(m_hex);
     m_hex.clear();
-    if (m_pending.isEmpty())
-        m_pendingFmt = charFormat();
+    beginText();
     m_pending += s;
     m_blockFromPar = false;
 }
@@ -411,8 +426,7 @@ void Reader::textByte(char c)
             return;
         if (uchar(c) < 0x80) {
             flushHex();
-            if (m_pending.isEmpty())
-                m_pendingFmt = charFormat();
+            beginText();
             m_pending += QLatin1Char(c);
             m_blockFromPar = false;
         } else {
@@ -473,8 +487,7 @@ void Reader::appendText(QStringView s)
     if (st().dest != Dest::Text || st().ch.hidden)
         return;
     flushHex();
-    if (m_pending.isEmpty())
-        m_pendingFmt = charFormat();
+    beginText();
     m_pending += s;
     m_blockFromPar = false;
 }
@@ -482,6 +495,11 @@ void Reader::appendText(QStringView s)
 void Reader::flush()
 {
     flushHex();
+    flushText();
+}
+
+void Reader::flushText()
+{
     if (m_pending.isEmpty())
         return;
     // Control characters are not text in RTF; a stray object or paragraph
@@ -494,7 +512,7 @@ void Reader::flush()
     if (m_pending.isEmpty())
         return;
     m_cursor.insertText(m_pending, m_pendingFmt);
-    m_pending.clear();
+    m_pending.truncate(0);
 }
 
 const QTextCharFormat &Reader::charFormat()
@@ -506,6 +524,7 @@ const QTextCharFormat &Reader::charFormat()
                         (quint64(quint32(c.fg)) << 32) | quint32(c.bg),
                         (c.bold ? 1 : 0) | (c.italic ? 2 : 0) | (c.underline ? 4 : 0) |
                             (c.strike ? 8 : 0)};
+    m_fmtKey = key;
     auto cached = m_formats.find(key);
     if (cached != m_formats.end()) {
         m_fmt = cached->second;
@@ -565,11 +584,13 @@ void Reader::endParagraph()
 {
     flush();
     const QTextBlockFormat bf = blockFormat();
-    m_cursor.setBlockFormat(bf);
+    if (!(bf == m_blockFmt))
+        m_cursor.setBlockFormat(bf);
     const QTextCharFormat &cf = charFormat();
     if (m_cursor.block().length() <= 1)
         m_cursor.setBlockCharFormat(cf);
     m_cursor.insertBlock(bf, cf);
+    m_blockFmt = bf;
     m_blockFromPar = true;
 }
 
@@ -581,7 +602,7 @@ void Reader::finish()
         // empty block after it is not part of the text.
         m_cursor.movePosition(QTextCursor::End);
         m_cursor.deletePreviousChar();
-    } else {
+    } else if (!(blockFormat() == m_blockFmt)) {
         m_cursor.setBlockFormat(blockFormat());
     }
 }
