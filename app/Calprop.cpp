@@ -292,6 +292,9 @@ TCalendarProperties::TCalendarProperties(QWidget *parent)
     ShowPage(0);
 
     m_ui->LayoutList->setUniformItemSizes(true);
+    // Every layout in view at once, with no scroll bar.
+    m_ui->LayoutList->setMinimumHeight(m_ui->LayoutList->sizeHintForRow(0) * LayoutItemCount
+                                       + 2 * m_ui->LayoutList->frameWidth() + 2);
     m_ui->Calendar->setFirstDayOfWeek(Qt::Sunday);
     m_ui->Calendar->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
     m_ui->InvisInches->hide();

@@ -23,32 +23,36 @@ void touch(const QString &path)
         f.write("border");
 }
 
-// Border files beside the test program, where the page looks for them.
+// Border files in the program folder, where the dialog lists them, and
+// beside the test program, where the page loads them from.
 class PageBorders {
 public:
     PageBorders()
     {
-        m_folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Borders");
-        m_created = !QDir(m_folder).exists();
-        QDir().mkpath(m_folder);
-        for (const char *name : {"DlgTestA.wls", "DlgTestA.wpo", "DlgTestB.wls", "DlgTestB.wpo"}) {
-            const QString path = m_folder + QLatin1Char('/') + QLatin1String(name);
-            touch(path);
-            m_files << path;
+        for (const QString &base : {QCoreApplication::applicationDirPath(), GetAppDir()}) {
+            const QString folder = QDir(base).filePath(QStringLiteral("Borders"));
+            if (!QDir(folder).exists()) {
+                QDir().mkpath(folder);
+                m_folders << folder;
+            }
+            for (const char *name : {"DlgTestA.wls", "DlgTestA.wpo", "DlgTestB.wls", "DlgTestB.wpo"}) {
+                const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+                touch(path);
+                m_files << path;
+            }
         }
     }
     ~PageBorders()
     {
         for (const QString &f : m_files)
             QFile::remove(f);
-        if (m_created)
-            QDir(m_folder).removeRecursively();
+        for (const QString &f : m_folders)
+            QDir(f).removeRecursively();
     }
 
 private:
-    QString m_folder;
+    QStringList m_folders;
     QStringList m_files;
-    bool m_created = false;
 };
 
 // A dialog as the main window shows it: the page's settings copied into
@@ -115,6 +119,7 @@ private slots:
 
 private:
     TRecordingMessageService m_messages;
+    std::unique_ptr<QTemporaryDir> m_programFolder;
 };
 
 void TestCalendarProperties::init()
@@ -123,12 +128,17 @@ void TestCalendarProperties::init()
     m_messages.answers.clear();
     m_messages.defaultAnswer = IDOK;
     SetMessageService(&m_messages);
+    // Placements and borders live in a program folder of the test's own.
+    m_programFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_programFolder->isValid());
+    SetAppDir(m_programFolder->path());
 }
 
 void TestCalendarProperties::cleanup()
 {
     SetMessageService(nullptr);
     SetAppDir(QString());
+    m_programFolder.reset();
     DialogKit::SetHelpHook({});
     DialogKit::SetChooseColorHook({});
     DialogKit::SetChooseFontHook({});
@@ -355,7 +365,6 @@ void TestCalendarProperties::okWarnings()
     QFETCH(QStringList, asked);
     QFETCH(bool, accepted);
     PageBorders borders;
-    SetAppDir(QCoreApplication::applicationDirPath());
     DialogKit::SetChooseColorHook([](TColor, QWidget *, bool) -> std::optional<TColor> { return clRed; });
     DialogKit::SetChooseFontHook([](TFont &f, QWidget *, TFontDialogOptions) {
         f.SetName(QStringLiteral("Liberation Sans"));
@@ -540,7 +549,6 @@ void TestCalendarProperties::missingBordersFolder()
 void TestCalendarProperties::borderListSelectsPreviewBorder()
 {
     PageBorders borders;
-    SetAppDir(QCoreApplication::applicationDirPath());
     Shown s(LOFullCalendarLS, QStringLiteral("dlgtestb"));
     QCOMPARE(s.page.WMFBorderFile(), QStringLiteral("dlgtestb"));
     s.show();
@@ -735,7 +743,6 @@ void TestCalendarProperties::dateButtons()
 void TestCalendarProperties::defaultStyleKeepsBorderSelection()
 {
     PageBorders borders;
-    SetAppDir(QCoreApplication::applicationDirPath());
     Shown s(loMC12Month, QStringLiteral("DlgTestA"));
     s.page.SetLeftMarginInch(1.5f);
     s.show();
