@@ -1,11 +1,36 @@
+#include "app/Camain.h"
+#include "app/Startguard.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QProxyStyle>
+#include <QTimer>
+
+namespace {
+
+// Hints show after the pointer rests 1200 ms on a control.
+class THintPauseStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return 1200;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (!StartGuardLetsRun()) return 0;
     QApplication::setApplicationName(QStringLiteral("Datewright"));
-    QLabel label(QStringLiteral("Datewright"));
-    label.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Datewright"));
+    app.setStyle(new THintPauseStyle);
+
+    TCalendarMain window;
+    window.show();
+    // The first activation also runs where the window system never activates.
+    QTimer::singleShot(0, &window, [&window] { window.FormActivate(); });
     return app.exec();
 }

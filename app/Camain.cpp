@@ -1,0 +1,296 @@
+#include "app/Camain.h"
+
+#include "ui_Camain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+enum TToolIndex { kPointer, kLabel, kImage, kRichLabel, kSuperText, kFlatCalendar };
+
+// A key event that no widget takes travels up to the parents, passing the
+// application's filter each time; it must act only once.
+bool seenKey(QEvent *e)
+{
+    static const QEvent *last = nullptr;
+    static quint64 lastStamp = 0;
+    const quint64 stamp = static_cast<QInputEvent *>(e)->timestamp();
+    if (e == last && stamp == lastStamp) return true;
+    last = e;
+    lastStamp = stamp;
+    return false;
+}
+
+}  // namespace
+
+TCalendarMain::TCalendarMain(QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TCalendarMain>())
+{
+    buildWindow();
+
+    m_io = std::make_unique<TQtUserIo>(this);
+    m_printer = std::make_unique<TQtPrintService>(this);
+    m_recent = std::make_unique<TMainRecentFiles>();
+    m_page = std::make_unique<TMainPageAdapter>(*m_calendar);
+    m_ctl = std::make_unique<TMainController>(*m_page, *m_io, m_fs, *m_recent, *m_printer, *this);
+    m_ctl->AppDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+
+    // Creation, in the order the rest of the window relies on.
+    m_io->BeginHourglass();
+    m_calendar->hide();
+    m_calendar->move(5, 5);
+    FirstActivation = true;
+    CurrentCell = 0;
+    LoadPreferences();
+    m_ctl->SetModified(false);
+    m_calendar->SetZoom(PercentToZoom(MainZoomPercent));
+    ui->mnuShowHint->setChecked(HintsOn);
+    showHints(HintsOn);
+    qApp->installEventFilter(this);
+
+    connectCommands();
+    SetButtons();
+}
+
+TCalendarMain::~TCalendarMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TCalendarMain::buildWindow()
+{
+    ui->setupUi(this);
+    resize(635, 378 + menuBar()->sizeHint().height());
+
+    m_calendar = new TMainPage(ui->ScrollContents);
+    m_calendar->setObjectName(QStringLiteral("CalendarPanel"));
+    m_calendar->installEventFilter(this);
+    ui->ScrollBox2->setBackgroundRole(QPalette::Button);
+    ui->Panel3->installEventFilter(this);
+
+    QToolButton *tools[] = {ui->Pointerbutton,  ui->DrawLabelButton, ui->DrawImageButton,
+                            ui->DrawRichText,   ui->DrawSuperText,   ui->PSpeedButton1};
+    m_tools.setExclusive(true);
+    for (int i = 0; i < 6; ++i) m_tools.addButton(tools[i], i);
+}
+
+void TCalendarMain::connectCommands()
+{
+    TMainController &c = *m_ctl;
+    connect(ui->New1, &QAction::triggered, this, [&c] { c.New(); });
+    connect(ui->Open1, &QAction::triggered, this, [&c] { c.Open(); });
+    connect(ui->mnuSave, &QAction::triggered, this, [&c] { c.Save(); });
+    connect(ui->mnuSaveAs, &QAction::triggered, this, [&c] { c.SaveAs(); });
+    connect(ui->mnuSaveAsBitmap, &QAction::triggered, this, [&c] { c.ExportPicture(false); });
+    connect(ui->mnuSaveAsJPG, &QAction::triggered, this, [&c] { c.ExportPicture(true); });
+    connect(ui->mnuProperties, &QAction::triggered, this, [this] { RunProperties(); });
+    connect(ui->mnuCancelChanges, &QAction::triggered, this, [&c] { c.CancelChanges(); });
+    connect(ui->mnuClearAllCellContents, &QAction::triggered, this,
+            [this] { clearAllCellContents(); });
+    connect(ui->mnuPrintCalendar, &QAction::triggered, this, [&c] { c.Print(); });
+    connect(ui->mnuPrintSetup, &QAction::triggered, this, [&c] { c.PrintSetup(); });
+    connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ui->mnuShowHint, &QAction::triggered, this, [this] {
+        HintsOn = ui->mnuShowHint->isChecked();
+        SavePreferences();
+        showHints(HintsOn);
+    });
+
+    connect(ui->ZoomSpinnerUp, &QToolButton::clicked, this, [&c] { c.ZoomIn(); });
+    connect(ui->ZoomSpinnerDown, &QToolButton::clicked, this, [&c] { c.ZoomOut(); });
+    connect(ui->PropertiesButton, &QToolButton::clicked, this, [this] { RunProperties(); });
+    connect(ui->Printbutton, &QToolButton::clicked, this, [&c] { c.Print(); });
+    connect(ui->Savebutton, &QToolButton::clicked, this, [&c] { c.SaveButton(); });
+    connect(ui->CancelButton, &QToolButton::clicked, this, [&c] { c.CancelChanges(); });
+    connect(&m_tools, &QButtonGroup::idClicked, this, [this](int id) { setTool(id); });
+
+    m_calendar->LabelChangedEvent = [this] { m_ctl->SetModified(true); };
+    m_calendar->DroppedObjectEvent = [this](const TRect &) {
+        m_ctl->SetModified(true);
+        ui->Pointerbutton->setChecked(true);  // without running its click handler
+    };
+}
+
+// --- preferences --------------------------------------------------------------
+
+void TCalendarMain::LoadPreferences()
+{
+    IconFile = m_ctl->AppDir + QStringLiteral("MISC1.ICL");
+}
+
+void TCalendarMain::SavePreferences() {}
+
+// --- first activation and closing ----------------------------------------------
+
+bool TCalendarMain::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && FirstActivation)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    return QMainWindow::event(e);
+}
+
+void TCalendarMain::FormActivate()
+{
+    if (!FirstActivation) return;
+    FirstActivation = false;  // a nested activation (a message box below) must not re-run this
+    m_io->BeginHourglass();
+    show();
+    // Qt prints to PDF files on every system, so printing never lacks a printer.
+    m_ctl->PrintersAvailable = true;
+    m_page->ResetToDefaults();
+    const QStringList recent = m_recent->Files();
+    if (!recent.isEmpty() && m_fs.Exists(recent.first())) m_ctl->OpenCalendarFile(recent.first());
+    QApplication::processEvents();
+    m_page->SetShown(!m_ctl->CurrentFile.isEmpty());
+    QApplication::processEvents();
+    m_ctl->SetModified(false);
+    SetButtons();
+    m_ctl->SetCaption();
+    m_io->EndHourglass();
+    CheckFloaterStatus();
+    SetButtons();
+    m_page->SetPaintSuppressed(false);
+    m_page->Repaint();
+}
+
+void TCalendarMain::closeEvent(QCloseEvent *e)
+{
+    if (!m_ctl->CloseQuery()) {
+        e->ignore();  // the user's work could not be saved: keep the window
+        return;
+    }
+    MainZoomPercent = ZoomToPercent(m_calendar->Zoom());
+    SavePreferences();
+    e->accept();
+}
+
+// --- hooks of the controller ---------------------------------------------------
+
+void TCalendarMain::DoSaveRichtext() {}
+
+void TCalendarMain::SetButtons()
+{
+    TButtonInputs in;
+    in.PageShown = m_calendar->isVisibleTo(ui->ScrollContents);
+    in.HasDayCells = m_page && m_page->HasDayCells();
+    in.HasFile = m_ctl && !m_ctl->CurrentFile.isEmpty();
+    in.Modified = m_ctl && m_ctl->Modified;
+    in.EditorFocused = false;
+    in.PrintersAvailable = m_ctl && m_ctl->PrintersAvailable;
+    in.PaletteVisible = false;
+    const TButtonStates s = ComputeButtonStates(in);
+
+    const bool canRead = TMainPageAdapter::Has(TPageOperation::ReadDocument);
+    const bool canWrite = TMainPageAdapter::Has(TPageOperation::WriteDocument);
+    const bool canPrint = TMainPageAdapter::Has(TPageOperation::Print);
+    const bool canRender = TMainPageAdapter::Has(TPageOperation::Render);
+    const bool cells = TMainPageAdapter::Has(TPageOperation::CellEditing);
+    const bool properties = false;
+
+    ui->New1->setEnabled(properties);
+    ui->Open1->setEnabled(canRead);
+    ui->mnuSave->setEnabled(s.Save && canWrite);
+    ui->mnuSaveAs->setEnabled(s.SaveAs && canWrite);
+    ui->mnuSaveAsBitmap->setEnabled(s.SaveAsBitmap && canRender);
+    ui->mnuSaveAsJPG->setEnabled(s.SaveAsJpg && canRender);
+    ui->mnuProperties->setEnabled(s.Properties && properties);
+    ui->PropertiesButton->setEnabled(s.Properties && properties);
+    ui->mnuCancelChanges->setEnabled(s.CancelChanges && canRead);
+    ui->mnuClearAllCellContents->setEnabled(s.ClearAllCells && cells);
+    ui->mnuPrintSetup->setEnabled(s.PrintSetup);
+    ui->mnuPrintCalendar->setEnabled(s.PrintCalendar && canPrint);
+    ui->Printbutton->setEnabled(s.PrintButton && canPrint);
+    ui->ZoomSpinner->setEnabled(s.ZoomSpinner);
+    ui->WPToolBarHolder->setEnabled(s.ToolBar);
+    ui->Savebutton->setVisible(s.SaveButtonVisible);
+    ui->CancelButton->setVisible(s.CancelButtonVisible);
+    ui->ShowHideIconTool->setText(s.ShowHideIconCaption);
+
+    // Their windows come with the icon palette, the recurring dates, the
+    // quick tips, the page objects and the Help menu's small windows.
+    for (QAction *a : {ui->mnuUserTitle, ui->DefaultEditorFont1,
+                       ui->mnuFillCalendarwithRecurringDates, ui->mnuEditrecurringDates,
+                       ui->About1, ui->Contents1, ui->VisitOurInternetW1, ui->mnuBonusArtwork,
+                       ui->ConfigurationInformation1, ui->Technicalsupport1,
+                       ui->FrequentlyAskedQuestions1})
+        a->setEnabled(false);
+    for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
+                           ui->DrawImageButton, ui->DrawRichText, ui->DrawSuperText,
+                           ui->PSpeedButton1})
+        b->setEnabled(false);
+}
+
+void TCalendarMain::SetWindowCaption(const QString &caption) { setWindowTitle(caption); }
+
+void TCalendarMain::SetZoomCaption(const QString &caption) { ui->ZoomCaption->setText(caption); }
+
+void TCalendarMain::CheckFloaterStatus()
+{
+    if (!m_page->HasDayCells()) ShowIconPalette = false;
+}
+
+bool TCalendarMain::RunProperties() { return false; }
+
+void TCalendarMain::SetAutoScroll(bool on)
+{
+    const Qt::ScrollBarPolicy p = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    ui->ScrollBox2->setHorizontalScrollBarPolicy(p);
+    ui->ScrollBox2->setVerticalScrollBarPolicy(p);
+}
+
+// --- commands ------------------------------------------------------------------
+
+void TCalendarMain::setTool(int tool) { m_calendar->SetPointing(tool == kPointer); }
+
+void TCalendarMain::showHints(bool on) { HintsOn = on; }
+
+void TCalendarMain::clearAllCellContents()
+{
+    DoSaveRichtext();
+    m_page->ClearAllCells();
+    m_page->Repaint();
+    m_ctl->SetModified(true);
+}
+
+void TCalendarMain::openRecent(const QString &path) { m_ctl->OpenRecent(path); }
+
+// --- application-wide keys, hints and the tool panel ----------------------------
+
+bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (QApplication::activeWindow() == this && !seenKey(e)) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_PageDown) m_ctl->ZoomIn();
+            else if (k->key() == Qt::Key_PageUp) m_ctl->ZoomOut();
+        }
+        break;
+    case QEvent::ToolTip:
+        if (!HintsOn) return true;
+        break;
+    case QEvent::MouseMove:
+        if (watched == ui->Panel3) {
+            if (const QCursor *c = QApplication::overrideCursor()) {
+                const Qt::CursorShape s = c->shape();
+                if (s != Qt::ArrowCursor && s != Qt::DragMoveCursor && s != Qt::DragCopyCursor)
+                    QApplication::restoreOverrideCursor();
+            }
+        }
+        break;
+    case QEvent::Paint:
+        if (watched == m_calendar && !m_painted) {
+            m_painted = true;
+            QTimer::singleShot(0, this, [this] { emit FirstPagePainted(); });
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}

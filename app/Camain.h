@@ -1,0 +1,90 @@
+#pragma once
+
+// The main window: menus, tool panel, the calendar page in its scroll box,
+// the in-place day-cell editor, preferences, first activation and closing.
+// The rules of the commands live in TMainController (Camainctl).
+
+#include "app/Camainctl.h"
+#include "app/Camainpage.h"
+#include "app/Camainsvc.h"
+#include "platform/Types.h"
+
+#include <QButtonGroup>
+#include <QMainWindow>
+
+#include <memory>
+
+namespace Ui {
+class TCalendarMain;
+}
+
+class TCalendarMain : public QMainWindow, public IMainHooks {
+    Q_OBJECT
+public:
+    explicit TCalendarMain(QWidget *parent = nullptr);
+    ~TCalendarMain() override;
+
+    // The calendar page and the controller of the commands.
+    TMainPage *CalendarPanel() const { return m_calendar; }
+    TMainController &Controller() { return *m_ctl; }
+
+    // Preferences held by the window (DW.ini).
+    int MainZoomPercent = 60;
+    int PropZoomPercent = 30;
+    bool ShowIconPalette = true;
+    bool HintsOn = true;
+    QString DefaultFontName = QStringLiteral("Arial");
+    int DefaultFontSize = 10;
+    bool DefaultFontBold = false, DefaultFontItalic = false, DefaultFontUnderline = false,
+         DefaultFontStrikeout = false;
+    TColor DefaultFontColor = clBlack;
+    QString IconFile;
+
+    bool FirstActivation = true;
+    int CurrentCell = 0;
+
+    void LoadPreferences();
+    void SavePreferences();
+
+    // The first activation: placement, printers, a new calendar of today's
+    // month and the most recent file. Later calls do nothing.
+    void FormActivate();
+
+    // IMainHooks
+    void DoSaveRichtext() override;
+    void SetButtons() override;
+    void SetWindowCaption(const QString &caption) override;
+    void SetZoomCaption(const QString &caption) override;
+    void CheckFloaterStatus() override;
+    bool RunProperties() override;
+    void SetAutoScroll(bool on) override;
+
+signals:
+    // The page has been painted since the window was created.
+    void FirstPagePainted();
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildWindow();
+    void connectCommands();
+    void setTool(int tool);
+    void showHints(bool on);
+    void clearAllCellContents();
+    void openRecent(const QString &path);
+
+    std::unique_ptr<Ui::TCalendarMain> ui;
+    TMainPage *m_calendar = nullptr;
+    std::unique_ptr<TMainPageAdapter> m_page;
+    std::unique_ptr<TQtUserIo> m_io;
+    TQtFileSystem m_fs;
+    std::unique_ptr<TMainRecentFiles> m_recent;
+    std::unique_ptr<TQtPrintService> m_printer;
+    std::unique_ptr<TMainController> m_ctl;
+    QButtonGroup m_tools;
+    bool m_closing = false;
+    bool m_painted = false;
+};
