@@ -14,16 +14,11 @@ namespace {
 enum TToolIndex { kPointer, kLabel, kImage, kRichLabel, kSuperText, kFlatCalendar };
 
 // A key event that no widget takes travels up to the parents, passing the
-// application's filter each time; it must act only once.
-bool seenKey(QEvent *e)
+// application's filter each time; it acts only at its first receiver.
+bool firstReceiver(QObject *watched, QWidget *window)
 {
-    static const QEvent *last = nullptr;
-    static quint64 lastStamp = 0;
-    const quint64 stamp = static_cast<QInputEvent *>(e)->timestamp();
-    if (e == last && stamp == lastStamp) return true;
-    last = e;
-    lastStamp = stamp;
-    return false;
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? watched == focus : watched == window;
 }
 
 }  // namespace
@@ -265,7 +260,7 @@ bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
 {
     switch (e->type()) {
     case QEvent::KeyPress:
-        if (QApplication::activeWindow() == this && !seenKey(e)) {
+        if (QApplication::activeWindow() == this && firstReceiver(watched, this)) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() == Qt::Key_PageDown) m_ctl->ZoomIn();
             else if (k->key() == Qt::Key_PageUp) m_ctl->ZoomOut();

@@ -169,6 +169,19 @@ int PixelsToTwips(int pixels, int ppi)
     return static_cast<int>(std::nearbyint(double(pixels) / double(ppi) * 1440.0));
 }
 
+TCellEditorPlace PlaceCellEditor(const QPoint &pageTopLeft, int freeLeft, int freeTop,
+                                 int freeRight, int freeBottom, float zoom, int ppi)
+{
+    TCellEditorPlace p;
+    const int w = freeRight - freeLeft + 1;
+    const int h = freeBottom - freeTop + 1;
+    p.PageWidthTwips = PixelsToTwips(w, ppi);
+    p.PageHeightTwips = PixelsToTwips(h, ppi);
+    p.ZoomPercent = static_cast<int>(std::trunc(double(zoom) * 100.0));
+    p.Bounds = QRect(pageTopLeft.x() + freeLeft + 1, pageTopLeft.y() + freeTop + 1, w, h);
+    return p;
+}
+
 // --- the controller ---------------------------------------------------------
 
 TMainController::TMainController(IMainPage &page, IUserIo &io, IFileSystem &fs,

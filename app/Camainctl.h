@@ -83,6 +83,18 @@ QSize ExportPictureSize(const QRect &crop);
 // A length in pixels as twips of the rich-text page (ties to even).
 int PixelsToTwips(int pixels, int ppi);
 
+// Where the in-place editor goes over a day cell: its bounds in the scroll
+// box, its page in twips (margins 0) and its zoom in percent.
+struct TCellEditorPlace {
+    QRect Bounds;
+    int PageWidthTwips = 0, PageHeightTwips = 0;
+    int ZoomPercent = 100;
+};
+// `freeLeft` .. `freeBottom` is the cell's free text rectangle in page
+// pixels at the current zoom; `pageTopLeft` the page's place in the box.
+TCellEditorPlace PlaceCellEditor(const QPoint &pageTopLeft, int freeLeft, int freeTop,
+                                 int freeRight, int freeBottom, float zoom, int ppi);
+
 // --- the controller ---------------------------------------------------------
 
 class TMainController {

@@ -907,6 +907,14 @@ void TestMainController::editorTwips()
     // 1 px at 64 ppi is 22.5 twips: ties go to the even neighbour.
     QCOMPARE(PixelsToTwips(1, 64), 22);
     QCOMPARE(PixelsToTwips(3, 64), 68);  // 67.5
+
+    // A cell's free area at 60 % on a page placed at (5, 5) in the box.
+    const TCellEditorPlace p = PlaceCellEditor({5, 5}, 100, 40, 179, 99, 0.601f, 96);
+    QCOMPARE(p.Bounds, QRect(106, 46, 80, 60));
+    QCOMPARE(p.PageWidthTwips, 1200);
+    QCOMPARE(p.PageHeightTwips, 900);
+    QCOMPARE(p.ZoomPercent, 60);
+    QCOMPARE(PlaceCellEditor({0, 0}, 0, 0, 9, 9, 1.001f, 96).ZoomPercent, 100);
 }
 
 DW_TEST_MAIN(TestMainController)

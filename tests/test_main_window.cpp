@@ -1,0 +1,220 @@
+// The main window as a user meets it: its menus, tool panel and keys.
+
+#include "testsupport.h"
+
+#include "app/Camain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void menus_data();
+    void menus();
+    void toolPanel_data();
+    void toolPanel();
+    void startState();
+    void pageKeysZoom();
+    void toolsFormOneGroup();
+};
+
+namespace {
+
+QStringList menuLayout(QMenu *menu)
+{
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return items;
+}
+
+}  // namespace
+
+void TestMainWindow::menus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    const char *rows[][3] = {
+        {"New1", "&New ", ""},
+        {"Open1", "&Open", ""},
+        {"mnuSave", "&Save ", "Ctrl+S"},
+        {"mnuSaveAs", "Save &As...", ""},
+        {"mnuSaveAsBitmap", "Save As Bitmap File", ""},
+        {"mnuSaveAsJPG", "Save As JPG File", ""},
+        {"mnuProperties", "&Properties", ""},
+        {"mnuUserTitle", "User Defined Title", ""},
+        {"mnuCancelChanges", "&Cancel Changes", ""},
+        {"mnuClearAllCellContents", "Clear &All Cell Contents", ""},
+        {"DefaultEditorFont1", "&Default Editor Font", ""},
+        {"mnuFillCalendarwithRecurringDates", "Fill Calendar with Recurring Dates", ""},
+        {"mnuEditrecurringDates", "Edit Recurring Dates", ""},
+        {"mnuPrintCalendar", "P&rint Calendar", ""},
+        {"mnuPrintSetup", "Print Set&up", ""},
+        {"Exit1", "E&xit", ""},
+        {"Contents1", "&Contents", ""},
+        {"About1", "&About", ""},
+        {"VisitOurInternetW1", "Visit Our Internet Website", ""},
+        {"mnuBonusArtwork", "Visit the Bonus Artwork Web Page", ""},
+        {"ConfigurationInformation1", "Configuration Information", ""},
+        {"Technicalsupport1", "Technical Support", ""},
+        {"FrequentlyAskedQuestions1", "Frequently Asked Questions", ""},
+        {"mnuShowHint", "&Show Hints", ""},
+    };
+    for (auto &r : rows) QTest::newRow(r[0]) << r[0] << r[1] << r[2];
+}
+
+void TestMainWindow::menus()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    TCalendarMain w;
+    auto *a = w.findChild<QAction *>(name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut().toString(), shortcut);
+
+    // The order of both menus, separators included, once.
+    if (name != QLatin1String("New1")) return;
+    auto *file = w.findChild<QMenu *>(QStringLiteral("FileMenu"));
+    auto *help = w.findChild<QMenu *>(QStringLiteral("Help1"));
+    QCOMPARE(file->title(), QStringLiteral("&File"));
+    QCOMPARE(help->title(), QStringLiteral("&Help"));
+    QCOMPARE(menuLayout(file),
+             (QStringList{"New1", "Open1", "-", "mnuSave", "mnuSaveAs", "mnuSaveAsBitmap",
+                          "mnuSaveAsJPG", "-", "mnuProperties", "mnuUserTitle",
+                          "mnuCancelChanges", "mnuClearAllCellContents", "DefaultEditorFont1",
+                          "-", "mnuFillCalendarwithRecurringDates", "mnuEditrecurringDates", "-",
+                          "mnuPrintCalendar", "mnuPrintSetup", "-", "Exit1"}));
+    QCOMPARE(menuLayout(help),
+             (QStringList{"Contents1", "About1", "-", "VisitOurInternetW1", "mnuBonusArtwork",
+                          "ConfigurationInformation1", "Technicalsupport1",
+                          "FrequentlyAskedQuestions1", "-", "mnuShowHint"}));
+    QVERIFY(w.findChild<QAction *>(QStringLiteral("mnuShowHint"))->isChecked());
+}
+
+void TestMainWindow::toolPanel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("ZoomSpinner") << "ZoomSpinner"
+                                 << "Press plus (+) or minus (-) to \nincrease or decrease the "
+                                    "zoom percentage";
+    QTest::newRow("PropertiesButton") << "PropertiesButton"
+                                      << "Set/change Properties for the calendar";
+    QTest::newRow("Printbutton") << "Printbutton"
+                                 << "Print the calendar";
+    QTest::newRow("Pointerbutton") << "Pointerbutton"
+                                   << "Selection tool";
+    QTest::newRow("DrawLabelButton") << "DrawLabelButton"
+                                     << "Label tool";
+    QTest::newRow("DrawImageButton") << "DrawImageButton"
+                                     << "Clip Art Tool";
+    QTest::newRow("DrawRichText") << "DrawRichText"
+                                  << "Rich Text tool \nMixed fonts, colors and styles";
+    QTest::newRow("DrawSuperText")
+        << "DrawSuperText"
+        << "SuperText tool \nSpecial Effects Text - fill with gradients or bitmaps";
+    QTest::newRow("PSpeedButton1") << "PSpeedButton1"
+                                   << "Floating Calendar tool \nMini Calendar that you can place "
+                                      "anywhere";
+    QTest::newRow("Assistantbutton") << "Assistantbutton"
+                                     << "Show Quick Tips";
+    QTest::newRow("Savebutton") << "Savebutton"
+                                << "Save changes to the calendar";
+    QTest::newRow("CancelButton") << "CancelButton"
+                                  << "Cancel all changes";
+}
+
+void TestMainWindow::toolPanel()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hint);
+    TCalendarMain w;
+    auto *c = w.findChild<QWidget *>(name);
+    QVERIFY(c);
+    QCOMPARE(c->toolTip(), hint);
+}
+
+void TestMainWindow::startState()
+{
+    TCalendarMain w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Datewright"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text(), QStringLiteral("100%"));
+    QCOMPARE(w.findChild<QToolButton *>(QStringLiteral("Assistantbutton"))->text(),
+             QStringLiteral("Tips"));
+    auto *save = w.findChild<QToolButton *>(QStringLiteral("Savebutton"));
+    auto *cancel = w.findChild<QToolButton *>(QStringLiteral("CancelButton"));
+    QCOMPARE(save->text(), QStringLiteral("&Save"));
+    QCOMPARE(cancel->text(), QStringLiteral("&Cancel"));
+    w.show();
+    w.FormActivate();
+    QVERIFY(!w.FirstActivation);
+    // No document yet: the page is hidden and its commands are off.
+    QVERIFY(!w.CalendarPanel()->isVisible());
+    QVERIFY(save->isHidden());
+    QVERIFY(cancel->isHidden());
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text(), QStringLiteral("60%"));
+    for (const char *name : {"mnuSave", "mnuSaveAs", "mnuSaveAsBitmap", "mnuSaveAsJPG",
+                             "mnuPrintCalendar", "mnuPrintSetup", "mnuCancelChanges"})
+        QVERIFY2(!w.findChild<QAction *>(QLatin1String(name))->isEnabled(), name);
+    QVERIFY(!w.findChild<QWidget *>(QStringLiteral("ZoomSpinner"))->isEnabled());
+    QVERIFY(w.findChild<QAction *>(QStringLiteral("Exit1"))->isEnabled());
+
+    // The mark shows the Save button; Cancel needs a file as well.
+    w.Controller().SetModified(true);
+    QVERIFY(!save->isHidden());
+    QVERIFY(cancel->isHidden());
+    w.Controller().CurrentFile = QStringLiteral("/tmp/x.DWF");
+    w.SetButtons();
+    QVERIFY(!cancel->isHidden());
+    w.Controller().SetModified(false);
+    QVERIFY(save->isHidden());
+    QVERIFY(cancel->isHidden());
+}
+
+void TestMainWindow::pageKeysZoom()
+{
+    TCalendarMain w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.FormActivate();
+    QCOMPARE(w.CalendarPanel()->Zoom(), 0.601f);
+    // Keys go where the window system sends them: the focused control.
+    auto key = [&w](Qt::Key k) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w, k);
+    };
+    key(Qt::Key_PageDown);
+    QCOMPARE(w.CalendarPanel()->Zoom(), 0.701f);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text(), QStringLiteral("70%"));
+    key(Qt::Key_PageUp);
+    key(Qt::Key_PageUp);
+    QCOMPARE(ZoomToPercent(w.CalendarPanel()->Zoom()), 50);
+    key(Qt::Key_PageUp);  // 50 % is the smallest step
+    QCOMPARE(ZoomToPercent(w.CalendarPanel()->Zoom()), 50);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text(), QStringLiteral("50%"));
+}
+
+void TestMainWindow::toolsFormOneGroup()
+{
+    TCalendarMain w;
+    auto *pointer = w.findChild<QToolButton *>(QStringLiteral("Pointerbutton"));
+    QVERIFY(pointer->isChecked());
+    QVERIFY(w.CalendarPanel()->Pointing());
+    for (const char *name : {"DrawLabelButton", "DrawImageButton", "DrawRichText",
+                             "DrawSuperText", "PSpeedButton1"}) {
+        auto *b = w.findChild<QToolButton *>(QLatin1String(name));
+        QVERIFY(b->isCheckable());
+        QVERIFY(!b->isChecked());
+    }
+}
+
+DW_TEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
