@@ -583,3 +583,42 @@ void TMainController::ExportPicture(bool asJpeg)
                                      "memory\r -Not enough disk space\r -Invalid file name"));
     }
 }
+
+// --- the day-cell editor ----------------------------------------------------
+
+void TCellEditController::CellClicked(int cell, const QPoint &pageTopLeft, int freeLeft,
+                                      int freeTop, int freeRight, int freeBottom, float zoom)
+{
+    CurrentCell = cell;
+    EditorActive = false;  // filling the editor is no change of the document
+    DoSaveRichtext();
+    EditedCell = cell;
+    EditorShown = true;
+    const TCellEditorPlace p = PlaceCellEditor(pageTopLeft, freeLeft, freeTop, freeRight,
+                                               freeBottom, zoom, ScreenPixelsPerInch());
+    m_view.PlaceOver(cell, p.Bounds, p.PageWidthTwips, p.PageHeightTwips, p.ZoomPercent);
+    EditorActive = true;
+}
+
+void TCellEditController::DoSaveRichtext()
+{
+    if (!EditorShown || EditedCell == 0) return;
+    m_view.StoreInto(EditedCell);
+    m_view.HideEditor();
+    EditorShown = false;
+}
+
+void TCellEditController::EditorChanged()
+{
+    if (EditorActive) m_setModified(true);
+}
+
+bool TCellEditController::TabKey(bool shift)
+{
+    if (!m_view.EditorVisible() || !m_view.EditorFocused()) return false;
+    if (shift)
+        m_view.FirePreviousCell(CurrentCell);
+    else
+        m_view.FireNextCell(CurrentCell);
+    return true;
+}

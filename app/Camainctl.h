@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 // --- zoom ------------------------------------------------------------------
 
 // A stored percentage as a factor, with 0.001 added so that truncating
@@ -159,4 +161,34 @@ private:
     IRecentFiles &m_recent;
     IPrintService &m_printer;
     IMainHooks &m_hooks;
+};
+
+// The one rich-text editor laid over the day cell being edited; the cell's
+// own document changes only when the text is written back.
+class TCellEditController {
+public:
+    TCellEditController(ICellEditorView &view, std::function<void(bool)> setModified)
+        : m_view(view), m_setModified(std::move(setModified))
+    {
+    }
+
+    bool EditorShown = false;
+    bool EditorActive = false;
+    int CurrentCell = 0;  // 1..42, 0 for none
+    int EditedCell = 0;
+
+    // The page's click-in-cell event: rFree in page pixels at `zoom`.
+    void CellClicked(int cell, const QPoint &pageTopLeft, int freeLeft, int freeTop,
+                     int freeRight, int freeBottom, float zoom);
+    // Writes the editor's text back into its cell and hides it.
+    void DoSaveRichtext();
+    // Any change in the editor.
+    void EditorChanged();
+    // Tab and Shift+Tab; true when the key belongs to the editor (it never
+    // reaches the text then).
+    bool TabKey(bool shift);
+
+private:
+    ICellEditorView &m_view;
+    std::function<void(bool)> m_setModified;
 };

@@ -123,3 +123,22 @@ public:
     virtual bool RunProperties() { return false; }
     virtual void SetAutoScroll(bool) {}
 };
+
+// The in-place day-cell editor as its controller drives it.
+class ICellEditorView {
+public:
+    virtual ~ICellEditorView() = default;
+    // Lays the editor over cell `cell` with a copy of its text, shows it
+    // and gives it the focus.
+    virtual void PlaceOver(int cell, const QRect &bounds, int pageWidthTwips,
+                           int pageHeightTwips, int zoomPercent) = 0;
+    // The cell's document := a copy of the editor's text.
+    virtual void StoreInto(int cell) = 0;
+    virtual void HideEditor() = 0;
+    virtual bool EditorVisible() const = 0;
+    virtual bool EditorFocused() const = 0;
+    // Raises the page's click-in-cell event for the next or previous cell
+    // when that cell has room for text.
+    virtual void FireNextCell(int cell) = 0;
+    virtual void FirePreviousCell(int cell) = 0;
+};
