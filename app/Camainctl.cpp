@@ -417,6 +417,33 @@ void TMainController::CancelChanges()
     SetModified(false);
 }
 
+bool TMainController::Properties(IPropertiesSession &dialog)
+{
+    m_hooks.HidePaletteForDialog();
+    const int month = m_page.Month(), year = m_page.Year();
+    m_hooks.DoSaveRichtext();
+    dialog.Prepare(NewDocument, m_page.IsShown());
+    const bool ok = dialog.Exec();
+    PropertiesAccepted = false;
+    if (ok) {
+        if (!dialog.SameSettingsAsPage()) SetModified(true);
+        PropertiesAccepted = true;
+        const int kind = m_page.LayoutKind();
+        dialog.ApplyToPage();
+        // Text typed for one kind of page or one month does not belong to another.
+        if (m_page.LayoutKind() != kind) m_page.ClearAllCells();
+        if ((m_page.Month() != month || m_page.Year() != year) && m_page.HasDayCells())
+            m_page.ClearAllCells();
+    }
+    NewDocument = false;
+    m_page.Repaint();
+    m_hooks.CheckFloaterStatus();
+    m_hooks.RestorePaletteAfterDialog();
+    m_hooks.SetButtons();
+    m_hooks.SavePreferences();
+    return ok;
+}
+
 bool TMainController::CloseQuery() { return CheckSaveNeeded(); }
 
 // --- zoom ------------------------------------------------------------------

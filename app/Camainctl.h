@@ -134,6 +134,9 @@ public:
     bool SaveButton();
     bool SaveAs();
     void CancelChanges();
+    // The properties dialog; true when it ended with OK.
+    bool Properties(IPropertiesSession &dialog);
+    bool PropertiesAccepted = false;
     // Closing: true when the window may close.
     bool CloseQuery();
 

@@ -30,6 +30,8 @@ QString TMainPageAdapter::MonthName() const
 int TMainPageAdapter::Year() const { return QDate::currentDate().year(); }
 bool TMainPageAdapter::Landscape() const { return true; }
 TSideInches TMainPageAdapter::Margins() const { return {0.5, 0.5, 0.5, 0.5}; }
+int TMainPageAdapter::LayoutKind() const { return 0; }
+int TMainPageAdapter::Month() const { return QDate::currentDate().month(); }
 bool TMainPageAdapter::LoadFromFile(const QString &)
 {
     missing("Reading calendar documents is not available in this build");

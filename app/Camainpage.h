@@ -49,6 +49,8 @@ public:
     int Year() const override;
     bool Landscape() const override;
     TSideInches Margins() const override;
+    int LayoutKind() const override;
+    int Month() const override;
     bool LoadFromFile(const QString &path) override;
     void AttachObjects() override;
     void SaveToFile(const QString &path) override;

@@ -44,6 +44,9 @@ public:
     virtual int Year() const = 0;
     virtual bool Landscape() const = 0;
     virtual TSideInches Margins() const = 0;
+    // The kind of page its layout gives (month, small months, planner...).
+    virtual int LayoutKind() const = 0;
+    virtual int Month() const = 0;
 
     // Reads a document into the page; throws std::exception on a file that
     // cannot be read. Returns false when the day cells and settings were
@@ -122,6 +125,24 @@ public:
     // The properties dialog; true when it ended with OK.
     virtual bool RunProperties() { return false; }
     virtual void SetAutoScroll(bool) {}
+    // The icon palette steps aside while a dialog runs.
+    virtual void HidePaletteForDialog() {}
+    virtual void RestorePaletteAfterDialog() {}
+    virtual void SavePreferences() {}
+};
+
+// One run of the properties dialog on the page's settings.
+class IPropertiesSession {
+public:
+    virtual ~IPropertiesSession() = default;
+    // Sets the preview's zoom, tells the dialog what the document holds
+    // and gives the preview the page's settings.
+    virtual void Prepare(bool newDocument, bool pageShown) = 0;
+    // Shows the dialog; true on OK.
+    virtual bool Exec() = 0;
+    virtual bool SameSettingsAsPage() const = 0;
+    // The page takes the preview's settings.
+    virtual void ApplyToPage() = 0;
 };
 
 // The in-place day-cell editor as its controller drives it.

@@ -50,6 +50,9 @@ struct FakePage : IMainPage {
     int Year() const override { return year; }
     bool Landscape() const override { return landscape; }
     TSideInches Margins() const override { return margins; }
+    int kind = 0, monthNo = 5;
+    int LayoutKind() const override { return kind; }
+    int Month() const override { return monthNo; }
     bool LoadFromFile(const QString &path) override
     {
         zoomAtLoad << zoom;
@@ -157,6 +160,28 @@ struct FakePrinter : IPrintService {
     }
 };
 
+// The properties dialog: on OK the page takes `kind`, `month`, `year`.
+struct FakeSession : IPropertiesSession {
+    FakePage &page;
+    bool ok = true, same = false;
+    int kind = 0, month = 5, year = 2001;
+    bool preparedNew = false, preparedShown = false;
+    explicit FakeSession(FakePage &p) : page(p) {}
+    void Prepare(bool newDocument, bool pageShown) override
+    {
+        preparedNew = newDocument;
+        preparedShown = pageShown;
+    }
+    bool Exec() override { return ok; }
+    bool SameSettingsAsPage() const override { return same; }
+    void ApplyToPage() override
+    {
+        page.kind = kind;
+        page.monthNo = month;
+        page.year = year;
+    }
+};
+
 struct FakeHooks : IMainHooks {
     int saveRichtext = 0;
     bool propertiesOk = true;
@@ -217,6 +242,8 @@ private slots:
     void objectsNotReadAreReported();
     void newCancelledKeepsDocument();
     void cancelChangesReloads();
+    void properties_data();
+    void properties();
     void marginCheck_data();
     void marginCheck();
     void copies_data();
@@ -678,6 +705,55 @@ void TestMainController::cancelChangesReloads()
     f.ctl.CancelChanges();
     QVERIFY(!f.ctl.Modified);
     QVERIFY(f.page.log.contains(QStringLiteral("Load ") + kDoc));
+}
+
+void TestMainController::properties_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("same");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("dayCells");
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("cancelled") << false << false << 1 << 6 << 2002 << true << false << false;
+    QTest::newRow("OK, nothing changed") << true << true << 0 << 5 << 2001 << true << false
+                                         << false;
+    QTest::newRow("fonts only") << true << false << 0 << 5 << 2001 << true << false << true;
+    QTest::newRow("month only") << true << false << 0 << 6 << 2001 << true << true << true;
+    QTest::newRow("year only") << true << false << 0 << 5 << 2002 << true << true << true;
+    QTest::newRow("kind only") << true << false << 2 << 5 << 2001 << false << true << true;
+    QTest::newRow("month of small months") << true << false << 0 << 6 << 2001 << false << false
+                                           << true;
+}
+
+void TestMainController::properties()
+{
+    QFETCH(bool, ok);
+    QFETCH(bool, same);
+    QFETCH(int, kind);
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(bool, dayCells);
+    QFETCH(bool, cleared);
+    QFETCH(bool, modified);
+    Fixture f;
+    f.page.shown = true;
+    f.page.dayCells = dayCells;
+    FakeSession dlg(f.page);
+    dlg.ok = ok;
+    dlg.same = same;
+    dlg.kind = kind;
+    dlg.month = month;
+    dlg.year = year;
+    QCOMPARE(f.ctl.Properties(dlg), ok);
+    QVERIFY(dlg.preparedShown);
+    QVERIFY(!dlg.preparedNew);
+    QCOMPARE(f.ctl.PropertiesAccepted, ok);
+    QCOMPARE(f.page.log.contains(QStringLiteral("ClearAllCells")), cleared);
+    QCOMPARE(f.ctl.Modified, modified);
+    QVERIFY(f.hooks.saveRichtext >= 1);
 }
 
 // --- printing ---------------------------------------------------------------
