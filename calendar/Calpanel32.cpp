@@ -1,0 +1,934 @@
+#include "calendar/Calpanel32.h"
+
+#include "platform/ScreenInfo.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+// A margin plus an inset or a strip width, held as single precision the
+// way the page stores its inches.
+float inchSum(float a, double b) { return float(double(a) + b); }
+
+constexpr float kBorderInset = 0.47f;
+
+// The entry of `folder` named `name` whatever its case; empty when none.
+QString findCaseless(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return QString();
+    if (QFileInfo::exists(dir.filePath(name)))
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return QString();
+}
+
+// Keeps the painting guard honest when a drawing step fails.
+struct GuardFlag {
+    bool &flag;
+    explicit GuardFlag(bool &f) : flag(f) { flag = true; }
+    ~GuardFlag() { flag = false; }
+};
+
+} // namespace
+
+TCalendarPanel32::TCalendarPanel32(QWidget *parent) : TKBasePanel(parent)
+{
+    PaintSuppressed = false;
+    PaintingNow = false;
+    CreatingObject = false;
+    RegisterObjectClasses();
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_calendarLayout = loFullCalendar;
+    m_titleFont = TFont(QStringLiteral("Times New Roman"), 26, fsBold);
+    m_titleBGColor = clWhite;
+    m_calendarLineLayout = llFull;
+    m_headersFont = TFont(QStringLiteral("Times New Roman"), 16, fsBold);
+    m_cellFont = TFont(QStringLiteral("Times New Roman"), 16, fsBold);
+    m_miniTitleFont = TFont(QStringLiteral("Times New Roman"), 6, fsBold);
+    m_miniHeadersFont = TFont(QStringLiteral("Times New Roman"), 8, 0, clWhite);
+    m_miniCellFont = TFont(QStringLiteral("Times New Roman"), 6, 0);
+    m_miniCalendarLineLayout = mllFull;
+    for (TFont *f : {&m_titleFont, &m_headersFont, &m_cellFont, &m_miniTitleFont,
+                     &m_miniHeadersFont, &m_miniCellFont})
+        f->OnChange = [this] { FontChanged(); };
+
+    m_leftMarginInch = m_topMarginInch = m_rightMarginInch = m_bottomMarginInch = 0.25f;
+
+    ShowMonthCalendar = true;
+    ShowMiniCalendars = false;
+    IsPlanner = false;
+
+    m_mainCalMonth = 1;
+    m_mainCalYear = 1997;
+    m_startOfWeek = 1;
+    m_calendarBorder = cbAll;
+    m_titleShowYear = true;
+    m_headersBorder = cbAll;
+    m_headersStyle = dsThreeChars;
+    m_headersBGColor = clWhite;
+    m_numberPosition = cnpUpperRight;
+    m_cellBorder = cbAll;
+    m_miniCalBorder = cbAll;
+    m_miniHeadersBorder = cbBottom;
+    m_miniCellBorder = cbNone;
+    m_miniShowYear = true;
+    m_miniHeadersBGColor = clWhite;
+    m_miniCalBGColor = clWhite;
+
+    LoadNames();
+    m_startTime = EncodeTime(8, 0, 0, 0);
+    RecalcLayout(true);
+}
+
+TCalendarPanel32::~TCalendarPanel32()
+{
+    for (TFont *f : {&m_titleFont, &m_headersFont, &m_cellFont, &m_miniTitleFont,
+                     &m_miniHeadersFont, &m_miniCellFont})
+        f->OnChange = nullptr;
+}
+
+void TCalendarPanel32::RegisterObjectClasses() {}
+
+void TCalendarPanel32::FontChanged() { update(); }
+
+void TCalendarPanel32::LoadNames()
+{
+    const QLocale locale;
+    for (int m = 1; m <= 12; ++m)
+        m_monthNames[m] = locale.monthName(m, QLocale::LongFormat);
+    for (int d = 1; d <= 7; ++d)
+        m_dayNames[d] = locale.dayName(d == 1 ? 7 : d - 1, QLocale::LongFormat);
+}
+
+// --- writers ----------------------------------------------------------------
+
+void TCalendarPanel32::SetCalendarOrientation(TCalendarOrientation value)
+{
+    if (value == m_calendarOrientation)
+        return;
+    m_calendarOrientation = value;
+    Relayout();
+}
+
+void TCalendarPanel32::SetCalendarLayout(TCalendarLayout value)
+{
+    if (value == m_calendarLayout || int(value) >= kCalendarLayoutCount)
+        return;
+    m_calendarLayout = value;
+    Relayout();
+    if (!m_wmfBorderFile.isEmpty())
+        SetWMFBorderFile(m_wmfBorderFile);
+}
+
+void TCalendarPanel32::SetCalendarLineLayout(TCalendarLineLayout value)
+{
+    if (value == m_calendarLineLayout)
+        return;
+    m_calendarLineLayout = value;
+    switch (value) {
+    case llFull: m_calendarBorder = cbAll; m_headersBorder = cbAll; m_cellBorder = cbAll; break;
+    case llHeadersAndCells:
+        m_calendarBorder = cbNone; m_headersBorder = cbAll; m_cellBorder = cbAll; break;
+    case llCellsOnly: m_calendarBorder = cbNone; m_headersBorder = cbNone; m_cellBorder = cbAll; break;
+    }
+    update();
+}
+
+void TCalendarPanel32::SetMiniCalendarLineLayout(TMiniCalendarLineLayout value)
+{
+    if (value == m_miniCalendarLineLayout)
+        return;
+    m_miniCalendarLineLayout = value;
+    switch (value) {
+    case mllFull:
+        m_miniCalBorder = cbAll; m_miniCellBorder = cbAll; m_miniHeadersBorder = cbAll; break;
+    case mllBoxed:
+        m_miniCalBorder = cbAll; m_miniCellBorder = cbNone; m_miniHeadersBorder = cbTopBottom; break;
+    case mllMinimal:
+        m_miniCalBorder = cbNone; m_miniCellBorder = cbNone; m_miniHeadersBorder = cbTop; break;
+    }
+    update();
+}
+
+#define DW_REPAINT_WRITER(Name, Type, field)                                                   \
+    void TCalendarPanel32::Set##Name(Type value)                                               \
+    {                                                                                          \
+        if (value == field)                                                                    \
+            return;                                                                            \
+        field = value;                                                                         \
+        update();                                                                              \
+    }
+
+DW_REPAINT_WRITER(TitleBGColor, TColor, m_titleBGColor)
+DW_REPAINT_WRITER(HeadersBGColor, TColor, m_headersBGColor)
+DW_REPAINT_WRITER(MiniHeadersBGColor, TColor, m_miniHeadersBGColor)
+DW_REPAINT_WRITER(MiniCalBGColor, TColor, m_miniCalBGColor)
+DW_REPAINT_WRITER(CalendarBorder, TCalBorderStyle, m_calendarBorder)
+DW_REPAINT_WRITER(HeadersBorder, TCalBorderStyle, m_headersBorder)
+DW_REPAINT_WRITER(CellBorder, TCalBorderStyle, m_cellBorder)
+DW_REPAINT_WRITER(MiniCalBorder, TCalBorderStyle, m_miniCalBorder)
+DW_REPAINT_WRITER(MiniHeadersBorder, TCalBorderStyle, m_miniHeadersBorder)
+DW_REPAINT_WRITER(MiniCellBorder, TCalBorderStyle, m_miniCellBorder)
+DW_REPAINT_WRITER(MiniShowYear, bool, m_miniShowYear)
+DW_REPAINT_WRITER(TitleShowYear, bool, m_titleShowYear)
+DW_REPAINT_WRITER(HeadersStyle, TCalHeadersStyle, m_headersStyle)
+DW_REPAINT_WRITER(MiniHeadersStyle, TCalHeadersStyle, m_miniHeadersStyle)
+DW_REPAINT_WRITER(NumberPosition, TCalendarNumberPosition, m_numberPosition)
+DW_REPAINT_WRITER(StartOfWeek, int, m_startOfWeek)
+DW_REPAINT_WRITER(UserTitle, const QString &, m_userTitle)
+#undef DW_REPAINT_WRITER
+
+#define DW_RELAYOUT_WRITER(Name, Type, field)                                                  \
+    void TCalendarPanel32::Set##Name(Type value)                                               \
+    {                                                                                          \
+        if (value == field)                                                                    \
+            return;                                                                            \
+        field = value;                                                                         \
+        Relayout();                                                                            \
+    }
+
+DW_RELAYOUT_WRITER(LeftMarginInch, float, m_leftMarginInch)
+DW_RELAYOUT_WRITER(TopMarginInch, float, m_topMarginInch)
+DW_RELAYOUT_WRITER(RightMarginInch, float, m_rightMarginInch)
+DW_RELAYOUT_WRITER(BottomMarginInch, float, m_bottomMarginInch)
+DW_RELAYOUT_WRITER(PaperSize, uint8_t, m_paperSize)
+DW_RELAYOUT_WRITER(StartTime, TDateTime, m_startTime)
+#undef DW_RELAYOUT_WRITER
+
+void TCalendarPanel32::SetTitleFont(const TFont *font)
+{
+    if (!font)
+        return;
+    m_titleFont.Assign(*font);
+    update();
+}
+
+void TCalendarPanel32::SetHeadersFont(const TFont *font)
+{
+    if (!font)
+        return;
+    m_headersFont.Assign(*font);
+    update();
+}
+
+void TCalendarPanel32::SetCellFont(const TFont *font)
+{
+    if (!font)
+        return;
+    m_cellFont.Assign(*font);
+    update();
+}
+
+void TCalendarPanel32::SetMiniTitleFont(const TFont *font)
+{
+    if (!font)
+        return;
+    m_miniTitleFont.Assign(*font);
+    update();
+}
+
+void TCalendarPanel32::SetMiniHeadersFont(const TFont *font)
+{
+    if (font)
+        m_miniHeadersFont.Assign(*font);
+}
+
+void TCalendarPanel32::SetMiniCellFont(const TFont *font)
+{
+    if (font)
+        m_miniCellFont.Assign(*font);
+}
+
+void TCalendarPanel32::NormaliseDate()
+{
+    m_mainCalMonth = std::clamp(m_mainCalMonth, 1, 12);
+    m_mainCalYear = std::clamp(m_mainCalYear, 1, 9999);
+    m_mainCalDay = std::clamp(m_mainCalDay, 0, DaysInMonth(m_mainCalYear, m_mainCalMonth));
+}
+
+void TCalendarPanel32::SetMainCalDay(int value)
+{
+    value = std::clamp(value, 0, DaysInMonth(m_mainCalYear, m_mainCalMonth));
+    if (value == m_mainCalDay)
+        return;
+    m_mainCalDay = value;
+    Relayout();
+}
+
+void TCalendarPanel32::SetMainCalMonth(int value)
+{
+    value = std::clamp(value, 1, 12);
+    if (value == m_mainCalMonth)
+        return;
+    m_mainCalMonth = value;
+    Relayout();
+}
+
+void TCalendarPanel32::SetMainCalYear(int value)
+{
+    value = std::clamp(value, 1, 9999);
+    if (value == m_mainCalYear)
+        return;
+    m_mainCalYear = value;
+    Relayout();
+}
+
+void TCalendarPanel32::SetPanelState(TLPanelState value)
+{
+    if (value == m_panelState)
+        return;
+    m_panelState = value;
+    SetPointing(value == psPointing);
+    setCursor(value == psPointing ? Qt::ArrowCursor : Qt::DragMoveCursor);
+}
+
+QString TCalendarPanel32::BordersFolder()
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    const QString borders = findCaseless(dir, QStringLiteral("Borders"));
+    return (borders.isEmpty() ? dir + QStringLiteral("Borders") : borders) + QLatin1Char('/');
+}
+
+bool TCalendarPanel32::LoadBorderMetafile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly);
+}
+
+void TCalendarPanel32::SetWMFBorderFile(const QString &name)
+{
+    const QString ext =
+        m_calendarOrientation == coPortrait ? QStringLiteral(".wpo") : QStringLiteral(".wls");
+    if (name.isEmpty()) {
+        m_wmfBorderFile.clear();
+    } else {
+        const QString file = findCaseless(BordersFolder(), name + ext);
+        if (!file.isEmpty()) {
+            m_wmfBorderFile = name;
+            if (!LoadBorderMetafile(file))
+                m_wmfBorderFile.clear();
+        }
+    }
+    RecalcLayout(false);
+    update();
+}
+
+// --- names and presets ------------------------------------------------------
+
+QString TCalendarPanel32::GetMonthName(int index) const
+{
+    return index >= 1 && index <= 12 ? m_monthNames[index] : QString();
+}
+
+void TCalendarPanel32::SetMonthName(int index, const QString &text)
+{
+    if (index >= 1 && index <= 12)
+        m_monthNames[index] = text;
+}
+
+QString TCalendarPanel32::GetDayName(int index) const
+{
+    return index >= 1 && index <= 7 ? m_dayNames[index] : QString();
+}
+
+void TCalendarPanel32::SetDayName(int index, const QString &text)
+{
+    if (index >= 1 && index <= 7)
+        m_dayNames[index] = text;
+}
+
+void TCalendarPanel32::SetMiniFontSizes(int size)
+{
+    m_miniTitleFont.SetSize(size);
+    m_miniHeadersFont.SetSize(int(size * 0.8));
+    m_miniCellFont.SetSize(int(size * 0.8));
+}
+
+int TCalendarPanel32::LayoutKind() const
+{
+    switch (m_calendarLayout) {
+    case loWeek: return 2;
+    case lo2Week: return 3;
+    case loDay10: return 4;
+    case loDay15: return 5;
+    default: return m_calendarLayout <= loFC12AfterLS ? 0 : 1;
+    }
+}
+
+void TCalendarPanel32::ResetToDefaults()
+{
+    m_paperSize = 0;
+    SetUserTitle(QString());
+    m_calendarLayout = loFCMinisInTitleLS;
+    m_startOfWeek = 1;
+    LoadNames();
+    const QDate today = QDate::currentDate();
+    m_mainCalDay = today.day();
+    m_mainCalMonth = today.month();
+    m_mainCalYear = today.year();
+    m_titleBGColor = clWhite;
+    m_headersBGColor = clWhite;
+    m_miniCalBGColor = clWhite;
+    m_miniHeadersFont.SetColor(clBlack);
+    m_miniHeadersBGColor = clWhite;
+    m_miniHeadersStyle = dsFirstChar;
+    m_titleShowYear = true;
+    m_miniShowYear = true;
+    m_leftMarginInch = m_topMarginInch = m_rightMarginInch = m_bottomMarginInch = 0.5f;
+    m_startTime = EncodeTime(8, 0, 0, 0);
+    SetCalendarLineLayout(llFull);
+    SetMiniCalendarLineLayout(mllBoxed);
+    SetWMFBorderFile(QString());
+    RecalcLayout(true);
+}
+
+void TCalendarPanel32::AssignSettings(const TCalendarPanel32 &source)
+{
+    if (&source == this)
+        return;
+    m_paperSize = source.m_paperSize;
+    m_calendarLayout = source.m_calendarLayout;
+    m_calendarOrientation = source.m_calendarOrientation;
+    m_startOfWeek = source.m_startOfWeek;
+    for (int m = 1; m <= 12; ++m)
+        m_monthNames[m] = source.GetMonthName(m);
+    for (int d = 1; d <= 7; ++d)
+        m_dayNames[d] = source.GetDayName(d);
+    m_mainCalDay = source.m_mainCalDay;
+    m_mainCalMonth = source.m_mainCalMonth;
+    m_mainCalYear = source.m_mainCalYear;
+    m_titleFont.Assign(source.m_titleFont);
+    m_titleBGColor = source.m_titleBGColor;
+    m_headersFont.Assign(source.m_headersFont);
+    m_headersBGColor = source.m_headersBGColor;
+    m_headersStyle = source.m_headersStyle;
+    m_cellFont.Assign(source.m_cellFont);
+    m_miniCalBGColor = source.m_miniCalBGColor;
+    m_miniTitleFont.Assign(source.m_miniTitleFont);
+    m_miniHeadersFont.Assign(source.m_miniHeadersFont);
+    m_miniHeadersBGColor = source.m_miniHeadersBGColor;
+    m_miniHeadersStyle = source.m_miniHeadersStyle;
+    m_miniCellFont.Assign(source.m_miniCellFont);
+    m_titleShowYear = source.m_titleShowYear;
+    m_miniShowYear = source.m_miniShowYear;
+    m_leftMarginInch = source.m_leftMarginInch;
+    m_topMarginInch = source.m_topMarginInch;
+    m_rightMarginInch = source.m_rightMarginInch;
+    m_bottomMarginInch = source.m_bottomMarginInch;
+    m_startTime = source.m_startTime;
+    SetCalendarLineLayout(source.m_calendarLineLayout);
+    SetMiniCalendarLineLayout(source.m_miniCalendarLineLayout);
+    SetUserTitle(source.m_userTitle);
+    SetWMFBorderFile(source.m_wmfBorderFile);
+    RecalcLayout(false);
+}
+
+bool TCalendarPanel32::SameFont(const TFont &a, const TFont &b)
+{
+    return a.Name() == b.Name() && a.Style() == b.Style() && a.Color() == b.Color() &&
+           a.Size() == b.Size();
+}
+
+bool TCalendarPanel32::SameSettings(const TCalendarPanel32 &o) const
+{
+    if (m_paperSize != o.m_paperSize || m_calendarLayout != o.m_calendarLayout ||
+        m_startOfWeek != o.m_startOfWeek || m_calendarOrientation != o.m_calendarOrientation)
+        return false;
+    if (m_monthNames != o.m_monthNames || m_dayNames != o.m_dayNames)
+        return false;
+    if (m_mainCalDay != o.m_mainCalDay || m_mainCalMonth != o.m_mainCalMonth ||
+        m_mainCalYear != o.m_mainCalYear)
+        return false;
+    return SameFont(m_titleFont, o.m_titleFont) && m_titleBGColor == o.m_titleBGColor &&
+           SameFont(m_headersFont, o.m_headersFont) && m_headersBGColor == o.m_headersBGColor &&
+           m_headersStyle == o.m_headersStyle && SameFont(m_cellFont, o.m_cellFont) &&
+           m_miniCalBGColor == o.m_miniCalBGColor &&
+           SameFont(m_miniTitleFont, o.m_miniTitleFont) &&
+           SameFont(m_miniHeadersFont, o.m_miniHeadersFont) &&
+           m_miniHeadersBGColor == o.m_miniHeadersBGColor &&
+           m_miniHeadersStyle == o.m_miniHeadersStyle &&
+           SameFont(m_miniCellFont, o.m_miniCellFont) && m_titleShowYear == o.m_titleShowYear &&
+           m_miniShowYear == o.m_miniShowYear && m_leftMarginInch == o.m_leftMarginInch &&
+           m_topMarginInch == o.m_topMarginInch && m_rightMarginInch == o.m_rightMarginInch &&
+           m_bottomMarginInch == o.m_bottomMarginInch && m_startTime == o.m_startTime &&
+           m_calendarLineLayout == o.m_calendarLineLayout &&
+           m_miniCalendarLineLayout == o.m_miniCalendarLineLayout &&
+           m_userTitle == o.m_userTitle && m_wmfBorderFile == o.m_wmfBorderFile;
+}
+
+// --- geometry ---------------------------------------------------------------
+
+int TCalendarPanel32::InchesToPixels(float inches) const
+{
+    return int(ScreenPixelsPerInch() * double(inches));
+}
+
+void TCalendarPanel32::ComputePageSize()
+{
+    const int ppi = ScreenPixelsPerInch();
+    int w, h;
+    if (m_paperSize == 1) {
+        w = int(ppi * 8.27);
+        h = int(ppi * 11.69);
+    } else {
+        w = int(ppi * 8.5);
+        h = ppi * 11;
+    }
+    if (m_calendarOrientation == coLandscape)
+        std::swap(w, h);
+    PageWidth = w;
+    PageHeight = h;
+}
+
+void TCalendarPanel32::AddMonths(int &month, int &year, int n)
+{
+    for (; n > 0; --n) {
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    for (; n < 0; ++n) {
+        if (--month < 1) {
+            month = 12;
+            --year;
+        }
+    }
+}
+
+void TCalendarPanel32::LayoutMiniGrid(int rows, int columns, int firstIndex, int lastIndex,
+                                      const TRect &area)
+{
+    if (rows <= 0 || columns <= 0)
+        return;
+    const int h = area.Bottom - area.Top;
+    const int w = area.Right - area.Left;
+    const int gy = int(h * 0.01);
+    const int gx = int(w * 0.01);
+    const int ch = int(double(h - (rows - 1) * gy) / rows);
+    const int cw = int(double(w - (columns - 1) * gx) / columns);
+    int index = firstIndex;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (index < 1 || index > 60)
+                return;
+            const int left = c == columns - 1 ? area.Right - cw : area.Left + c * (gx + cw);
+            const int top = r == rows - 1 ? area.Bottom - ch : area.Top + r * (gy + ch);
+            MiniRects[index] = {left, top, left + cw, top + ch};
+            if (r * columns + c + 1 == rows * columns)
+                return;
+            if (++index > lastIndex)
+                return;
+        }
+    }
+}
+
+void TCalendarPanel32::RecalcLayout(bool resetMiniFonts)
+{
+    NormaliseDate();
+
+    const float inset = m_wmfBorderFile.isEmpty() ? 0.0f : kBorderInset;
+    const float L = inchSum(m_leftMarginInch, inset);
+    const float T = inchSum(m_topMarginInch, inset);
+    const float Rm = inchSum(m_rightMarginInch, inset);
+    const float B = inchSum(m_bottomMarginInch, inset);
+    auto P = [this](float inches) { return InchesToPixels(inches); };
+
+    const int layout = int(m_calendarLayout);
+    m_calendarOrientation = (layout <= 17 && layout % 2 == 1) ? coLandscape : coPortrait;
+    ComputePageSize();
+    const int W = PageWidth, H = PageHeight;
+
+    MarginRect = {P(m_leftMarginInch), P(m_topMarginInch), W - P(m_rightMarginInch),
+                  H - P(m_bottomMarginInch)};
+
+    ShowMonthCalendar = layout <= 7;
+    ShowMiniCalendars = layout >= 2 && layout <= 17;
+    IsPlanner = layout >= 18;
+    if (resetMiniFonts) {
+        if (layout >= 2 && layout <= 7)
+            SetMiniFontSizes(10);
+        else if (layout >= 8 && layout <= 11)
+            SetMiniFontSizes(18);
+        else if (layout == 12 || layout == 13)
+            SetMiniFontSizes(12);
+        else if (layout == 14 || layout == 15)
+            SetMiniFontSizes(10);
+        else if (layout == 16 || layout == 17)
+            SetMiniFontSizes(8);
+    }
+
+    const TRect S{P(L) + 2, P(T) + 2, W - P(Rm) - 2, H - P(B) - 2};
+    const int M = m_mainCalMonth, Y = m_mainCalYear;
+    auto setMonths = [&](int first, int count, int fromOffset) {
+        for (int i = 0; i < count; ++i) {
+            int m = M, y = Y;
+            AddMonths(m, y, fromOffset + i);
+            MiniMonths[first + i] = {m, y};
+        }
+    };
+
+    switch (m_calendarLayout) {
+    case loFullCalendar:
+    case LOFullCalendarLS:
+    case loWeek:
+    case lo2Week:
+    case loDay10:
+    case loDay15:
+        MainCalendarRect = S;
+        break;
+    case loFCMinisInTitle:
+    case loFCMinisInTitleLS: {
+        MainCalendarRect = S;
+        const TRect &C = MainCalendarRect;
+        const int ppi = ScreenPixelsPerInch();
+        const int Q = int(ppi * double(1.5f));
+        const int e = ppi / 8;
+        MiniRects[1] = {C.Left + e, C.Top + e, C.Left + Q - e, C.Top + Q - e};
+        MiniRects[2] = {C.Right - Q + e, C.Top + e, C.Right - e, C.Top + Q - e};
+        MiniCount = 2;
+        setMonths(1, 1, -1);
+        setMonths(2, 1, 1);
+        break;
+    }
+    case loFC6Before6After:
+        MainCalendarRect = {P(L) + 2, P(inchSum(T, 1.3)) + 2, W - P(Rm) - 2,
+                            H - P(inchSum(B, 1.3)) - 2};
+        LayoutMiniGrid(1, 6, 1, 6, {P(L) + 2, P(T) + 2, W - P(Rm) - 2, P(inchSum(T, 1.3)) - 2});
+        LayoutMiniGrid(1, 6, 7, 12,
+                       {P(L) + 2, H - P(inchSum(B, 1.3)) + 2, W - P(Rm) - 2, H - P(B) - 2});
+        MiniCount = 12;
+        setMonths(1, 6, -6);
+        setMonths(7, 6, 1);
+        break;
+    case loFC6Before6AfterLS:
+        MainCalendarRect = {P(inchSum(L, 1.3)) + 4, P(T) + 2, W - P(inchSum(Rm, 1.3)) - 4,
+                            H - P(B) - 2};
+        LayoutMiniGrid(6, 1, 1, 6, {P(L) + 2, P(T) + 2, P(inchSum(L, 1.3)), H - P(B) - 2});
+        LayoutMiniGrid(6, 1, 7, 12,
+                       {W - P(inchSum(Rm, 1.3)) + 2, P(T) + 2, W - P(Rm) - 2, H - P(B) - 2});
+        MiniCount = 12;
+        setMonths(1, 6, -6);
+        setMonths(7, 6, 1);
+        break;
+    case loFC12After:
+        MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(Rm) - 2, H - P(inchSum(B, 2.9)) - 2};
+        LayoutMiniGrid(2, 6, 1, 12,
+                       {P(L) + 2, H - P(inchSum(B, 2.8)) + 2, W - P(Rm) - 2, H - P(B) - 4});
+        MiniCount = 12;
+        setMonths(1, 12, 1);
+        break;
+    case loFC12AfterLS:
+        MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(inchSum(Rm, 2.9)) + 8, H - P(B) - 2};
+        LayoutMiniGrid(6, 2, 1, 12,
+                       {W - P(inchSum(Rm, 2.8)) + 2, P(T) + 2, W - P(Rm) - 4, H - P(B) - 2});
+        MiniCount = 12;
+        setMonths(1, 12, 1);
+        break;
+    default: {
+        // Pages of small months: rows x columns for portrait, swapped for landscape.
+        static const int grid[5][3] = {{3, 2, 6}, {4, 3, 12}, {6, 4, 24}, {8, 6, 48}, {10, 6, 60}};
+        const int g = (layout - 8) / 2;
+        const bool landscape = layout % 2 == 1;
+        const int rows = landscape ? grid[g][1] : grid[g][0];
+        const int cols = landscape ? grid[g][0] : grid[g][1];
+        LayoutMiniGrid(rows, cols, 1, grid[g][2], S);
+        MiniCount = grid[g][2];
+        setMonths(1, MiniCount, 0);
+        break;
+    }
+    }
+
+    const double zoom = Zoom();
+    resize(int(W * zoom), int(H * zoom));
+    update();
+}
+
+// --- drawing ----------------------------------------------------------------
+
+TRect TCalendarPanel32::Zoomed(const TRect &r) const
+{
+    const double z = Zoom();
+    return {int(r.Left * z), int(r.Top * z), int(r.Right * z), int(r.Bottom * z)};
+}
+
+TRect TCalendarPanel32::DeviceRect(const TBaseReport &report, const TRect &r) const
+{
+    const double ppi = ScreenPixelsPerInch();
+    return report.InchRectToDevice(r.Left / ppi + m_printX, r.Top / ppi + m_printY,
+                                   r.Right / ppi + m_printX, r.Bottom / ppi + m_printY);
+}
+
+void TCalendarPanel32::FillMainAttributes(double zoom, bool screen)
+{
+    TCalendarAttributes &a = MainAttributes;
+    auto size = [&](const TFont &f) { return screen ? int(f.Size() * zoom) : f.Size(); };
+    a.BodyColor = clWhite;
+    a.TitleColor = m_titleBGColor;
+    a.Month = m_mainCalMonth;
+    a.Year = m_mainCalYear;
+    a.Day = std::max(1, m_mainCalDay);
+    a.NumberPosition = m_numberPosition;
+    a.StartOfWeek = m_startOfWeek;
+    a.CalendarBorder = m_calendarBorder;
+    a.TitleFontName = m_titleFont.Name();
+    a.TitleFontSize = size(m_titleFont);
+    a.TitleFontStyle = m_titleFont.Style();
+    a.TitleFontColor = m_titleFont.Color();
+    a.ShowYear = m_titleShowYear;
+    a.HeadersFontName = m_headersFont.Name();
+    a.HeadersFontSize = size(m_headersFont);
+    a.HeadersFontStyle = m_headersFont.Style();
+    a.HeadersFontColor = m_headersFont.Color();
+    a.HeadersBorder = m_headersBorder;
+    a.HeadersStyle = m_headersStyle;
+    a.HeadersBGColor = m_headersBGColor;
+    a.CellFontName = m_cellFont.Name();
+    a.CellFontSize = size(m_cellFont);
+    a.CellFontStyle = m_cellFont.Style();
+    a.CellFontColor = m_cellFont.Color();
+    a.CellBorder = m_cellBorder;
+    a.MonthNames = m_monthNames;
+    a.DayNames = m_dayNames;
+}
+
+void TCalendarPanel32::FillMiniAttributes(bool screen)
+{
+    TCalendarAttributes &a = MiniAttributes;
+    const double zoom = Zoom();
+    auto size = [&](const TFont &f) { return screen ? int(f.Size() * zoom) : f.Size(); };
+    a.BodyColor = m_miniCalBGColor;
+    a.TitleColor = m_miniCalBGColor;
+    a.MinTitleHeight = 0;
+    a.NumberPosition = cnpCenter;
+    a.StartOfWeek = m_startOfWeek;
+    a.CalendarBorder = m_miniCalBorder;
+    a.TitleFontName = m_miniTitleFont.Name();
+    a.TitleFontSize = size(m_miniTitleFont);
+    a.TitleFontStyle = m_miniTitleFont.Style();
+    a.TitleFontColor = m_miniTitleFont.Color();
+    a.ShowYear = m_miniShowYear;
+    a.HeadersFontName = m_miniHeadersFont.Name();
+    a.HeadersFontSize = size(m_miniHeadersFont);
+    a.HeadersFontStyle = m_miniHeadersFont.Style();
+    a.HeadersFontColor = m_miniHeadersFont.Color();
+    a.HeadersBorder = m_miniHeadersBorder;
+    a.HeadersStyle = m_miniHeadersStyle;
+    a.HeadersBGColor = m_miniHeadersBGColor;
+    a.CellFontName = m_miniCellFont.Name();
+    a.CellFontSize = size(m_miniCellFont);
+    a.CellFontStyle = m_miniCellFont.Style();
+    a.CellFontColor = m_miniCellFont.Color();
+    a.CellBorder = m_miniCellBorder;
+    a.MonthNames = m_monthNames;
+    a.DayNames = m_dayNames;
+}
+
+void TCalendarPanel32::PaintBorder(QImage &) {}
+void TCalendarPanel32::PaintCellTexts(QImage &, TCalendarLayout) {}
+void TCalendarPanel32::PrintBorder(TBaseReport &, const TRect &) {}
+void TCalendarPanel32::PrintCellTexts(TBaseReport &) {}
+void TCalendarPanel32::PrintObjects(TBaseReport &, double, double) {}
+
+void TCalendarPanel32::PaintMonth(QImage &bitmap)
+{
+    const double zoom = Zoom();
+    FillMainAttributes(zoom, true);
+    MainAttributes.MinTitleHeight = int(ScreenPixelsPerInch() * 1.5 * zoom);
+    MainAttributes.CalendarRect = Zoomed(MainCalendarRect);
+    for (int i = 1; i <= 42; ++i)
+        MainAttributes.Cells[i].rFree = TRect{};
+    {
+        QPainter p(&bitmap);
+        TCanvas canvas(&p);
+        DrawMonthCalendar(canvas, MainAttributes, m_userTitle);
+    }
+    PaintCellTexts(bitmap, m_calendarLayout);
+}
+
+void TCalendarPanel32::PaintWeek(QImage &bitmap, int days)
+{
+    FillMainAttributes(Zoom(), true);
+    MainAttributes.CalendarRect = Zoomed(MainCalendarRect);
+    MainAttributes.PlannerDays = days;
+    {
+        QPainter p(&bitmap);
+        TCanvas canvas(&p);
+        DrawWeekPlanner(canvas, MainAttributes, m_userTitle);
+    }
+    PaintCellTexts(bitmap, m_calendarLayout);
+}
+
+void TCalendarPanel32::PaintDay(QImage &bitmap, int hours, TDateTime startTime)
+{
+    FillMainAttributes(Zoom(), true);
+    MainAttributes.CalendarRect = Zoomed(MainCalendarRect);
+    MainAttributes.PlannerHours = hours;
+    MainAttributes.StartTime = startTime;
+    for (int i = 1; i <= 42; ++i)
+        MainAttributes.Cells[i].rFree = TRect{};
+    {
+        QPainter p(&bitmap);
+        TCanvas canvas(&p);
+        DrawDayPlanner(canvas, MainAttributes, m_userTitle);
+    }
+    PaintCellTexts(bitmap, m_calendarLayout);
+}
+
+void TCalendarPanel32::PaintMiniCalendars(QImage &bitmap)
+{
+    FillMiniAttributes(true);
+    QPainter p(&bitmap);
+    TCanvas canvas(&p);
+    for (int k = 1; k <= MiniCount && k <= 60; ++k) {
+        MiniAttributes.Month = MiniMonths[k].Month;
+        MiniAttributes.Year = MiniMonths[k].Year;
+        MiniAttributes.CalendarRect = Zoomed(MiniRects[k]);
+        try {
+            DrawMonthCalendar(canvas, MiniAttributes, QString());
+        } catch (const EConvertError &) {
+            // A small month beyond the last drawable year is left blank.
+        }
+    }
+}
+
+void TCalendarPanel32::DrawPage(QImage &image)
+{
+    try {
+        PaintBorder(image);
+    } catch (...) {
+    }
+    try {
+        switch (m_calendarLayout) {
+        case loWeek: PaintWeek(image, 7); break;
+        case lo2Week: PaintWeek(image, 14); break;
+        case loDay10: PaintDay(image, 10, m_startTime); break;
+        case loDay15: PaintDay(image, 15, m_startTime); break;
+        default:
+            if (ShowMonthCalendar)
+                PaintMonth(image);
+            break;
+        }
+    } catch (const std::exception &) {
+        // Settings are checked where they are set; a failure here must not
+        // take the rest of the page with it.
+    }
+    CellPrintRect = MainAttributes.Cells[1].rFree;
+    CellPrintRect.Right += 5;
+    CellPrintRect.Bottom += 5;
+    if (ShowMiniCalendars)
+        PaintMiniCalendars(image);
+}
+
+QImage TCalendarPanel32::RenderToBitmap()
+{
+    QImage b(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    b.fill(Qt::white);
+    DrawPage(b);
+    return b;
+}
+
+void TCalendarPanel32::paintEvent(QPaintEvent *)
+{
+    if (PaintingNow || PaintSuppressed || !isVisible())
+        return;
+    GuardFlag guard(PaintingNow);
+    QImage b(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    b.fill(Qt::white);
+    DrawPage(b);
+    QPainter p(this);
+    p.drawImage(0, 0, b);
+}
+
+// --- printing ---------------------------------------------------------------
+
+void TCalendarPanel32::PrintMonth(TBaseReport &report)
+{
+    FillMainAttributes(1.0, false);
+    MainAttributes.CalendarRect = DeviceRect(report, MainCalendarRect);
+    MainAttributes.MinTitleHeight = int(report.XDPI() * 1.5);
+    PrintMonthCalendar(report, MainAttributes, m_userTitle);
+    PrintCellTexts(report);
+}
+
+void TCalendarPanel32::PrintWeek(TBaseReport &report, int days)
+{
+    FillMainAttributes(1.0, false);
+    MainAttributes.CalendarRect = DeviceRect(report, MainCalendarRect);
+    MainAttributes.PlannerDays = days;
+    PrintWeekPlanner(report, MainAttributes, m_userTitle);
+    PrintCellTexts(report);
+}
+
+void TCalendarPanel32::PrintDay(TBaseReport &report, int hours, TDateTime startTime)
+{
+    FillMainAttributes(1.0, false);
+    MainAttributes.CalendarRect = DeviceRect(report, MainCalendarRect);
+    MainAttributes.PlannerHours = hours;
+    MainAttributes.StartTime = startTime;
+    PrintDayPlanner(report, MainAttributes, m_userTitle);
+    PrintCellTexts(report);
+}
+
+void TCalendarPanel32::PrintMiniCalendars(TBaseReport &report)
+{
+    FillMiniAttributes(false);
+    for (int k = 1; k <= MiniCount && k <= 60; ++k) {
+        MiniAttributes.Month = MiniMonths[k].Month;
+        MiniAttributes.Year = MiniMonths[k].Year;
+        const TRect &r = MiniRects[k];
+        MiniAttributes.CalendarRect =
+            DeviceRect(report, {r.Left, r.Top, r.Right + 1, r.Bottom + 1});
+        try {
+            PrintMonthCalendar(report, MiniAttributes, QString());
+        } catch (const EConvertError &) {
+        }
+    }
+}
+
+void TCalendarPanel32::PrintTo(TBaseReport &report, double xInch, double yInch)
+{
+    m_printX = xInch;
+    m_printY = yInch;
+    const TRect marginDev = DeviceRect(report, MarginRect);
+    if (!m_wmfBorderFile.isEmpty())
+        PrintBorder(report, marginDev);
+    report.SetPen(clBlack, psSolid, -1, pmCopy);
+    report.SetBrush(clWhite, bsSolid);
+    try {
+        switch (m_calendarLayout) {
+        case loWeek: PrintWeek(report, 7); break;
+        case lo2Week: PrintWeek(report, 14); break;
+        case loDay10: PrintDay(report, 10, m_startTime); break;
+        case loDay15: PrintDay(report, 15, m_startTime); break;
+        default:
+            if (ShowMonthCalendar)
+                PrintMonth(report);
+            break;
+        }
+    } catch (const std::exception &) {
+    }
+    if (ShowMiniCalendars)
+        PrintMiniCalendars(report);
+    PrintObjects(report, xInch, yInch);
+}

@@ -1,0 +1,652 @@
+#include "calendar/Calrender.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+// Titles, names and numbers go through a text buffer of this many
+// characters on the screen; longer texts are cut rather than overflowing.
+constexpr int kTextBuffer = 255;
+
+QString buffered(const QString &text) { return text.left(kTextBuffer); }
+
+TRect shrunk(const TRect &r) { return {r.Left, r.Top, r.Right - 1, r.Bottom - 1}; }
+
+// The weekday column of the 1st: Sunday-first weeks count 1 = Sunday,
+// any other start counts 1 = Monday ... 7 = Sunday.
+int weekOffset(const TCalendarAttributes &a)
+{
+    const int dow = DayOfWeek(EncodeDate(a.Year, a.Month, 1));
+    if (a.StartOfWeek == 1)
+        return dow;
+    return dow == 1 ? 7 : dow - 1;
+}
+
+int weekdayOfColumn(int column, int startOfWeek)
+{
+    if (startOfWeek == 1)
+        return column + 1;
+    return column < 6 ? column + 2 : 1;
+}
+
+QString monthName(const TCalendarAttributes &a, int month)
+{
+    return month >= 1 && month <= 12 ? a.MonthNames[month] : QString();
+}
+
+QString dayName(const TCalendarAttributes &a, int day)
+{
+    return day >= 1 && day <= 7 ? a.DayNames[day] : QString();
+}
+
+QString monthTitle(const TCalendarAttributes &a, const QString &userTitle)
+{
+    if (!userTitle.isEmpty())
+        return userTitle;
+    QString t = monthName(a, a.Month);
+    if (a.ShowYear)
+        t += QLatin1Char(' ') + QString::number(a.Year);
+    return t;
+}
+
+void drawTextIn(TCanvas &canvas, const QString &text, TRect r, unsigned flags)
+{
+    canvas.SetBkMode(bkTransparent);
+    canvas.DrawText(buffered(text), r, flags | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void fill(TCanvas &canvas, TColor color, const TRect &r)
+{
+    canvas.SetBrush({color, bsSolid, nullptr});
+    canvas.FillRect(r);
+}
+
+void blackPen(TCanvas &canvas) { canvas.Pen = TPen{clBlack, psSolid, 1, pmCopy}; }
+
+void blackPen(TBaseReport &report) { report.SetPen(clBlack, psSolid, 1, pmCopy); }
+
+void fill(TBaseReport &report, TColor color, const TRect &r)
+{
+    report.SetBrush(color, bsSolid);
+    report.FillRect(r);
+}
+
+// Day number of a planner row, read from the first two characters of its
+// date line ("5 Mar", "28 Dec"); 0 for the rows without a date.
+int rowDay(const QString &lower)
+{
+    if (lower.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = lower.left(2).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString shortened(TBaseReport &report, const TRect &r, QString text)
+{
+    const double room = (r.Right - r.Left + 1) / report.XDPI();
+    while (!text.isEmpty() && report.TextWidth(text) > room)
+        text.chop(1);
+    return text;
+}
+
+double middleColumn(TBaseReport &report, const TRect &r)
+{
+    return report.XD2I(r.Left + (r.Right - r.Left) / 2);
+}
+
+} // namespace
+
+QString CalendarLayoutName(TCalendarLayout layout)
+{
+    static const char *const names[kCalendarLayoutCount] = {
+        "loFullCalendar", "LOFullCalendarLS", "loFCMinisInTitle", "loFCMinisInTitleLS",
+        "loFC6Before6After", "loFC6Before6AfterLS", "loFC12After", "loFC12AfterLS",
+        "lopMC6Month", "lopMC6MonthLS", "loMC12Month", "loMC12MonthLS", "loMC24Month",
+        "loMC24MonthLS", "loMC48Month", "loMC48MonthLS", "loMC60Month", "loMC60MonthLS",
+        "loWeek", "lo2Week", "loDay10", "loDay15"};
+    const int i = int(layout);
+    return i < kCalendarLayoutCount ? QString::fromLatin1(names[i]) : QString();
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+TDateTime AddMinutes(int minutes, TDateTime time)
+{
+    const TDateTime t = time + minutes * 0.000694445;
+    return t < 0 ? 0 : t;
+}
+
+QString HeaderText(const QString &dayName, TCalHeadersStyle style)
+{
+    switch (style) {
+    case dsFirstChar: return dayName.left(1);
+    case dsThreeChars: return dayName.left(3);
+    default: return dayName;
+    }
+}
+
+void SetCanvasFont(TCanvas &canvas, const QString &name, int size, TFontStyles style,
+                   TColor color)
+{
+    canvas.Font.SetName(name);
+    canvas.Font.SetSize(size);
+    canvas.Font.SetStyle(style);
+    canvas.Font.SetColor(color);
+}
+
+void DrawBorderLines(TCanvas &canvas, const TRect &r, TCalBorderStyle style)
+{
+    switch (style) {
+    case cbAll:
+        canvas.MoveTo(r.Left, r.Top);
+        canvas.LineTo(r.Right, r.Top);
+        canvas.LineTo(r.Right, r.Bottom);
+        canvas.LineTo(r.Left, r.Bottom);
+        canvas.LineTo(r.Left, r.Top);
+        break;
+    case cbTop:
+        canvas.MoveTo(r.Left, r.Top);
+        canvas.LineTo(r.Right, r.Top);
+        break;
+    case cbBottom:
+        canvas.MoveTo(r.Left, r.Bottom);
+        canvas.LineTo(r.Right, r.Bottom);
+        break;
+    case cbTopBottom:
+        canvas.MoveTo(r.Left, r.Top);
+        canvas.LineTo(r.Right, r.Top);
+        canvas.MoveTo(r.Left, r.Bottom);
+        canvas.LineTo(r.Right, r.Bottom);
+        break;
+    case cbNone: break;
+    }
+}
+
+void DrawMonthCalendar(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle)
+{
+    const int offset = weekOffset(a);
+    const int days = DaysInMonth(a.Year, a.Month);
+
+    const TRect R = shrunk(a.CalendarRect);
+    blackPen(canvas);
+    fill(canvas, a.BodyColor, a.CalendarRect);
+    canvas.FillRect(R);
+
+    SetCanvasFont(canvas, a.TitleFontName, a.TitleFontSize, a.TitleFontStyle, a.TitleFontColor);
+    TRect T{R.Left, R.Top + 1, R.Right, 0};
+    T.Bottom = T.Top + int((R.Bottom - R.Top) * 0.17);
+    a.TitleRect = T;
+    if (a.MinTitleHeight > T.Bottom - T.Top)
+        T.Bottom = T.Top + a.MinTitleHeight;
+    fill(canvas, a.TitleColor, {T.Left, T.Top, T.Right, T.Bottom + 1});
+    drawTextIn(canvas, monthTitle(a, userTitle), T, DT_CENTER | DT_VCENTER);
+
+    const int W = (R.Right - R.Left) / 7;
+
+    SetCanvasFont(canvas, a.HeadersFontName, a.HeadersFontSize, a.HeadersFontStyle,
+                  a.HeadersFontColor);
+    TRect D{R.Left, T.Bottom + 1, R.Right, 0};
+    D.Bottom = D.Top + int(std::abs(canvas.Font.Height()) * 1.5);
+    a.DayNamesRect = D;
+    fill(canvas, a.HeadersBGColor, {D.Left, D.Top, D.Right, D.Bottom + 1});
+    DrawBorderLines(canvas, D, a.HeadersBorder);
+    canvas.SetBrush({a.BodyColor, bsSolid, nullptr});
+
+    for (int c = 0; c < 7; ++c) {
+        const TRect box{R.Left + c * W + 1, D.Top, R.Left + c * W + W - 1, D.Bottom};
+        const QString name =
+            HeaderText(dayName(a, weekdayOfColumn(c, a.StartOfWeek)), a.HeadersStyle);
+        drawTextIn(canvas, name, box, DT_CENTER | DT_VCENTER);
+    }
+
+    SetCanvasFont(canvas, a.CellFontName, a.CellFontSize, a.CellFontStyle, a.CellFontColor);
+    const TRect A{R.Left, D.Bottom, R.Right, R.Bottom};
+    const int H = (A.Bottom - A.Top) / 6;
+
+    auto rowLine = [&](int k) {
+        const int y = k == 6 ? R.Bottom : A.Top + k * H;
+        canvas.MoveTo(A.Left, y);
+        canvas.LineTo(A.Right, y);
+    };
+    switch (a.CellBorder) {
+    case cbAll:
+    case cbTopBottom:
+        for (int k = 0; k <= 6; ++k)
+            rowLine(k);
+        break;
+    case cbTop:
+        for (int k = 0; k <= 5; ++k)
+            rowLine(k);
+        break;
+    case cbBottom:
+        for (int k = 1; k <= 6; ++k)
+            rowLine(k);
+        break;
+    case cbNone: break;
+    }
+    if (a.CellBorder == cbAll) {
+        for (int k = 0; k <= 7; ++k) {
+            const int x = k == 7 ? R.Right : A.Left + k * W;
+            canvas.MoveTo(x, A.Top);
+            canvas.LineTo(x, A.Bottom);
+        }
+    }
+
+    const int digitHeight = canvas.TextHeight(QStringLiteral("9"));
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            TRect B{A.Left + c * W + 1, A.Top + r * H + 1, A.Left + c * W + W - 1,
+                    A.Top + r * H + H - 1};
+            if (a.NumberPosition == cnpUpperRight) {
+                B.Left += 4;
+                B.Right -= 5;
+            }
+            const int n = 7 * r + c + 2 - offset;
+            TDayCell &cell = a.Cells[1 + c + 7 * r];
+            if (n >= 1 && n <= days) {
+                drawTextIn(canvas, QString::number(n), B,
+                           a.NumberPosition == cnpCenter ? DT_CENTER | DT_VCENTER
+                                                         : DT_RIGHT | DT_TOP);
+                cell.iDay = n;
+            } else {
+                cell.iDay = 0;
+            }
+            cell.rTotal = B;
+            if (a.NumberPosition == cnpUpperRight)
+                cell.rFree = {B.Left, B.Top + digitHeight, B.Right, B.Bottom};
+            else
+                cell.rFree = TRect{};
+        }
+    }
+
+    DrawBorderLines(canvas, R, a.CalendarBorder);
+}
+
+void SetReportFont(TBaseReport &report, const QString &name, int size, TFontStyles style,
+                   TColor color)
+{
+    report.SetFont(name, size);
+    report.SetFontColor(color);
+    report.SetBold(style & fsBold);
+    report.SetItalic(style & fsItalic);
+    report.SetUnderline(style & fsUnderline);
+}
+
+void PrintBorderLines(TBaseReport &report, const TRect &r, TCalBorderStyle style)
+{
+    const double l = report.XD2I(r.Left), t = report.YD2I(r.Top);
+    const double rt = report.XD2I(r.Right), b = report.YD2I(r.Bottom);
+    switch (style) {
+    case cbAll:
+        report.MoveTo(l, t);
+        report.LineTo(rt, t);
+        report.LineTo(rt, b);
+        report.LineTo(l, b);
+        report.LineTo(l, t);
+        break;
+    case cbTop:
+        report.MoveTo(l, t);
+        report.LineTo(rt, t);
+        break;
+    case cbBottom:
+        report.MoveTo(l, b);
+        report.LineTo(rt, b);
+        break;
+    case cbTopBottom:
+        report.MoveTo(l, t);
+        report.LineTo(rt, t);
+        report.MoveTo(l, b);
+        report.LineTo(rt, b);
+        break;
+    case cbNone: break;
+    }
+}
+
+void PrintTextCentered(TBaseReport &report, const TRect &r, const QString &text)
+{
+    const QString shown = shortened(report, r, text);
+    const double top = report.YD2I(r.Top);
+    const double height = (r.Bottom - r.Top) / report.YDPI();
+    report.SetFontTop(top + (height - 1.4 * report.FontHeight()) * 0.5);
+    report.PrintCenter(shown, middleColumn(report, r));
+}
+
+void PrintTextBottomCentered(TBaseReport &report, const TRect &r, const QString &text)
+{
+    const QString shown = shortened(report, r, text);
+    report.SetFontBottom(report.YD2I(r.Bottom));
+    report.PrintCenter(shown, middleColumn(report, r));
+}
+
+void PrintTextTopCentered(TBaseReport &report, const TRect &r, const QString &text)
+{
+    const QString shown = shortened(report, r, text);
+    report.SetFontTop(report.YD2I(r.Top));
+    report.PrintCenter(shown, middleColumn(report, r));
+}
+
+void PrintTextTopRight(TBaseReport &report, const TRect &r, const QString &text)
+{
+    const QString shown = shortened(report, r, text);
+    report.SetFontTop(report.YD2I(r.Top));
+    report.PrintRight(shown, report.XD2I(r.Right) - 0.05);
+}
+
+void PrintMonthCalendar(TBaseReport &report, TCalendarAttributes &a, const QString &userTitle)
+{
+    const int offset = weekOffset(a);
+    const int days = DaysInMonth(a.Year, a.Month);
+
+    const TRect R = shrunk(a.CalendarRect);
+    blackPen(report);
+    report.SetTextBKMode(bkTransparent);
+    fill(report, a.BodyColor, R);
+
+    SetReportFont(report, a.TitleFontName, a.TitleFontSize, a.TitleFontStyle, a.TitleFontColor);
+    TRect T{R.Left, R.Top + 1, R.Right, 0};
+    T.Bottom = T.Top + int((R.Bottom - R.Top) * 0.17);
+    a.TitleRect = T;
+    if (a.MinTitleHeight > T.Bottom - T.Top)
+        T.Bottom = T.Top + a.MinTitleHeight;
+    if (a.TitleColor != clWhite)
+        fill(report, a.TitleColor, {T.Left, T.Top, T.Right, T.Bottom + 1});
+    PrintTextCentered(report, T, monthTitle(a, userTitle));
+
+    const int W = (R.Right - R.Left) / 7;
+
+    SetReportFont(report, a.HeadersFontName, a.HeadersFontSize, a.HeadersFontStyle,
+                  a.HeadersFontColor);
+    TRect D{R.Left, T.Bottom + 1, R.Right, 0};
+    D.Bottom = D.Top + int(report.FontHeight() * 1.5 * report.YDPI());
+    a.DayNamesRect = D;
+    fill(report, a.HeadersBGColor, {D.Left, D.Top, D.Right, D.Bottom + 1});
+    PrintBorderLines(report, D, a.HeadersBorder);
+    report.SetBrush(a.BodyColor, bsSolid);
+
+    for (int c = 0; c < 7; ++c) {
+        const TRect box{R.Left + c * W + 1, D.Top, R.Left + c * W + W - 1, D.Bottom};
+        PrintTextCentered(report, box,
+                          HeaderText(dayName(a, weekdayOfColumn(c, a.StartOfWeek)),
+                                     a.HeadersStyle));
+    }
+
+    SetReportFont(report, a.CellFontName, a.CellFontSize, a.CellFontStyle, a.CellFontColor);
+    const TRect A{R.Left, D.Bottom, R.Right, R.Bottom};
+    const int H = (A.Bottom - A.Top) / 6;
+
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            const TRect box{A.Left + c * W, A.Top + r * H, c == 6 ? R.Right : A.Left + c * W + W,
+                            r == 5 ? R.Bottom : A.Top + r * H + H};
+            PrintBorderLines(report, box, a.CellBorder);
+        }
+    }
+
+    const int freeOffset = int((report.FontHeight() + report.FontDescent()) * report.YDPI());
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            TRect B{A.Left + c * W + 1, A.Top + r * H + 1, A.Left + c * W + W - 1,
+                    A.Top + r * H + H - 1};
+            if (a.NumberPosition == cnpUpperRight) {
+                B.Left += 4;
+                B.Right -= 5;
+            }
+            const int n = 7 * r + c + 2 - offset;
+            TDayCell &cell = a.Cells[1 + c + 7 * r];
+            if (n >= 1 && n <= days) {
+                if (a.NumberPosition == cnpCenter)
+                    PrintTextTopCentered(report, B, QString::number(n));
+                else
+                    PrintTextTopRight(report, B, QString::number(n));
+                cell.iDay = n;
+            } else {
+                cell.iDay = 0;
+            }
+            cell.rTotal = B;
+            if (a.NumberPosition == cnpUpperRight)
+                cell.rFree = {B.Left, B.Top + freeOffset, B.Right, B.Bottom};
+            else
+                cell.rFree = TRect{};
+        }
+    }
+
+    PrintBorderLines(report, R, a.CalendarBorder);
+}
+
+// --- planners -------------------------------------------------------------
+
+QString WeekPlannerTitle(const TCalendarAttributes &a, const QString &userTitle)
+{
+    const TDateTime first = EncodeDate(a.Year, a.Month, a.Day);
+    if (!userTitle.isEmpty())
+        return userTitle;
+    int ly, lm, ld;
+    DecodeDate(first + a.PlannerDays - 1, ly, lm, ld);
+    const QString month = monthName(a, a.Month);
+    if (ly != a.Year)
+        return QStringLiteral("%1 %2, %3 - %4 %5, %6")
+            .arg(month).arg(a.Day).arg(a.Year).arg(monthName(a, lm)).arg(ld).arg(ly);
+    if (lm != a.Month)
+        return QStringLiteral("%1 %2 - %3 %4, %5")
+            .arg(month).arg(a.Day).arg(monthName(a, lm)).arg(ld).arg(ly);
+    return QStringLiteral("%1 %2-%3, %4").arg(month).arg(a.Day).arg(ld).arg(a.Year);
+}
+
+void WeekPlannerLabels(const TCalendarAttributes &a, QStringList &upper, QStringList &lower)
+{
+    const TDateTime first = EncodeDate(a.Year, a.Month, a.Day);
+    upper.clear();
+    lower.clear();
+    for (int i = 0; i < a.PlannerDays; ++i) {
+        int y, m, d;
+        DecodeDate(first + i, y, m, d);
+        upper << HeaderText(dayName(a, DayOfWeek(first + i)), a.HeadersStyle);
+        lower << QString::number(d) + QLatin1Char(' ') + monthName(a, m).left(3);
+    }
+    upper << QStringLiteral("Notes");
+    lower << QString();
+}
+
+QString DayPlannerTitle(const TCalendarAttributes &a, const QString &userTitle)
+{
+    const TDateTime date = EncodeDate(a.Year, a.Month, a.Day);
+    if (!userTitle.isEmpty())
+        return userTitle;
+    return QStringLiteral("%1, %2 %3, %4")
+        .arg(dayName(a, DayOfWeek(date)), monthName(a, a.Month))
+        .arg(a.Day)
+        .arg(a.Year);
+}
+
+QString FormatPlannerTime(TDateTime time)
+{
+    int h, m, s, ms;
+    DecodeTime(time, h, m, s, ms);
+    const int h12 = h % 12 == 0 ? 12 : h % 12;
+    const QLocale locale;
+    return QStringLiteral("%1:%2 %3")
+        .arg(h12)
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(h < 12 ? locale.amText() : locale.pmText());
+}
+
+void DayPlannerLabels(const TCalendarAttributes &a, QStringList &upper, QStringList &lower)
+{
+    upper.clear();
+    lower.clear();
+    TDateTime time = a.StartTime;
+    for (int i = 0; i < a.PlannerHours; ++i) {
+        if (i > 0)
+            time = AddMinutes(60, time);
+        upper << FormatPlannerTime(time);
+        lower << QString();
+    }
+    upper << QStringLiteral("Notes");
+    lower << QString();
+}
+
+namespace {
+
+struct PlannerFrame {
+    TRect R, A, L;
+    int H = 0;
+};
+
+PlannerFrame plannerFrame(const TCalendarAttributes &a, const TRect &T, int rows)
+{
+    PlannerFrame f;
+    f.R = shrunk(a.CalendarRect);
+    f.A = {f.R.Left, T.Bottom + 1, f.R.Right, f.R.Bottom};
+    f.H = rows > 0 ? (f.A.Bottom - f.A.Top) / rows : 0;
+    f.L = {f.A.Left + 1, f.A.Top + 1, f.A.Left + int((f.A.Right - f.A.Left) * 0.15),
+           f.A.Bottom - 1};
+    return f;
+}
+
+TRect upperLabelBox(const PlannerFrame &f, int i)
+{
+    const int top = f.A.Top + 1 + i * f.H;
+    return {f.L.Left, top, f.L.Right, top + f.H / 2};
+}
+
+TRect lowerLabelBox(const PlannerFrame &f, int i)
+{
+    const TRect u = upperLabelBox(f, i);
+    return {f.L.Left, u.Bottom, f.L.Right, u.Bottom + f.H / 2};
+}
+
+void writePlannerCells(TCalendarAttributes &a, const PlannerFrame &f, int rows,
+                       const QStringList &lower)
+{
+    for (int i = 0; i < rows && i < 42; ++i) {
+        TDayCell &cell = a.Cells[i + 1];
+        cell.iDay = rowDay(lower.value(i));
+        cell.rFree = {f.L.Right + 4, f.A.Top + i * f.H + 4, f.A.Right - 4,
+                      i == rows - 1 ? f.A.Bottom - 4 : f.A.Top + (i + 1) * f.H - 4};
+        cell.rTotal = cell.rFree;
+    }
+}
+
+} // namespace
+
+void DrawPlannerGrid(TCanvas &canvas, TCalendarAttributes &a, int rows, const QString &title,
+                     const QStringList &upperLabels, const QStringList &lowerLabels)
+{
+    const TRect R = shrunk(a.CalendarRect);
+    blackPen(canvas);
+    fill(canvas, a.BodyColor, a.CalendarRect);
+    canvas.SetBkMode(bkTransparent);
+    canvas.FillRect(R);
+
+    SetCanvasFont(canvas, a.TitleFontName, a.TitleFontSize, a.TitleFontStyle, a.TitleFontColor);
+    const TRect T{R.Left + 5, R.Top + 1, R.Right - 5,
+                  R.Top + 1 + canvas.TextHeight(QStringLiteral("Weekly Planner"))};
+    a.TitleRect = T;
+    drawTextIn(canvas, title, T, DT_CENTER | DT_VCENTER);
+
+    const PlannerFrame f = plannerFrame(a, T, rows);
+    canvas.SetBrush({a.BodyColor, bsSolid, nullptr});
+    canvas.Rectangle(f.A);
+    fill(canvas, a.HeadersBGColor, f.L);
+    canvas.SetBrush({a.BodyColor, bsSolid, nullptr});
+
+    SetCanvasFont(canvas, a.HeadersFontName, a.HeadersFontSize, a.HeadersFontStyle,
+                  a.HeadersFontColor);
+    for (int i = 0; i < rows; ++i) {
+        drawTextIn(canvas, upperLabels.value(i), upperLabelBox(f, i), DT_CENTER | DT_BOTTOM);
+        drawTextIn(canvas, lowerLabels.value(i), lowerLabelBox(f, i), DT_CENTER | DT_TOP);
+    }
+
+    blackPen(canvas);
+    canvas.MoveTo(f.L.Right, f.A.Top);
+    canvas.LineTo(f.L.Right, f.A.Bottom);
+    for (int k = 1; k < rows; ++k) {
+        canvas.MoveTo(f.A.Left, f.A.Top + k * f.H);
+        canvas.LineTo(f.A.Right, f.A.Top + k * f.H);
+    }
+
+    writePlannerCells(a, f, rows, lowerLabels);
+}
+
+void PrintPlannerGrid(TBaseReport &report, TCalendarAttributes &a, int rows,
+                      const QString &title, const QStringList &upperLabels,
+                      const QStringList &lowerLabels)
+{
+    const TRect R = shrunk(a.CalendarRect);
+    blackPen(report);
+    report.SetTextBKMode(bkTransparent);
+
+    SetReportFont(report, a.TitleFontName, a.TitleFontSize, a.TitleFontStyle, a.TitleFontColor);
+    const TRect T{R.Left + 5, R.Top + 1, R.Right - 5,
+                  R.Top + 1 + int(report.FontHeight() * report.YDPI() * 1.6)};
+    a.TitleRect = T;
+    PrintTextTopCentered(report, T, title);
+
+    const PlannerFrame f = plannerFrame(a, T, rows);
+    report.SetBrush(a.BodyColor, bsClear);
+    PrintBorderLines(report, f.A, cbAll);
+    fill(report, a.HeadersBGColor, {f.L.Left, f.L.Top, f.L.Right, f.L.Bottom + 1});
+    report.SetBrush(a.BodyColor, bsClear);
+
+    SetReportFont(report, a.HeadersFontName, a.HeadersFontSize, a.HeadersFontStyle,
+                  a.HeadersFontColor);
+    for (int i = 0; i < rows; ++i) {
+        PrintTextBottomCentered(report, upperLabelBox(f, i), upperLabels.value(i));
+        PrintTextTopCentered(report, lowerLabelBox(f, i), lowerLabels.value(i));
+    }
+
+    blackPen(report);
+    report.MoveTo(report.XD2I(f.L.Right), report.YD2I(f.A.Top));
+    report.LineTo(report.XD2I(f.L.Right), report.YD2I(f.A.Bottom));
+    PrintBorderLines(report, f.A, cbAll);
+    const double top = report.YD2I(f.A.Top);
+    for (int k = 1; k < rows; ++k) {
+        const double y = top + k * f.H / report.YDPI();
+        report.MoveTo(report.XD2I(f.A.Left), y);
+        report.LineTo(report.XD2I(f.A.Right), y);
+    }
+
+    writePlannerCells(a, f, rows, lowerLabels);
+}
+
+void DrawWeekPlanner(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle)
+{
+    const QString title = WeekPlannerTitle(a, userTitle);
+    QStringList upper, lower;
+    WeekPlannerLabels(a, upper, lower);
+    DrawPlannerGrid(canvas, a, a.PlannerDays + 1, title, upper, lower);
+}
+
+void DrawDayPlanner(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle)
+{
+    const QString title = DayPlannerTitle(a, userTitle);
+    QStringList upper, lower;
+    DayPlannerLabels(a, upper, lower);
+    DrawPlannerGrid(canvas, a, a.PlannerHours + 1, title, upper, lower);
+}
+
+void PrintWeekPlanner(TBaseReport &report, TCalendarAttributes &a, const QString &userTitle)
+{
+    const QString title = WeekPlannerTitle(a, userTitle);
+    QStringList upper, lower;
+    WeekPlannerLabels(a, upper, lower);
+    PrintPlannerGrid(report, a, a.PlannerDays + 1, title, upper, lower);
+}
+
+void PrintDayPlanner(TBaseReport &report, TCalendarAttributes &a, const QString &userTitle)
+{
+    const QString title = DayPlannerTitle(a, userTitle);
+    QStringList upper, lower;
+    DayPlannerLabels(a, upper, lower);
+    PrintPlannerGrid(report, a, a.PlannerHours + 1, title, upper, lower);
+}

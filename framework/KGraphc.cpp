@@ -1,0 +1,465 @@
+#include "framework/KGraphc.h"
+
+#include "framework/KHandle.h"
+#include "framework/Kbasepnl.h"
+#include "framework/Kfiler.h"
+#include "platform/ScreenInfo.h"
+#include "platform/TCanvas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenu>
+#include <cmath>
+
+namespace {
+// Round to nearest, halves to the even neighbour.
+int roundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+} // namespace
+
+TKGraphicControl::TKGraphicControl(QObject *owner) : QObject(owner)
+{
+    m_font.OnChange = [this] { fontChanged(); };
+}
+
+TKGraphicControl::~TKGraphicControl()
+{
+    if (m_panel)
+        m_panel->removeObjectFromList(this);
+}
+
+const TTypeInfo &TKGraphicControl::StaticTypeInfo()
+{
+    static const TTypeInfo info = [] {
+        TClassBuilder<TKGraphicControl> b(QStringLiteral("TKGraphicControl"));
+        b.Integer(QStringLiteral("Left"), &TKGraphicControl::Left, &TKGraphicControl::SetLeft)
+            .Integer(QStringLiteral("Top"), &TKGraphicControl::Top, &TKGraphicControl::SetTop)
+            .Integer(QStringLiteral("Width"), &TKGraphicControl::Width, &TKGraphicControl::SetWidth)
+            .Integer(QStringLiteral("Height"), &TKGraphicControl::Height, &TKGraphicControl::SetHeight)
+            .Cursor(QStringLiteral("Cursor"), &TKGraphicControl::Cursor, &TKGraphicControl::SetCursor, 0)
+            .String(QStringLiteral("Hint"), &TKGraphicControl::Hint, &TKGraphicControl::SetHint)
+            .Integer(QStringLiteral("Tag"), &TKGraphicControl::Tag, &TKGraphicControl::SetTag, 0)
+            .Boolean(QStringLiteral("Locked"), &TKGraphicControl::Locked, &TKGraphicControl::SetLocked)
+            .Boolean(QStringLiteral("Unselectable"), &TKGraphicControl::Unselectable,
+                     &TKGraphicControl::SetUnselectable);
+        TTypeInfo &i = b.Info();
+        i.SetParent = [](void *p, QObject *parent) {
+            static_cast<TKGraphicControl *>(p)->SetParentPanel(qobject_cast<TKBasePanel *>(parent));
+        };
+        i.SetChildPosition = [](void *p, int pos) {
+            auto *o = static_cast<TKGraphicControl *>(p);
+            if (o->Panel())
+                o->Panel()->MoveObjectTo(o, pos);
+        };
+        i.BeginLoading = [](void *p) { static_cast<TKGraphicControl *>(p)->BeginLoading(); };
+        i.Loaded = [](void *p) { static_cast<TKGraphicControl *>(p)->Loaded(); };
+        return b.Build();
+    }();
+    return info;
+}
+
+void TKGraphicControl::SetParentPanel(TKBasePanel *panel)
+{
+    if (panel == m_panel)
+        return;
+    if (m_panel) {
+        Invalidate();
+        m_panel->removeObjectFromList(this);
+    }
+    m_panel = panel;
+    if (m_panel) {
+        m_panel->addObjectToList(this);
+        if (m_parentFont) {
+            auto saved = std::move(m_font.OnChange);
+            m_font.Assign(m_panel->PanelFont);
+            m_font.OnChange = std::move(saved);
+        }
+        Invalidate();
+    }
+}
+
+void TKGraphicControl::SetBounds(int left, int top, int width, int height)
+{
+    if (left == m_left && top == m_top && width == m_width && height == m_height)
+        return;
+    Invalidate();
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    Invalidate();
+    if (!m_loading)
+        BoundsChanged();
+}
+
+void TKGraphicControl::SetVisible(bool v)
+{
+    if (v == m_visible)
+        return;
+    m_visible = v;
+    if (m_panel)
+        m_panel->update(BoundsRect().ToQRect());
+}
+
+void TKGraphicControl::SetHint(const QString &hint)
+{
+    m_hint = hint;
+}
+
+void TKGraphicControl::SetCursor(TCursor cursor)
+{
+    m_cursor = cursor;
+}
+
+void TKGraphicControl::SetTag(int tag)
+{
+    m_tag = tag;
+}
+
+void TKGraphicControl::SetParentFont(bool v)
+{
+    if (v == m_parentFont)
+        return;
+    m_parentFont = v;
+    if (v && m_panel) {
+        auto saved = std::move(m_font.OnChange);
+        m_font.Assign(m_panel->PanelFont);
+        m_font.OnChange = std::move(saved);
+        Invalidate();
+    }
+}
+
+void TKGraphicControl::fontChanged()
+{
+    m_parentFont = false;
+    Invalidate();
+    NotifyChanged();
+}
+
+void TKGraphicControl::SetLocked(bool value)
+{
+    if (value == m_locked)
+        return;
+    m_locked = value;
+    if (m_loading)
+        return;
+    try {
+        if (m_lockedItem)
+            m_lockedItem->setChecked(value);
+        NotifyChanged();
+    } catch (...) {
+    }
+}
+
+void TKGraphicControl::SetUnselectable(bool value)
+{
+    if (value == m_unselectable)
+        return;
+    m_unselectable = value;
+    if (m_loading)
+        return;
+    try {
+        NotifyChanged();
+        if (value && m_panel)
+            m_panel->SelectionFrame()->RemoveFromSelection(this);
+    } catch (...) {
+    }
+}
+
+void TKGraphicControl::SetObjectZoom(float z)
+{
+    if (!(z > 0) || z == m_zoom)
+        return;
+    const float ratio = z / (m_zoom > 0 ? m_zoom : 1.0f);
+    SetBounds(roundHalfEven(m_left * double(ratio)), roundHalfEven(m_top * double(ratio)),
+              roundHalfEven(m_width * double(ratio)), roundHalfEven(m_height * double(ratio)));
+    m_zoom = z;
+    if (!m_loading)
+        BoundsChanged();
+}
+
+QMenu *TKGraphicControl::ObjectMenu()
+{
+    if (!m_menu && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_menu = std::make_unique<QMenu>();
+        BuildObjectMenu(m_menu.get());
+        connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { UpdatePopupMenu(); });
+    }
+    return m_menu.get();
+}
+
+void TKGraphicControl::runMenuCommand(int code)
+{
+    TKBasePanel *panel = m_panel;
+    if (!panel)
+        return;
+    if (code != 1)
+        NotifyChanged();
+    // The object may be freed by the command: the panel defers that until
+    // the menu that runs the command has returned.
+    ++panel->m_menuCommandDepth;
+    panel->ObjectCommand(this, code);
+    --panel->m_menuCommandDepth;
+}
+
+void TKGraphicControl::BuildObjectMenu(QMenu *menu)
+{
+    menu->addAction(QStringLiteral("Bring To Front"), this, [this] {
+        NotifyChanged();
+        BringToFront();
+    });
+    menu->addAction(QStringLiteral("Send To Back"), this, [this] {
+        NotifyChanged();
+        SendToBack();
+        if (m_panel)
+            m_panel->SelectionFrame()->ClearSelection();
+    });
+    menu->addAction(QStringLiteral("Cut"), this, [this] { runMenuCommand(0); });
+    menu->addAction(QStringLiteral("Copy"), this, [this] { runMenuCommand(1); });
+    menu->addAction(QStringLiteral("Delete"), this, [this] { runMenuCommand(3); });
+    menu->addAction(QStringLiteral("Clone"), this, [this] { CloneObject(); });
+    menu->addSeparator();
+    m_lockedItem = menu->addAction(QStringLiteral("Locked"), this, [this] {
+        m_locked = !m_locked;
+        m_lockedItem->setChecked(m_locked);
+        NotifyChanged();
+    });
+    m_lockedItem->setCheckable(true);
+    m_lockedItem->setChecked(m_locked);
+    menu->addAction(QStringLiteral("Unselectable"), this, [this] {
+        SetUnselectable(true);
+        NotifyChanged();
+        if (m_unselectable && m_panel)
+            m_panel->SelectionFrame()->RemoveFromSelection(this);
+    });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Center Vertically"), this, [this] { CenterVertically(); });
+    menu->addAction(QStringLiteral("Center Horizontally"), this, [this] { CenterHorizontally(); });
+}
+
+void TKGraphicControl::Loaded()
+{
+    m_loading = false;
+}
+
+void TKGraphicControl::Paint()
+{
+    DrawSelectionMarks();
+}
+
+void TKGraphicControl::BoundsChanged()
+{
+    if (m_inBoundsChanged)
+        return;
+    m_inBoundsChanged = true;
+    if (m_savedBounds == TRect{})
+        m_savedBounds = BoundsRect();
+    if (BoundsRect() != m_savedBounds) {
+        NotifyChanged();
+        m_savedBounds = BoundsRect();
+        RequestFitSelection();
+    }
+    m_inBoundsChanged = false;
+}
+
+void TKGraphicControl::UpdatePopupMenu() {}
+
+void TKGraphicControl::ApplyFont(const TFont &) {}
+
+void TKGraphicControl::PrintObject(TBaseReport &, double, double) {}
+
+void TKGraphicControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+void TKGraphicControl::MouseMove(TShiftState shift, int x, int y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, shift, x, y);
+}
+
+void TKGraphicControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+}
+
+void TKGraphicControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void TKGraphicControl::MouseLeave()
+{
+    if (m_panel)
+        m_panel->SetScreenCursor(m_panel->Pointing() ? crDefault : crDrag);
+}
+
+void TKGraphicControl::PaintToCanvas(TCanvas &canvas, int x, int y)
+{
+    TCanvas *saved = m_drawCanvas;
+    QPainter *p = canvas.Painter();
+    const QTransform savedTransform = p ? p->transform() : QTransform();
+    m_drawCanvas = &canvas;
+    try {
+        if (p)
+            p->translate(x, y);
+        canvas.Font = m_font;
+        Paint();
+    } catch (...) {
+        if (p)
+            p->setTransform(savedTransform);
+        m_drawCanvas = saved;
+        throw;
+    }
+    if (p)
+        p->setTransform(savedTransform);
+    m_drawCanvas = saved;
+}
+
+void TKGraphicControl::PaintOn(TCanvas &canvas)
+{
+    TCanvas *saved = m_drawCanvas;
+    m_drawCanvas = &canvas;
+    canvas.Font = m_font;
+    try {
+        Paint();
+    } catch (...) {
+        m_drawCanvas = saved;
+        throw;
+    }
+    m_drawCanvas = saved;
+}
+
+void TKGraphicControl::NotifyChanged()
+{
+    if (m_panel && !IsPrinting())
+        m_panel->LabelChanged();
+}
+
+bool TKGraphicControl::IsPrinting() const
+{
+    return m_panel && m_panel->Printing;
+}
+
+bool TKGraphicControl::IsPaintSuppressed() const
+{
+    return m_panel && m_panel->PaintSuppressed;
+}
+
+void TKGraphicControl::ShowPopup(int screenX, int screenY)
+{
+    if (QMenu *menu = ObjectMenu())
+        menu->popup(QPoint(screenX, screenY));
+}
+
+void TKGraphicControl::DrawSelectionMarks()
+{
+    if (!m_panel || !m_panel->m_paintPainter)
+        return;
+    TKHandle *frame = m_panel->SelectionFrame();
+    if (frame->IndexOfSelected(this) < 0)
+        return;
+    frame->paintMarks(*m_panel->m_paintPainter, this);
+}
+
+void TKGraphicControl::RequestFitSelection()
+{
+    if (m_panel)
+        m_panel->PostFitSelection();
+}
+
+void TKGraphicControl::CenterVertically()
+{
+    if (!m_panel)
+        return;
+    SetTop(m_panel->height() / 2 - m_height / 2);
+    NotifyChanged();
+    QCoreApplication::processEvents();
+    if (m_panel)
+        m_panel->update();
+}
+
+void TKGraphicControl::CenterHorizontally()
+{
+    if (!m_panel)
+        return;
+    SetLeft(m_panel->width() / 2 - m_width / 2);
+    NotifyChanged();
+    QCoreApplication::processEvents();
+    if (m_panel)
+        m_panel->update();
+}
+
+void TKGraphicControl::CloneObject()
+{
+    TKBasePanel *panel = m_panel;
+    TKLabelObjectFiler filer;
+    TKGraphicControl *copy = nullptr;
+    try {
+        copy = filer.DuplicateObject(this, parent(), panel);
+    } catch (const EStreamError &e) {
+        if (panel)
+            panel->ShowCommandError(e.Message());
+        return;
+    }
+    QCoreApplication::processEvents();
+    if (!copy)
+        copy = LastSiblingOfSameClass();
+    if (!copy || copy == this)
+        return;
+    copy->SetTop(m_top + 25);
+    copy->BringToFront();
+    if (panel) {
+        panel->AfterClone();
+        TKHandle *frame = panel->SelectionFrame();
+        if (frame->IndexOfSelected(this) >= 0) {
+            frame->RemoveFromSelection(this);
+            frame->AddToSelection(copy);
+        }
+        panel->AttachObjects();
+    }
+    NotifyChanged();
+}
+
+TKGraphicControl *TKGraphicControl::LastSiblingOfSameClass() const
+{
+    if (!m_panel)
+        return nullptr;
+    const auto &objects = m_panel->Objects();
+    for (qsizetype i = objects.size() - 1; i >= 0; --i)
+        if (objects[i]->metaObject()->inherits(metaObject()))
+            return objects[i];
+    return nullptr;
+}
+
+void TKGraphicControl::BringToFront()
+{
+    if (m_panel)
+        m_panel->BringObjectToFront(this);
+}
+
+void TKGraphicControl::SendToBack()
+{
+    if (m_panel)
+        m_panel->SendObjectToBack(this);
+}
+
+void TKGraphicControl::Invalidate()
+{
+    if (m_panel && m_visible)
+        m_panel->update(QRect(m_left - 3, m_top - 3, m_width + 7, m_height + 7));
+}
+
+TInchRect TKGraphicControl::PrintRect(double xInch, double yInch) const
+{
+    const double ppi = ScreenPixelsPerInch();
+    return {m_left / ppi + xInch, m_top / ppi + yInch, (m_left + m_width) / ppi + xInch,
+            (m_top + m_height) / ppi + yInch};
+}

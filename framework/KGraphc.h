@@ -1,0 +1,197 @@
+#pragma once
+
+#include "framework/ComponentStream.h"
+#include "platform/TFont.h"
+#include "platform/Types.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class TBaseReport;
+class TCanvas;
+class TKBasePanel;
+
+enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+// Keys and buttons held during an input event.
+using TShiftState = unsigned;
+enum : unsigned {
+    ssShift = 0x01,
+    ssAlt = 0x02,
+    ssCtrl = 0x04,
+    ssLeft = 0x08,
+    ssRight = 0x10,
+    ssMiddle = 0x20,
+    ssDouble = 0x40,
+};
+
+using TNotifyEvent = std::function<void(QObject *sender)>;
+using TMouseEvent = std::function<void(QObject *sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(QObject *sender, TShiftState shift, int x, int y)>;
+
+// Inch rectangle an object prints into.
+struct TInchRect {
+    double X1, Y1, X2, Y2;
+};
+
+// Base of every free object on a page. It is not a widget: its host panel
+// keeps it in z-order, paints it into the panel's surface and hands it the
+// panel's mouse events at its bounds. The QObject parent is the owner
+// (normally the main window); the host panel is set with SetParentPanel.
+class TKGraphicControl : public QObject {
+    Q_OBJECT
+public:
+    explicit TKGraphicControl(QObject *owner = nullptr);
+    ~TKGraphicControl() override;
+
+    // Streaming table: Left, Top, Width, Height, Cursor, Hint, Tag, Locked,
+    // Unselectable. Subclasses inherit it in their own table.
+    static const TTypeInfo &StaticTypeInfo();
+
+    // The host panel (the "parent"), nullptr when none.
+    TKBasePanel *Panel() const { return m_panel; }
+    // Moves the object onto `panel` (on top of its z-order), or off any.
+    void SetParentPanel(TKBasePanel *panel);
+
+    int Left() const { return m_left; }
+    int Top() const { return m_top; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    void SetLeft(int v) { SetBounds(v, m_top, m_width, m_height); }
+    void SetTop(int v) { SetBounds(m_left, v, m_width, m_height); }
+    void SetWidth(int v) { SetBounds(m_left, m_top, v, m_height); }
+    void SetHeight(int v) { SetBounds(m_left, m_top, m_width, v); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    // (Left, Top, Left + Width, Top + Height).
+    TRect BoundsRect() const { return {m_left, m_top, m_left + m_width, m_top + m_height}; }
+
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool v);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+
+    QString Hint() const { return m_hint; }
+    void SetHint(const QString &hint);
+    TCursor Cursor() const { return m_cursor; }
+    void SetCursor(TCursor cursor);
+    int Tag() const { return m_tag; }
+    void SetTag(int tag);
+
+    // The object's font. Changing it repaints and raises a change notice;
+    // ParentFont tells whether it was taken over from the panel.
+    const TFont &Font() const { return m_font; }
+    TFont &Font() { return m_font; }
+    void SetFont(const TFont &font) { m_font.Assign(font); }
+    bool ParentFont() const { return m_parentFont; }
+    void SetParentFont(bool v);
+
+    bool Locked() const { return m_locked; }
+    void SetLocked(bool value);
+    bool Unselectable() const { return m_unselectable; }
+    void SetUnselectable(bool value);
+
+    // Zoom the bounds were last scaled to (1.0 = 100 %).
+    float Zoom() const { return m_zoom; }
+    // Takes over a zoom without rescaling (the panel's attach does this).
+    void AssignZoom(float zoom) { m_zoom = zoom; }
+    // Rescales the bounds to a new zoom; a zoom of 0 or below is refused.
+    void SetObjectZoom(float z);
+
+    // The canvas Paint draws on, in the object's own coordinates; only set
+    // while the object paints.
+    TCanvas *DrawCanvas() const { return m_drawCanvas; }
+
+    // The context menu, built on first use (BuildObjectMenu).
+    QMenu *ObjectMenu();
+    QAction *LockedMenuItem() { ObjectMenu(); return m_lockedItem; }
+
+    // When set, a double click runs it (sender = the panel) instead of
+    // popping up the menu.
+    TNotifyEvent EditHandler;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnDblClick;
+
+    // Being read from a stream: bounds changes raise no notices, the
+    // Locked and Unselectable writers only store.
+    bool IsLoading() const { return m_loading; }
+    void BeginLoading() { m_loading = true; }
+    // Leaves the loading state without the work of Loaded.
+    void EndLoading() { m_loading = false; }
+
+    // --- operations a page object overrides ---
+    // Called after the object was read, or by code that created it before
+    // it goes to the panel's AddObject. Ends the loading state.
+    virtual void Loaded();
+    // Draws on DrawCanvas(); every override returns at once while
+    // IsPaintSuppressed() and calls DrawSelectionMarks() last.
+    virtual void Paint();
+    virtual void BoundsChanged();
+    // Runs each time the object menu is about to show.
+    virtual void UpdatePopupMenu();
+    // The panel's "Font" command hands the chosen font to every selected object.
+    virtual void ApplyFont(const TFont &font);
+    // Prints onto a report inside PrintRect(xInch, yInch).
+    virtual void PrintObject(TBaseReport &report, double xInch, double yInch);
+    // Fills the object menu: this class adds the twelve common entries;
+    // overrides call it first and append their own.
+    virtual void BuildObjectMenu(QMenu *menu);
+
+    // Mouse entry points, coordinates relative to the object. They raise
+    // the On... events, which the panel binds when it attaches the object.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void DblClick();
+    virtual void MouseLeave();
+
+    // --- services ---
+    // Paints the object into any canvas with its top-left corner at (x, y).
+    void PaintToCanvas(TCanvas &canvas, int x, int y);
+    // Used by the panel: paints with `canvas` already in object coordinates.
+    void PaintOn(TCanvas &canvas);
+    void NotifyChanged();
+    bool IsPrinting() const;
+    bool IsPaintSuppressed() const;
+    void ShowPopup(int screenX, int screenY);
+    void DrawSelectionMarks();
+    void RequestFitSelection();
+    void CenterVertically();
+    void CenterHorizontally();
+    void CloneObject();
+    TKGraphicControl *LastSiblingOfSameClass() const;
+    void BringToFront();
+    void SendToBack();
+    // Repaints the object's area of the panel.
+    void Invalidate();
+    TInchRect PrintRect(double xInch, double yInch) const;
+
+private:
+    void fontChanged();
+    void runMenuCommand(int code);
+
+    TKBasePanel *m_panel = nullptr;
+    int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    bool m_visible = true;
+    QString m_hint;
+    TCursor m_cursor = crDefault;
+    int m_tag = 0;
+    TFont m_font;
+    bool m_parentFont = true;
+    bool m_locked = false;
+    bool m_unselectable = false;
+    float m_zoom = 1.0f;
+    TCanvas *m_drawCanvas = nullptr;
+    std::unique_ptr<QMenu> m_menu;
+    QAction *m_lockedItem = nullptr;
+    TRect m_savedBounds;
+    bool m_inBoundsChanged = false;
+    bool m_loading = false;
+
+    friend class TKBasePanel;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/Types.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QToolButton;
+class TWhatsThisHelp;
+
+// Services every dialog of the program shares: the help call, the
+// message boxes, centring, window placement and the program folder. Each
+// one goes through a replaceable hook so that the application can route
+// it to its own utility layer and tests can answer it.
+namespace DialogKit {
+
+// Modal results, as the dialogs report them from exec().
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+// The shared "What's this?" texts of the three standard buttons.
+inline const QString OkHelpText = QStringLiteral("Click to accept and return to the previous screen");
+inline const QString CancelHelpText = QStringLiteral("Click to cancel and return to the previous screen");
+inline const QString HelpHelpText = QStringLiteral("Click to bring up Windows Help for the program");
+// The line every popup ends with.
+inline const QString MoreHelpText = QStringLiteral("Click here or press F1 for more...");
+
+// Opens the help layer at a context number. Without a hook nothing opens.
+using THelpHook = std::function<void(int context)>;
+void SetHelpHook(THelpHook hook);
+void ShowHelpContext(int context);
+
+// Yes/No question (true on Yes) and an information box captioned
+// "Information". The default hooks show Qt message boxes.
+using TConfirmHook = std::function<bool(const QString &text, const QString &caption)>;
+using TInfoHook = std::function<void(const QString &text)>;
+void SetConfirmHook(TConfirmHook hook);
+void SetInfoHook(TInfoHook hook);
+bool ConfirmYesNo(const QString &text, const QString &caption);
+void ShowInfo(const QString &text);
+
+// Message texts use "\r" and "\r\n" for line breaks; Qt wants "\n".
+QString DisplayText(const QString &text);
+
+// Centres a dialog for its caller: the default centres it over the main
+// window (SetMainWindow), on the screen while there is none or while it
+// is maximised.
+using TCenterHook = std::function<void(QWidget *form)>;
+void SetCenterHook(TCenterHook hook);
+void CenterForm(QWidget *form);
+void SetMainWindow(QWidget *mainWindow);
+QWidget *MainWindow();
+// Left = over.left + (over.width - width) div 2, top likewise; on the
+// primary screen when `over` is null.
+void CenterOver(QWidget *form, const QWidget *over);
+
+// Stored window placements; the defaults do nothing.
+using TPlacementHook = std::function<void(QWidget *form)>;
+void SetPlacementHooks(TPlacementHook restore, TPlacementHook save);
+void RestoreWindowPlacement(QWidget *form);
+void SaveWindowPlacement(QWidget *form);
+
+// The program folder with a trailing separator; by default the folder of
+// the executable.
+using TFolderHook = std::function<QString()>;
+void SetProgramFolderHook(TFolderHook hook);
+QString ProgramFolder();
+
+// A child folder or file of `folder` whose name matches `name` whatever
+// its case; empty when there is none.
+QString FindEntryNoCase(const QString &folder, const QString &name);
+
+} // namespace DialogKit
+
+// Base of every modal dialog: OK and Cancel set the modal result, Help
+// opens the help layer at the dialog's context, "What's this?" help is
+// built in and the first activation runs FirstActivate once.
+class TKDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TKDialog(QWidget *parent = nullptr);
+    ~TKDialog() override;
+
+    // Help context of the Help button and of the popups' "more" line.
+    int HelpContext = 0;
+    virtual int CurrentHelpContext() const { return HelpContext; }
+
+    TWhatsThisHelp *WhatsThis() const { return m_whatsThis; }
+
+    // Connects the standard buttons (any may be null) and gives them the
+    // shared what's-this texts.
+    void WireButtons(QAbstractButton *ok, QAbstractButton *cancel, QAbstractButton *help);
+    // A control's hint: its tooltip and its what's-this text ("\r" breaks
+    // lines). Controls are found by object name.
+    void SetHint(const QString &controlName, const QString &hint);
+    // A small "?" button that switches what's-this mode on.
+    QToolButton *CreateWhatsThisButton(QWidget *parent);
+
+    // Escape and the window's close button end the dialog with Cancel.
+    void reject() override;
+
+protected:
+    virtual void OkClicked() { done(DialogKit::mrOk); }
+    virtual void CancelClicked() { done(DialogKit::mrCancel); }
+    virtual void HelpClicked() { DialogKit::ShowHelpContext(CurrentHelpContext()); }
+    // Runs when the dialog is shown for the first time.
+    virtual void FirstActivate() {}
+    bool Activated() const { return m_activated; }
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TWhatsThisHelp *m_whatsThis;
+    bool m_activated = false;
+};

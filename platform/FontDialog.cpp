@@ -1,0 +1,173 @@
+#include "platform/FontDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+struct NamedColor {
+    TColor color;
+    const char *name;
+};
+// The colour list of the platform's font dialog.
+constexpr NamedColor kFontColors[] = {
+    {clBlack, "Black"},   {clMaroon, "Maroon"}, {clGreen, "Green"},     {clOlive, "Olive"},
+    {clNavy, "Navy"},     {clPurple, "Purple"}, {clTeal, "Teal"},       {clGray, "Gray"},
+    {clSilver, "Silver"}, {clRed, "Red"},       {clLime, "Lime"},       {clYellow, "Yellow"},
+    {clBlue, "Blue"},     {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"},     {clWhite, "White"},
+};
+
+QIcon swatch(TColor c)
+{
+    QPixmap pm(16, 12);
+    pm.fill(ToQColor(c));
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 15, 11);
+    return QIcon(pm);
+}
+} // namespace
+
+int TFontColorDialog::ColorCount() { return int(std::size(kFontColors)); }
+TColor TFontColorDialog::ColorAt(int index) { return kFontColors[index].color; }
+QString TFontColorDialog::ColorName(int index) { return QString::fromLatin1(kFontColors[index].name); }
+
+TFontColorDialog::TFontColorDialog(QWidget *parent, TFontDialogOptions options)
+    : QDialog(parent), m_options(options), m_chooser(new QFontDialog(this)),
+      m_colors(new QComboBox(this))
+{
+    setWindowTitle(QStringLiteral("Font"));
+    setModal(true);
+    m_chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog
+                          | ((options & fdTrueTypeOnly) ? QFontDialog::ScalableFonts
+                                                        : QFontDialog::FontDialogOptions()));
+    // Embedded as a plain widget inside this dialog.
+    m_chooser->setWindowFlags(Qt::Widget);
+    m_chooser->setObjectName(QStringLiteral("FontChooser"));
+
+    m_colors->setObjectName(QStringLiteral("FontColor"));
+    for (int i = 0; i < ColorCount(); ++i)
+        m_colors->addItem(swatch(ColorAt(i)), ColorName(i));
+    m_colors->setCurrentIndex(-1);
+    auto *colorLabel = new QLabel(QStringLiteral("&Color:"), this);
+    colorLabel->setBuddy(m_colors);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(colorLabel);
+    row->addWidget(m_colors, 1);
+    row->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_chooser);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    if (!(options & fdEffects)) {
+        colorLabel->hide();
+        m_colors->hide();
+    }
+    connect(m_colors, &QComboBox::currentIndexChanged, this, [this] { updateSample(); });
+}
+
+void TFontColorDialog::SetFont(const TFont &font)
+{
+    m_font = font;
+    m_chooser->setCurrentFont(DialogKit::TFontToQFont(font));
+    int index = -1;
+    for (int i = 0; i < ColorCount(); ++i)
+        if (ColorAt(i) == (font.Color() & 0xFFFFFF) && !(font.Color() & clSystemColor)) {
+            index = i;
+            break;
+        }
+    m_colors->setCurrentIndex(index);
+    updateSample();
+}
+
+TFont TFontColorDialog::Font() const
+{
+    TFont f = m_font;
+    DialogKit::QFontToTFont(m_chooser->currentFont(), f);
+    if (!(m_options & fdEffects)) {
+        f.SetStyle(f.Style() & ~(fsUnderline | fsStrikeOut));
+    } else if (m_colors->currentIndex() >= 0) {
+        f.SetColor(ColorAt(m_colors->currentIndex()));
+    }
+    return f;
+}
+
+void TFontColorDialog::updateSample()
+{
+    // Qt's chooser draws its sample in the line edit of its "Sample" box.
+    if (m_colors->currentIndex() < 0)
+        return;
+    for (QLineEdit *edit : m_chooser->findChildren<QLineEdit *>()) {
+        if (!edit->parentWidget() || !edit->parentWidget()->inherits("QGroupBox"))
+            continue;
+        QPalette pal = edit->palette();
+        pal.setColor(QPalette::Text, ToQColor(ColorAt(m_colors->currentIndex())));
+        edit->setPalette(pal);
+    }
+}
+
+namespace DialogKit {
+namespace {
+TChooseFontHook g_chooseFont;
+}
+
+void SetChooseFontHook(TChooseFontHook hook) { g_chooseFont = std::move(hook); }
+
+bool ChooseFont(TFont &font, QWidget *parent, TFontDialogOptions options)
+{
+    if (g_chooseFont)
+        return g_chooseFont(font, parent, options);
+    TFontColorDialog dialog(parent, options);
+    dialog.SetFont(font);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    font.Assign(dialog.Font());
+    return true;
+}
+
+void QFontToTFont(const QFont &qfont, TFont &font)
+{
+    const TColor color = font.Color();
+    font.SetName(qfont.family());
+    const double pt = qfont.pointSizeF();
+    if (pt > 0) {
+        if (int(std::lround(pt)) != font.Size())
+            font.SetSize(int(std::lround(pt)));
+    }
+    else if (qfont.pixelSize() > 0)
+        font.SetHeight(-qfont.pixelSize());
+    TFontStyles style = 0;
+    if (qfont.bold())
+        style |= fsBold;
+    if (qfont.italic())
+        style |= fsItalic;
+    if (qfont.underline())
+        style |= fsUnderline;
+    if (qfont.strikeOut())
+        style |= fsStrikeOut;
+    font.SetStyle(style);
+    font.SetColor(color);
+}
+
+QFont TFontToQFont(const TFont &font)
+{
+    QFont q(font.Name());
+    q.setPointSize(std::max(1, font.Size()));
+    q.setBold(font.Has(fsBold));
+    q.setItalic(font.Has(fsItalic));
+    q.setUnderline(font.Has(fsUnderline));
+    q.setStrikeOut(font.Has(fsStrikeOut));
+    return q;
+}
+} // namespace DialogKit

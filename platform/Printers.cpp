@@ -1,0 +1,22 @@
+#include "platform/Printers.h"
+
+#include <QPrinterInfo>
+
+namespace {
+std::function<TPrinterList()> g_query;
+}
+
+TPrinterList QueryPrinters()
+{
+    if (g_query)
+        return g_query();
+    TPrinterList list;
+    list.names = QPrinterInfo::availablePrinterNames();
+    list.defaultName = QPrinterInfo::defaultPrinterName();
+    return list;
+}
+
+void SetPrinterQuery(std::function<TPrinterList()> query)
+{
+    g_query = std::move(query);
+}

@@ -1,0 +1,892 @@
+#include "platform/RtfReader.h"
+
+#include "platform/Cp1252.h"
+#include "platform/RtfDocument.h"
+#include "platform/RtfPictureData.h"
+
+#include <QColor>
+#include <QHash>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Deeper groups are read as if they were flat: their text still shows,
+// but no state is kept for them.
+constexpr int kMaxDepth = 200;
+constexpr int kMaxTableEntries = 4096;
+constexpr qint64 kNumberLimit = 0x7FFFFFFF;
+
+enum class Dest : uint8_t { Text, Skip, FontTable, ColorTable, Picture, Object };
+
+struct CharState {
+    int font = -1;
+    int halfPoints = 24;
+    bool bold = false, italic = false, underline = false, strike = false, hidden = false;
+    int fg = 0, bg = 0;
+    int uc = 1;
+};
+
+struct ParaState {
+    int align = 0; // 0 left, 1 centre, 2 right, 3 justify
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
+    bool slmult = false;
+};
+
+struct State {
+    Dest dest = Dest::Text;
+    CharState ch;
+    ParaState para;
+};
+
+struct FontEntry {
+    QString name;
+    int codePage = 0; // 0 = the document's
+};
+
+enum class PicKind : uint8_t { None, Png, Jpeg, Dib, Ddb, Wmf, Emf, Other };
+
+struct PictState {
+    PicKind kind = PicKind::None;
+    qint64 picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    int bitsPixel = 1, widthBytes = 0;
+    QByteArray data;
+    int nibble = -1;
+};
+
+int charsetCodePage(int charset)
+{
+    switch (charset) {
+    case 0: return 1252;
+    case 2: return 1252; // symbol fonts: keep the bytes as they are
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
+    }
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+class Reader {
+public:
+    Reader(QByteArrayView in, QTextDocument &doc) : m_in(in), m_doc(doc), m_cursor(&doc) {}
+
+    void run();
+
+private:
+    // Tokens.
+    void controlWord(QByteArrayView word, bool hasParam, int param);
+    void controlSymbol(char c);
+    void textByte(char c);
+    void hexByte(int b);
+    void openGroup();
+    void closeGroup();
+
+    // Text output.
+    void appendText(QStringView s);
+    void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
+    void flushHex();
+    void flush();
+    void endParagraph();
+    void finish();
+    const QTextCharFormat &charFormat();
+    QTextBlockFormat blockFormat() const;
+    void charChanged()
+    {
+        flush();
+        m_fmtDirty = true;
+    }
+    void finishPicture();
+    void fontEntryDone();
+    QString decode(QByteArrayView bytes) const;
+    int currentCodePage() const;
+
+    State &st() { return m_state; }
+
+    QByteArrayView m_in;
+    QTextDocument &m_doc;
+    QTextCursor m_cursor;
+
+    State m_state;
+    std::vector<State> m_stack;
+    int m_overflow = 0;       // groups opened beyond kMaxDepth
+    int m_pictDepth = -1;     // stack depth at which the picture group opened
+    bool m_ignorable = false; // "\*" seen: an unknown destination is skipped
+    int m_skipChars = 0;      // fallback characters after \u still to skip
+    bool m_done = false;
+
+    int m_docCodePage = 1252;
+    int m_defaultFont = 0;
+    QHash<int, FontEntry> m_fonts;
+    int m_fontIndex = -1;   // entry being read in the font table
+    QByteArray m_fontName;  // its name bytes so far
+    std::vector<QColor> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorSet = false;
+
+    PictState m_pict;
+
+    QString m_pending;
+    QTextCharFormat m_pendingFmt;
+    QTextCharFormat m_fmt;
+    bool m_fmtDirty = true;
+    QByteArray m_hex; // consecutive \'hh bytes, decoded together (multi-byte code pages)
+    bool m_blockFromPar = false; // the last block was opened by \par and is still empty
+    QHash<int, QStringDecoder *> m_decoders;
+
+public:
+    ~Reader() { qDeleteAll(m_decoders); }
+};
+
+void Reader::run()
+{
+    const char *p = m_in.data();
+    const qsizetype n = m_in.size();
+    qsizetype i = 0;
+    // Plain text without any RTF header.
+    if (!LooksLikeRtf(m_in)) {
+        QString text = DecodeCp1252(m_in);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text.remove(QChar(0));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (int k = 0; k < lines.size(); ++k) {
+            if (k)
+                endParagraph();
+            appendText(lines[k]);
+        }
+        m_blockFromPar = false;
+        finish();
+        return;
+    }
+    while (i < n && !m_done) {
+        const char c = p[i];
+        if (c == '{') {
+            ++i;
+            m_skipChars = 0;
+            openGroup();
+        } else if (c == '}') {
+            ++i;
+            m_skipChars = 0;
+            closeGroup();
+        } else if (c == '\\') {
+            ++i;
+            if (i >= n)
+                break;
+            const char d = p[i];
+            if (isLetter(d)) {
+                const qsizetype start = i;
+                while (i < n && isLetter(p[i]))
+                    ++i;
+                QByteArrayView word(p + start, std::min<qsizetype>(i - start, 32));
+                bool neg = false, hasParam = false;
+                qint64 value = 0;
+                if (i < n && p[i] == '-' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9') {
+                    neg = true;
+                    ++i;
+                }
+                while (i < n && p[i] >= '0' && p[i] <= '9') {
+                    hasParam = true;
+                    if (value <= kNumberLimit)
+                        value = value * 10 + (p[i] - '0');
+                    ++i;
+                }
+                value = std::min(value, kNumberLimit);
+                if (neg)
+                    value = -value;
+                if (i < n && p[i] == ' ')
+                    ++i;
+                if (word == "bin" && hasParam) {
+                    // Raw bytes follow; never look for tokens inside them.
+                    const qsizetype len = std::clamp<qint64>(value, 0, n - i);
+                    if (m_skipChars > 0)
+                        --m_skipChars;
+                    else if (st().dest == Dest::Picture && m_overflow == 0)
+                        m_pict.data.append(p + i, len);
+                    i += len;
+                    continue;
+                }
+                if (m_skipChars > 0) {
+                    --m_skipChars;
+                    continue;
+                }
+                controlWord(word, hasParam, int(value));
+            } else if (d == '\'') {
+                ++i;
+                int hi = i < n ? hexValue(p[i]) : -1;
+                int lo = i + 1 < n ? hexValue(p[i + 1]) : -1;
+                if (hi >= 0 && lo >= 0) {
+                    i += 2;
+                    if (m_skipChars > 0) {
+                        --m_skipChars;
+                        continue;
+                    }
+                    hexByte(hi * 16 + lo);
+                } else if (hi >= 0) {
+                    ++i; // truncated: one digit only
+                }
+            } else {
+                ++i;
+                if (m_skipChars > 0) {
+                    --m_skipChars;
+                    continue;
+                }
+                controlSymbol(d);
+            }
+        } else if (c == '\r' || c == '\n') {
+            ++i;
+        } else {
+            ++i;
+            if (m_skipChars > 0) {
+                --m_skipChars;
+                continue;
+            }
+            textByte(c);
+        }
+    }
+    finish();
+}
+
+void Reader::openGroup()
+{
+    flush();
+    if (int(m_stack.size()) >= kMaxDepth || m_overflow > 0) {
+        ++m_overflow;
+        return;
+    }
+    m_stack.push_back(m_state);
+}
+
+void Reader::closeGroup()
+{
+    if (m_overflow > 0) {
+        --m_overflow;
+        return;
+    }
+    if (m_stack.empty()) {
+        m_done = true; // a stray brace after the document: stop there
+        return;
+    }
+    flush();
+    const Dest leaving = st().dest;
+    if (leaving == Dest::FontTable && m_fontIndex >= 0 && !m_fontName.isEmpty())
+        fontEntryDone();
+    if (leaving == Dest::Picture && m_pictDepth == int(m_stack.size())) {
+        m_pictDepth = -1;
+        State parent = m_stack.back();
+        m_stack.pop_back();
+        const CharState saved = m_state.ch;
+        m_state = parent;
+        if (parent.dest == Dest::Text) {
+            // The picture takes the character format of the text around it.
+            Q_UNUSED(saved);
+            finishPicture();
+        }
+        m_pict = PictState();
+        if (m_stack.empty())
+            m_done = true;
+        return;
+    }
+    const CharState before = m_state.ch;
+    m_state = m_stack.back();
+    m_stack.pop_back();
+    const CharState &after = m_state.ch;
+    if (std::memcmp(&before, &after, sizeof(CharState)) != 0)
+        m_fmtDirty = true;
+    if (m_stack.empty())
+        m_done = true; // the document's own group closed
+}
+
+int Reader::currentCodePage() const
+{
+    if (m_state.ch.font >= 0) {
+        auto it = m_fonts.constFind(m_state.ch.font);
+        if (it != m_fonts.constEnd() && it->codePage != 0)
+            return it->codePage;
+    }
+    return m_docCodePage;
+}
+
+QString Reader::decode(QByteArrayView bytes) const
+{
+    const int cp = m_state.dest == Dest::FontTable ? m_docCodePage : currentCodePage();
+    if (cp == 1252 || cp == 0)
+        return DecodeCp1252(bytes);
+    auto *self = const_cast<Reader *>(this);
+    QStringDecoder *&dec = self->m_decoders[cp];
+    if (!dec) {
+        const QByteArray name = cp == 932    ? QByteArray("Shift_JIS")
+                                : cp == 936  ? QByteArray("GBK")
+                                : cp == 949  ? QByteArray("EUC-KR")
+                                : cp == 950  ? QByteArray("Big5")
+                                : cp == 10000 ? QByteArray("macintosh")
+                                              : "windows-" + QByteArray::number(cp);
+        dec = new QStringDecoder(name.constData(), QStringConverter::Flag::Stateless);
+    }
+    if (!dec->isValid())
+        return DecodeCp1252(bytes);
+    return dec->decode(bytes);
+}
+
+void Reader::hexByte(int b)
+{
+    switch (st().dest) {
+    case Dest::Text:
+        if (!st().ch.hidden)
+            m_hex.append(char(b));
+        break;
+    case Dest::FontTable:
+        if (m_fontName.size() < 256)
+            m_fontName.append(char(b));
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::flushHex()
+{
+    if (m_hex.isEmpty())
+        return;
+    const QString s = decode(m_hex);
+    m_hex.clear();
+    if (m_pending.isEmpty())
+        m_pendingFmt = charFormat();
+    m_pending += s;
+    m_blockFromPar = false;
+}
+
+void Reader::textByte(char c)
+{
+    m_ignorable = false;
+    switch (st().dest) {
+    case Dest::Text:
+        if (c == '\t') {
+            appendChar(u'\t');
+            return;
+        }
+        if (st().ch.hidden || c == 0)
+            return;
+        if (uchar(c) < 0x80) {
+            flushHex();
+            if (m_pending.isEmpty())
+                m_pendingFmt = charFormat();
+            m_pending += QLatin1Char(c);
+            m_blockFromPar = false;
+        } else {
+            hexByte(uchar(c)); // 8-bit text written raw
+        }
+        break;
+    case Dest::FontTable:
+        if (c == ';') {
+            fontEntryDone();
+        } else if (m_fontName.size() < 256) {
+            m_fontName.append(c);
+        }
+        break;
+    case Dest::ColorTable:
+        if (c == ';') {
+            if (int(m_colors.size()) < kMaxTableEntries)
+                m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
+            m_red = m_green = m_blue = 0;
+            m_colorSet = false;
+        }
+        break;
+    case Dest::Picture: {
+        const int v = hexValue(c);
+        if (v < 0)
+            return;
+        if (m_pict.nibble < 0) {
+            m_pict.nibble = v;
+        } else {
+            m_pict.data.append(char(m_pict.nibble * 16 + v));
+            m_pict.nibble = -1;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Reader::fontEntryDone()
+{
+    if (m_fontIndex >= 0 && (m_fonts.size() < kMaxTableEntries || m_fonts.contains(m_fontIndex))) {
+        FontEntry &e = m_fonts[m_fontIndex];
+        QString name = DecodeCp1252(m_fontName).trimmed();
+        if (name.endsWith(QLatin1Char(';')))
+            name.chop(1);
+        if (!name.isEmpty())
+            e.name = name;
+    }
+    m_fontName.clear();
+}
+
+void Reader::appendText(QStringView s)
+{
+    if (st().dest != Dest::Text || st().ch.hidden)
+        return;
+    flushHex();
+    if (m_pending.isEmpty())
+        m_pendingFmt = charFormat();
+    m_pending += s;
+    m_blockFromPar = false;
+}
+
+void Reader::flush()
+{
+    flushHex();
+    if (m_pending.isEmpty())
+        return;
+    m_cursor.insertText(m_pending, m_pendingFmt);
+    m_pending.clear();
+}
+
+const QTextCharFormat &Reader::charFormat()
+{
+    if (!m_fmtDirty)
+        return m_fmt;
+    const CharState &c = m_state.ch;
+    QTextCharFormat f;
+    int fontIdx = c.font >= 0 ? c.font : m_defaultFont;
+    auto it = m_fonts.constFind(fontIdx);
+    if (it == m_fonts.constEnd() || it->name.isEmpty())
+        it = m_fonts.constFind(m_defaultFont);
+    const QString family = (it != m_fonts.constEnd() && !it->name.isEmpty())
+                               ? it->name : QStringLiteral("Arial");
+    f.setFontFamilies({family});
+    f.setFontPointSize(std::clamp(c.halfPoints, 2, 3276) / 2.0);
+    f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(c.italic);
+    f.setFontUnderline(c.underline);
+    f.setFontStrikeOut(c.strike);
+    if (c.fg > 0 && c.fg < int(m_colors.size()) && m_colors[c.fg].isValid())
+        f.setForeground(m_colors[c.fg]);
+    if (c.bg > 0 && c.bg < int(m_colors.size()) && m_colors[c.bg].isValid())
+        f.setBackground(m_colors[c.bg]);
+    m_fmt = f;
+    m_fmtDirty = false;
+    return m_fmt;
+}
+
+QTextBlockFormat Reader::blockFormat() const
+{
+    const ParaState &p = m_state.para;
+    QTextBlockFormat f;
+    static const Qt::Alignment aligns[4] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
+                                            Qt::AlignJustify};
+    f.setAlignment(aligns[p.align & 3]);
+    auto px = [](int twips) { return TwipsToReference(std::clamp(twips, -31680, 31680)); };
+    f.setLeftMargin(std::max(0.0, px(p.li)));
+    f.setRightMargin(std::max(0.0, px(p.ri)));
+    f.setTextIndent(px(p.fi));
+    f.setTopMargin(std::max(0.0, px(p.sb)));
+    f.setBottomMargin(std::max(0.0, px(p.sa)));
+    if (p.sl != 0) {
+        if (p.slmult && p.sl > 0)
+            f.setLineHeight(std::clamp(p.sl, 24, 24000) * 100.0 / 240.0,
+                            QTextBlockFormat::ProportionalHeight);
+        else if (p.sl > 0)
+            f.setLineHeight(px(p.sl), QTextBlockFormat::MinimumHeight);
+        else
+            f.setLineHeight(px(-p.sl), QTextBlockFormat::FixedHeight);
+    }
+    return f;
+}
+
+void Reader::endParagraph()
+{
+    flush();
+    const QTextBlockFormat bf = blockFormat();
+    m_cursor.setBlockFormat(bf);
+    const QTextCharFormat &cf = charFormat();
+    if (m_cursor.block().length() <= 1)
+        m_cursor.setBlockCharFormat(cf);
+    m_cursor.insertBlock(bf, cf);
+    m_blockFromPar = true;
+}
+
+void Reader::finish()
+{
+    flush();
+    if (m_blockFromPar && m_doc.blockCount() > 1) {
+        // Writers end every paragraph, the last included, with \par: the
+        // empty block after it is not part of the text.
+        m_cursor.movePosition(QTextCursor::End);
+        m_cursor.deletePreviousChar();
+    } else {
+        m_cursor.setBlockFormat(blockFormat());
+    }
+}
+
+void Reader::finishPicture()
+{
+    if (m_pict.nibble >= 0)
+        m_pict.nibble = -1; // truncated hex: the odd digit is dropped
+    TRtfPicture pic;
+    const QByteArray &d = m_pict.data;
+    switch (m_pict.kind) {
+    case PicKind::Png: pic.Image = DecodeCompressedImage(d, "PNG"); break;
+    case PicKind::Jpeg: pic.Image = DecodeCompressedImage(d, "JPEG"); break;
+    case PicKind::Dib: pic.Image = DecodeDib(d); break;
+    case PicKind::Ddb:
+        pic.Image = DecodeDdb(d, int(std::clamp<qint64>(m_pict.picw, 0, 32768)),
+                              int(std::clamp<qint64>(m_pict.pich, 0, 32768)), m_pict.bitsPixel,
+                              m_pict.widthBytes);
+        break;
+    case PicKind::Wmf:
+        if (!LooksLikeWmf(d))
+            return;
+        pic.Kind = TRtfPictureKind::WindowsMetafile;
+        pic.Bytes = d;
+        break;
+    case PicKind::Emf:
+        if (!LooksLikeEmf(d))
+            return;
+        pic.Kind = TRtfPictureKind::EnhancedMetafile;
+        pic.Bytes = d;
+        break;
+    default:
+        return;
+    }
+    if (!pic.IsValid())
+        return; // a bogus picture is left out
+    auto goal = [](qint64 v) { return int(std::clamp<qint64>(v, 0, 31680 * 4)); };
+    pic.GoalWidth = goal(m_pict.goalw);
+    pic.GoalHeight = goal(m_pict.goalh);
+    if ((pic.GoalWidth <= 0 || pic.GoalHeight <= 0) && pic.Kind != TRtfPictureKind::Bitmap) {
+        // A metafile's \picw and \pich are hundredths of a millimetre.
+        pic.GoalWidth = goal(m_pict.picw * 1440 / 2540);
+        pic.GoalHeight = goal(m_pict.pich * 1440 / 2540);
+    }
+    if (pic.GoalWidth <= 0 || pic.GoalHeight <= 0)
+        pic.GoalWidth = pic.GoalHeight = 0;
+    pic.ScaleX = int(std::clamp<qint64>(m_pict.scalex, 1, 10000));
+    pic.ScaleY = int(std::clamp<qint64>(m_pict.scaley, 1, 10000));
+    flush();
+    QTextCharFormat f = charFormat();
+    f.merge(pic.ToFormat());
+    m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    m_blockFromPar = false;
+}
+
+void Reader::controlSymbol(char c)
+{
+    switch (c) {
+    case '\\': case '{': case '}':
+        if (st().dest == Dest::Text)
+            appendChar(char16_t(c));
+        else if (st().dest == Dest::FontTable)
+            m_fontName.append(c);
+        break;
+    case '~': appendChar(u'\u00A0'); break;
+    case '-': appendChar(u'\u00AD'); break;
+    case '_': appendChar(u'\u2011'); break;
+    case '*': m_ignorable = true; return;
+    case '\r': case '\n':
+        if (st().dest == Dest::Text)
+            endParagraph();
+        break;
+    case '\t': appendChar(u'\t'); break;
+    default: break;
+    }
+    m_ignorable = false;
+}
+
+enum Word : int {
+    W_none, W_fonttbl, W_colortbl, W_pict, W_shppict, W_object, W_result, W_shown, W_skip,
+    W_f, W_fcharset, W_cpg, W_red, W_green, W_blue,
+    W_pngblip, W_jpegblip, W_dibitmap, W_wbitmap, W_wmetafile, W_emfblip, W_otherpict,
+    W_picw, W_pich, W_picwgoal, W_pichgoal, W_picscalex, W_picscaley, W_wbmbitspixel,
+    W_wbmwidthbytes, W_ansicpg, W_deff, W_uc, W_u, W_plain, W_fs, W_b, W_i, W_ul, W_ulnone,
+    W_strike, W_v, W_cf, W_cb, W_pard, W_ql, W_qc, W_qr, W_qj, W_li, W_ri, W_fi, W_sb, W_sa,
+    W_sl, W_slmult, W_par, W_line, W_tab, W_emdash, W_endash, W_emspace, W_enspace, W_bullet,
+    W_lquote, W_rquote, W_ldblquote, W_rdblquote
+};
+
+Word lookup(QByteArrayView w)
+{
+    static const std::unordered_map<std::string_view, Word> words = [] {
+        std::unordered_map<std::string_view, Word> m;
+        const std::pair<const char *, Word> list[] = {
+            {"fonttbl", W_fonttbl}, {"colortbl", W_colortbl}, {"pict", W_pict},
+            {"shppict", W_shppict}, {"object", W_object}, {"result", W_result},
+            {"fldrslt", W_shown}, {"pntext", W_shown}, {"listtext", W_shown},
+            {"f", W_f}, {"fcharset", W_fcharset}, {"cpg", W_cpg}, {"red", W_red},
+            {"green", W_green}, {"blue", W_blue}, {"pngblip", W_pngblip},
+            {"jpegblip", W_jpegblip}, {"dibitmap", W_dibitmap}, {"wbitmap", W_wbitmap},
+            {"wmetafile", W_wmetafile}, {"emfblip", W_emfblip}, {"pmmetafile", W_otherpict},
+            {"macpict", W_otherpict}, {"picw", W_picw}, {"pich", W_pich},
+            {"picwgoal", W_picwgoal}, {"pichgoal", W_pichgoal}, {"picscalex", W_picscalex},
+            {"picscaley", W_picscaley}, {"wbmbitspixel", W_wbmbitspixel},
+            {"wbmwidthbytes", W_wbmwidthbytes}, {"ansicpg", W_ansicpg}, {"deff", W_deff},
+            {"uc", W_uc}, {"u", W_u}, {"plain", W_plain}, {"fs", W_fs}, {"b", W_b},
+            {"i", W_i}, {"ulnone", W_ulnone}, {"strike", W_strike}, {"striked", W_strike},
+            {"v", W_v}, {"cf", W_cf}, {"cb", W_cb}, {"highlight", W_cb}, {"chcbpat", W_cb},
+            {"pard", W_pard}, {"ql", W_ql}, {"qc", W_qc}, {"qr", W_qr}, {"qj", W_qj},
+            {"li", W_li}, {"ri", W_ri}, {"fi", W_fi}, {"sb", W_sb}, {"sa", W_sa},
+            {"sl", W_sl}, {"slmult", W_slmult}, {"par", W_par}, {"sect", W_par},
+            {"page", W_par}, {"row", W_par}, {"line", W_line}, {"tab", W_tab},
+            {"cell", W_tab}, {"emdash", W_emdash}, {"endash", W_endash},
+            {"emspace", W_emspace}, {"enspace", W_enspace}, {"bullet", W_bullet},
+            {"lquote", W_lquote}, {"rquote", W_rquote}, {"ldblquote", W_ldblquote},
+            {"rdblquote", W_rdblquote}};
+        for (const auto &[name, id] : list)
+            m.emplace(name, id);
+        const char *const underlines[] = {
+            "ul", "uld", "uldb", "ulw", "ulth", "uldash", "uldashd", "uldashdd", "ulwave",
+            "ulhwave", "ulldash", "ulthd", "ulthdash", "ululdbwave", "ulthldash",
+            "ulthdashd", "ulthdashdd"};
+        for (const char *name : underlines)
+            m.emplace(name, W_ul);
+        // Groups whose content is not part of the text.
+        const char *const skipped[] = {
+            "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
+            "footerl", "footerr", "footerf", "footnote", "annotation", "atnid", "atnauthor",
+            "fldinst", "nonshppict", "pn", "xe", "tc", "txe", "filetbl", "listtable",
+            "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl", "latentstyles",
+            "themedata", "colorschememapping", "datastore", "mmathPr", "pgdsctbl", "template",
+            "userprops", "docvar", "fchars", "lchars", "pnseclvl", "ftnsep", "ftnsepc",
+            "ftncn", "aftnsep", "aftnsepc", "aftncn", "background", "shp", "objdata",
+            "objclass", "bkmkstart", "bkmkend", "falt", "panose", "keywords", "comment",
+            "title", "subject", "author", "operator", "doccomm", "company", "picprop",
+            "blipuid", "shpinst", "do"};
+        for (const char *name : skipped)
+            m.emplace(name, W_skip);
+        return m;
+    }();
+    auto it = words.find(std::string_view(w.data(), size_t(w.size())));
+    return it == words.end() ? W_none : it->second;
+}
+
+void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
+{
+    const bool ignorable = m_ignorable;
+    m_ignorable = false;
+    State &s = st();
+    const Dest dest = s.dest;
+    if (dest == Dest::Skip)
+        return;
+    const bool on = !hasParam || param != 0;
+    const Word id = lookup(w);
+
+    // Destinations first: they name what the group holds.
+    switch (id) {
+    case W_fonttbl:
+        s.dest = Dest::FontTable;
+        return;
+    case W_colortbl:
+        s.dest = Dest::ColorTable;
+        m_colors.clear();
+        return;
+    case W_pict:
+        if (dest == Dest::Text) {
+            flush();
+            s.dest = Dest::Picture;
+            m_pict = PictState();
+            m_pictDepth = int(m_stack.size());
+        } else {
+            s.dest = Dest::Skip;
+        }
+        return;
+    case W_shppict:
+        return; // the picture inside is the one to show
+    case W_object:
+        s.dest = Dest::Object;
+        return;
+    case W_result:
+        if (dest == Dest::Object)
+            s.dest = Dest::Text;
+        return;
+    case W_shown:
+        return;
+    case W_skip:
+        s.dest = Dest::Skip;
+        return;
+    case W_otherpict:
+        if (dest == Dest::Picture)
+            m_pict.kind = PicKind::Other;
+        else
+            s.dest = Dest::Skip;
+        return;
+    default:
+        break;
+    }
+    if (ignorable) {
+        s.dest = Dest::Skip; // an optional destination this reader does not know
+        return;
+    }
+
+    switch (dest) {
+    case Dest::FontTable:
+        if (id == W_f) {
+            if (!m_fontName.isEmpty())
+                fontEntryDone();
+            m_fontIndex = param;
+        } else if ((id == W_fcharset || id == W_cpg) && m_fontIndex >= 0 &&
+                   (m_fonts.size() < kMaxTableEntries || m_fonts.contains(m_fontIndex))) {
+            const int cp = id == W_cpg ? std::max(0, param) : charsetCodePage(param);
+            if (cp)
+                m_fonts[m_fontIndex].codePage = cp;
+        }
+        return;
+    case Dest::ColorTable: {
+        const int v = std::clamp(param, 0, 255);
+        if (id == W_red) m_red = v;
+        else if (id == W_green) m_green = v;
+        else if (id == W_blue) m_blue = v;
+        else return;
+        m_colorSet = true;
+        return;
+    }
+    case Dest::Picture:
+        switch (id) {
+        case W_pngblip: m_pict.kind = PicKind::Png; break;
+        case W_jpegblip: m_pict.kind = PicKind::Jpeg; break;
+        case W_dibitmap: m_pict.kind = PicKind::Dib; break;
+        case W_wbitmap: m_pict.kind = PicKind::Ddb; break;
+        case W_wmetafile: m_pict.kind = PicKind::Wmf; break;
+        case W_emfblip: m_pict.kind = PicKind::Emf; break;
+        case W_picw: m_pict.picw = param; break;
+        case W_pich: m_pict.pich = param; break;
+        case W_picwgoal: m_pict.goalw = param; break;
+        case W_pichgoal: m_pict.goalh = param; break;
+        case W_picscalex: m_pict.scalex = param; break;
+        case W_picscaley: m_pict.scaley = param; break;
+        case W_wbmbitspixel: m_pict.bitsPixel = param; break;
+        case W_wbmwidthbytes: m_pict.widthBytes = std::max(0, param); break;
+        default: break;
+        }
+        return;
+    case Dest::Object:
+    case Dest::Skip:
+        return;
+    case Dest::Text:
+        break;
+    }
+
+    CharState &c = s.ch;
+    ParaState &pa = s.para;
+    switch (id) {
+    // Document settings.
+    case W_ansicpg:
+        if (param > 0)
+            m_docCodePage = param;
+        break;
+    case W_deff: m_defaultFont = param; m_fmtDirty = true; break;
+    case W_uc: c.uc = std::clamp(param, 0, 10); break;
+    case W_u: {
+        // Signed 16-bit by the format; anything outside is no character.
+        if (param >= -32768 && param <= 65535 && param != 0)
+            appendChar(char16_t(param < 0 ? param + 65536 : param));
+        m_skipChars = c.uc;
+        break;
+    }
+    // Character formatting.
+    case W_plain: {
+        const int uc = c.uc;
+        charChanged();
+        c = CharState();
+        c.uc = uc;
+        break;
+    }
+    case W_f: charChanged(); c.font = param; break;
+    case W_fs: charChanged(); c.halfPoints = hasParam ? std::clamp(param, 2, 3276) : 24; break;
+    case W_b: charChanged(); c.bold = on; break;
+    case W_i: charChanged(); c.italic = on; break;
+    case W_ul: charChanged(); c.underline = on; break;
+    case W_ulnone: charChanged(); c.underline = false; break;
+    case W_strike: charChanged(); c.strike = on; break;
+    case W_v: charChanged(); c.hidden = on; break;
+    case W_cf: charChanged(); c.fg = std::max(0, param); break;
+    case W_cb: charChanged(); c.bg = std::max(0, param); break;
+    // Paragraph formatting.
+    case W_pard: pa = ParaState(); break;
+    case W_ql: pa.align = 0; break;
+    case W_qc: pa.align = 1; break;
+    case W_qr: pa.align = 2; break;
+    case W_qj: pa.align = 3; break;
+    case W_li: pa.li = param; break;
+    case W_ri: pa.ri = param; break;
+    case W_fi: pa.fi = param; break;
+    case W_sb: pa.sb = param; break;
+    case W_sa: pa.sa = param; break;
+    case W_sl: pa.sl = hasParam ? param : 0; break;
+    case W_slmult: pa.slmult = on; break;
+    // Breaks and special characters.
+    case W_par: endParagraph(); break;
+    case W_line: appendChar(u'\u2028'); break;
+    case W_tab: appendChar(u'\t'); break;
+    case W_emdash: appendChar(u'\u2014'); break;
+    case W_endash: appendChar(u'\u2013'); break;
+    case W_emspace: appendChar(u'\u2003'); break;
+    case W_enspace: appendChar(u'\u2002'); break;
+    case W_bullet: appendChar(u'\u2022'); break;
+    case W_lquote: appendChar(u'\u2018'); break;
+    case W_rquote: appendChar(u'\u2019'); break;
+    case W_ldblquote: appendChar(u'\u201C'); break;
+    case W_rdblquote: appendChar(u'\u201D'); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+bool LooksLikeRtf(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' ||
+                                bytes[i] == '\t'))
+        ++i;
+    return bytes.size() - i >= 5 && std::memcmp(bytes.data() + i, "{\\rtf", 5) == 0;
+}
+
+void ReadRtf(QByteArrayView rtf, QTextDocument &doc)
+{
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    {
+        Reader r(rtf, doc);
+        r.run();
+    }
+    doc.setUndoRedoEnabled(undo);
+    doc.setModified(false);
+}
+
+std::unique_ptr<QTextDocument> ReadRtfDocument(QByteArrayView rtf)
+{
+    auto doc = NewRtfDocument();
+    ReadRtf(rtf, *doc);
+    return doc;
+}

@@ -1,0 +1,485 @@
+#include "testsupport.h"
+
+#include "app/Apputil.h"
+#include "platform/Help.h"
+#include "platform/Printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <unistd.h>
+
+// A window class of its own, so its placement has a section of its own.
+class TPlacementProbe : public QWidget
+{
+    Q_OBJECT
+};
+
+class TestApputil : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void programFolderAndIniFile();
+    void programFolderFromEnvironment();
+    void readOnlyProgramFolderWritesToUserFolder();
+    void resourcesFoundWhateverTheirCase_data();
+    void resourcesFoundWhateverTheirCase();
+
+    void trimBlanks_data();
+    void trimBlanks();
+
+    void messageBoxesPassFlagsAndWholeText();
+    void confirmYesNo_data();
+    void confirmYesNo();
+
+    void helpOpensContextPageOrContents();
+    void everyHelpContextHasAPage();
+
+    void printerChecks_data();
+    void printerChecks();
+
+    void placementSection_data();
+    void placementSection();
+    void keepOnScreen_data();
+    void keepOnScreen();
+    void restorePlacement_data();
+    void restorePlacement();
+    void placementRoundTrip();
+
+    void centerForm();
+
+    void preferencesDefaultsWithoutIniFile();
+    void preferencesRoundTripAndKeyOrder();
+
+    void hourglassIsNotCounted();
+
+private:
+    void writeIni(const QByteArray &bytes);
+    QTemporaryDir *m_dir = nullptr;
+    TRecordingMessageService m_messages;
+};
+
+void TestApputil::init()
+{
+    m_dir = new QTemporaryDir;
+    SetAppDir(m_dir->path());
+    m_messages = TRecordingMessageService();
+    SetMessageService(&m_messages);
+    SetScreenPixelsPerInch(96);
+}
+
+void TestApputil::cleanup()
+{
+    SetMessageService(nullptr);
+    SetHelpOpener({});
+    SetPrinterQuery({});
+    SetMainForm(nullptr);
+    SetAppDir(QString());
+    SetScreenPixelsPerInch(96);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestApputil::writeIni(const QByteArray &bytes)
+{
+    QFile f(GetIniFileName());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+static void touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+void TestApputil::programFolderAndIniFile()
+{
+    const QString dir = QDir(m_dir->path()).absolutePath() + QLatin1Char('/');
+    QCOMPARE(GetAppDir(), dir);
+    QCOMPARE(GetIniFileName(), dir + QStringLiteral("DW.ini"));
+    QCOMPARE(WritableFilePath(QStringLiteral("Clipbrd.tmp")), dir + QStringLiteral("Clipbrd.tmp"));
+    // A file copied in under another case is used as it is spelled.
+    touch(dir + QStringLiteral("dwrecur.dax"));
+    QCOMPARE(WritableFilePath(QStringLiteral("DWRECUR.DAX")), dir + QStringLiteral("dwrecur.dax"));
+    SetAppDir(QString());
+    QCOMPARE(GetAppDir(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+void TestApputil::programFolderFromEnvironment()
+{
+    SetAppDir(QString());
+    qputenv("DW_PROGRAM_DIR", m_dir->path().toLocal8Bit());
+    const QString got = GetAppDir();
+    qunsetenv("DW_PROGRAM_DIR");
+    QCOMPARE(got, QDir(m_dir->path()).absolutePath() + QLatin1Char('/'));
+}
+
+void TestApputil::readOnlyProgramFolderWritesToUserFolder()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    // A program folder that cannot take files (here: one that is not there).
+    SetAppDir(m_dir->filePath(QStringLiteral("gone")));
+    const QString fallback = GetIniFileName();
+    QVERIFY2(fallback.startsWith(home.path()), qPrintable(fallback));
+    QVERIFY(QFileInfo(fallback).absoluteDir().exists());
+    if (geteuid() == 0) {
+        qunsetenv("XDG_DATA_HOME");
+        QSKIP("folder permissions do not bind the super-user");
+    }
+    const QString program = m_dir->filePath(QStringLiteral("ro"));
+    QDir().mkpath(program);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    SetAppDir(program);
+    const QString ini = GetIniFileName();
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qunsetenv("XDG_DATA_HOME");
+    QVERIFY2(ini.startsWith(home.path()), qPrintable(ini));
+    QVERIFY(ini.endsWith(QStringLiteral("/DW.ini")));
+}
+
+void TestApputil::resourcesFoundWhateverTheirCase_data()
+{
+    QTest::addColumn<QString>("onDisk");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("same case") << "MISC1.ICL" << "MISC1.ICL" << true;
+    QTest::newRow("lower on disk") << "misc1.icl" << "MISC1.ICL" << true;
+    QTest::newRow("upper on disk") << "MISC1.ICL" << "misc1.icl" << true;
+    QTest::newRow("folder and file") << "Borders/Flowers.WPO" << "borders/flowers.wpo" << true;
+    QTest::newRow("backslash in name") << "Textures/Wood.bmp" << "TEXTURES\\wood.BMP" << true;
+    QTest::newRow("missing") << "misc1.icl" << "misc2.icl" << false;
+    QTest::newRow("missing folder") << "Borders/a.wpo" << "Textures/a.wpo" << false;
+}
+
+void TestApputil::resourcesFoundWhateverTheirCase()
+{
+    QFETCH(QString, onDisk);
+    QFETCH(QString, asked);
+    QFETCH(bool, found);
+    touch(m_dir->filePath(onDisk));
+    const QString hit = FindResource(asked);
+    if (found)
+        QCOMPARE(hit, QDir(m_dir->path()).absoluteFilePath(onDisk));
+    else
+        QVERIFY(hit.isEmpty());
+}
+
+void TestApputil::trimBlanks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("both");
+    QTest::newRow("three blanks") << "   " << "" << "" << "";
+    QTest::newRow("empty") << "" << "" << "" << "";
+    QTest::newRow("both sides") << "  a b  " << "a b  " << "  a b" << "a b";
+    QTest::newRow("leading tab stays") << "\t x " << "\t x " << "\t x" << "\t x";
+    QTest::newRow("other white space stays") << " \r\nx\n " << "\r\nx\n " << " \r\nx\n" << "\r\nx\n";
+}
+
+void TestApputil::trimBlanks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, both);
+    QCOMPARE(TrimLeftBlanks(text), left);
+    QCOMPARE(TrimRightBlanks(text), right);
+    QCOMPARE(TrimBlanks(text), both);
+}
+
+void TestApputil::messageBoxesPassFlagsAndWholeText()
+{
+    // Longer than any fixed buffer: the margin question reaches 266 characters.
+    const QString longText = QString(300, QLatin1Char('x')) + QStringLiteral("END");
+    ShowInfo(longText);
+    QCOMPARE(m_messages.calls.size(), 1);
+    QCOMPARE(m_messages.calls[0].text, longText);
+    QCOMPARE(m_messages.calls[0].caption, QStringLiteral("Information"));
+    QCOMPARE(m_messages.calls[0].flags, 64);
+    m_messages.answers = {IDRETRY};
+    QCOMPARE(ShowMessageBox(QStringLiteral("t"), QString(400, QLatin1Char('c')), MB_RETRYCANCEL), IDRETRY);
+    QCOMPARE(m_messages.calls[1].caption.size(), 400);
+    QCOMPARE(m_messages.calls[1].flags, int(MB_RETRYCANCEL));
+}
+
+void TestApputil::confirmYesNo_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("yes") << int(IDYES) << true;
+    QTest::newRow("no") << int(IDNO) << false;
+    QTest::newRow("closed") << int(IDCANCEL) << false;
+}
+
+void TestApputil::confirmYesNo()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, expected);
+    m_messages.answers = {answer};
+    QCOMPARE(ConfirmYesNo(QStringLiteral("Save?"), QStringLiteral("Margin Warning")), expected);
+    QCOMPARE(m_messages.calls[0].flags, 36);
+    QCOMPARE(m_messages.calls[0].caption, QStringLiteral("Margin Warning"));
+}
+
+void TestApputil::helpOpensContextPageOrContents()
+{
+    QList<QUrl> opened;
+    SetHelpOpener([&](const QUrl &u) {
+        opened.append(u);
+        return true;
+    });
+    // No help installed: nothing is opened.
+    ShowHelpContext(911);
+    QVERIFY(opened.isEmpty());
+
+    touch(m_dir->filePath(QStringLiteral("Help/INDEX.html")));
+    touch(m_dir->filePath(QStringLiteral("Help/911.html")));
+    ShowHelpContext(HelpFrequentlyAskedQuestions);
+    ShowHelpContext(4242);
+    ShowHelpContents();
+    QCOMPARE(opened.size(), 3);
+    QCOMPARE(opened[0], QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("Help/911.html"))));
+    QCOMPARE(opened[1], QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("Help/INDEX.html"))));
+    QCOMPARE(opened[2], opened[1]);
+    QVERIFY(opened[0].isLocalFile());
+}
+
+void TestApputil::everyHelpContextHasAPage()
+{
+    // The pages shipped with the program.
+    SetAppDir(QDir(dwTestData(QStringLiteral("../.."))).absolutePath());
+    QVERIFY(HelpContentsUrl().isLocalFile());
+    const int contexts[] = {911,  1015, 2100,  2101,  2102,  2103,  2104,  2105,  2106,  2107,
+                            2108, 3109, 40003, 40004, 40008, 40012, 40013, 40014, 40015};
+    for (int c : contexts)
+        QVERIFY2(HelpContextUrl(c).fileName() == QString::number(c) + QStringLiteral(".html"),
+                 qPrintable(QString::number(c)));
+}
+
+void TestApputil::printerChecks_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("defaultName");
+    QTest::addColumn<bool>("expected");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no printers") << QStringList() << QString() << false
+                                 << "There are no installed printers.\r\nUnable to perform printer related operations";
+    QTest::newRow("no default") << QStringList{"Laser"} << QString() << false
+                                << "There is no default printer selected.\r\nUnable to perform printer related operations";
+    QTest::newRow("ready") << QStringList{"Laser", "Ink"} << "Ink" << true << QString();
+}
+
+void TestApputil::printerChecks()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, defaultName);
+    QFETCH(bool, expected);
+    QFETCH(QString, message);
+    SetPrinterQuery([&] { return TPrinterList{names, defaultName}; });
+    QCOMPARE(HasDefaultPrinter(), !defaultName.isEmpty());
+    QCOMPARE(CheckPrinters(), expected);
+    if (message.isEmpty()) {
+        QVERIFY(m_messages.calls.isEmpty());
+    } else {
+        QCOMPARE(m_messages.calls.size(), 1);
+        QCOMPARE(m_messages.calls[0].text, message);
+        QCOMPARE(m_messages.calls[0].caption, QStringLiteral("Information"));
+    }
+}
+
+void TestApputil::placementSection_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("96") << 96 << "TCalendarMain_Placement";
+    QTest::newRow("72") << 72 << "TCalendarMain_Placement";
+    QTest::newRow("120") << 120 << "TCalendarMain_Placement120";
+    QTest::newRow("144") << 144 << "TCalendarMain_Placement144";
+}
+
+void TestApputil::placementSection()
+{
+    QFETCH(int, ppi);
+    QFETCH(QString, section);
+    QCOMPARE(PlacementSection(QStringLiteral("TCalendarMain"), ppi), section);
+}
+
+void TestApputil::keepOnScreen_data()
+{
+    QTest::addColumn<TRect>("stored");
+    QTest::addColumn<TRect>("placed");
+    const QSize screen(1024, 768);
+    Q_UNUSED(screen);
+    QTest::newRow("inside") << Rect(10, 20, 500, 400) << Rect(10, 20, 500, 400);
+    QTest::newRow("right edge 100 beyond") << Rect(624, 0, 1124, 300) << Rect(524, 0, 1024, 300);
+    QTest::newRow("left -20") << Rect(-20, 5, 380, 305) << Rect(1, 5, 401, 305);
+    QTest::newRow("bottom beyond") << Rect(0, 600, 200, 868) << Rect(0, 500, 200, 768);
+    QTest::newRow("top negative") << Rect(0, -5, 200, 95) << Rect(0, 1, 200, 101);
+    QTest::newRow("wider than screen ends at left 1") << Rect(0, 0, 1100, 100) << Rect(1, 0, 1101, 100);
+    QTest::newRow("both axes") << Rect(900, 700, 1200, 900) << Rect(724, 568, 1024, 768);
+}
+
+void TestApputil::keepOnScreen()
+{
+    QFETCH(TRect, stored);
+    QFETCH(TRect, placed);
+    QCOMPARE(KeepOnScreen(stored, QSize(1024, 768)), placed);
+}
+
+void TestApputil::restorePlacement_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<QPoint>("topLeft"); // when not centred
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("stored")
+        << QByteArray("[TPlacementProbe_Placement]\r\nLeft=30\r\nTop=40\r\nRight=230\r\nBottom=140\r\n")
+        << 96 << false << QPoint(30, 40) << false;
+    QTest::newRow("bottom 0 centres whatever the rest says")
+        << QByteArray("[TPlacementProbe_Placement]\r\nLeft=30\r\nTop=40\r\nRight=230\r\nBottom=0\r\n")
+        << 96 << true << QPoint() << false;
+    QTest::newRow("nothing stored centres") << QByteArray() << 96 << true << QPoint() << false;
+    QTest::newRow("96 ppi placement unused at 120")
+        << QByteArray("[TPlacementProbe_Placement]\r\nLeft=30\r\nTop=40\r\nRight=230\r\nBottom=140\r\n")
+        << 120 << true << QPoint() << false;
+    QTest::newRow("120 ppi placement used at 120")
+        << QByteArray("[TPlacementProbe_Placement120]\r\nLeft=31\r\nTop=41\r\nRight=231\r\nBottom=141\r\n")
+        << 120 << false << QPoint(31, 41) << false;
+    QTest::newRow("maximized")
+        << QByteArray("[TPlacementProbe_Placement]\r\nLeft=30\r\nTop=40\r\nRight=230\r\nBottom=140\r\nMaximized=1\r\n")
+        << 96 << false << QPoint() << true;
+}
+
+void TestApputil::restorePlacement()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, ppi);
+    QFETCH(bool, centred);
+    QFETCH(QPoint, topLeft);
+    QFETCH(bool, maximized);
+    if (!ini.isEmpty())
+        writeIni(ini);
+    SetScreenPixelsPerInch(ppi);
+    TPlacementProbe form;
+    form.setGeometry(5, 5, 200, 100);
+    RestoreWindowPlacement(&form);
+    QCOMPARE(form.isMaximized(), maximized);
+    if (maximized)
+        return;
+    QCOMPARE(form.size(), QSize(200, 100));
+    if (centred) {
+        const QSize s = PlacementScreenSize();
+        QCOMPARE(form.geometry().topLeft(), QPoint((s.width() - 200) / 2, (s.height() - 100) / 2));
+    } else {
+        QCOMPARE(form.geometry().topLeft(), topLeft);
+    }
+}
+
+void TestApputil::placementRoundTrip()
+{
+    {
+        TPlacementProbe form;
+        form.setGeometry(12, 34, 300, 200);
+        SaveWindowPlacement(&form);
+    }
+    TIniFile ini(GetIniFileName());
+    QCOMPARE(ini.ReadInteger(QStringLiteral("TPlacementProbe_Placement"), QStringLiteral("Right"), 0), 312);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("TPlacementProbe_Placement"), QStringLiteral("Bottom"), 0), 234);
+    QCOMPARE(ini.ReadBool(QStringLiteral("TPlacementProbe_Placement"), QStringLiteral("Maximized"), true), false);
+    TPlacementProbe again;
+    again.resize(50, 50);
+    RestoreWindowPlacement(&again);
+    QCOMPARE(again.geometry(), QRect(12, 34, 300, 200));
+}
+
+void TestApputil::centerForm()
+{
+    QWidget main;
+    main.setGeometry(100, 50, 800, 600);
+    SetMainForm(&main);
+    QWidget dialog;
+    dialog.setGeometry(0, 0, 201, 101);
+    CenterForm(&dialog);
+    QCOMPARE(dialog.geometry(), QRect(100 + (800 - 201) / 2, 50 + (600 - 101) / 2, 201, 101));
+
+    main.setWindowState(Qt::WindowMaximized);
+    CenterForm(&dialog);
+    const QSize s = PlacementScreenSize();
+    QCOMPARE(dialog.geometry().topLeft(), QPoint((s.width() - 201) / 2, (s.height() - 101) / 2));
+}
+
+void TestApputil::preferencesDefaultsWithoutIniFile()
+{
+    QVERIFY(!QFile::exists(GetIniFileName()));
+    TPreferences p = LoadPreferences();
+    QCOMPARE(p.MainZoomPercent, 60);
+    QCOMPARE(p.PropZoomPercent, 30);
+    QCOMPARE(p.DefaultFontName, QStringLiteral("Arial"));
+    QCOMPARE(p.DefaultFontSize, 10);
+    QCOMPARE(p.DefaultFontBold, false);
+    QCOMPARE(p.DefaultFontItalic, false);
+    QCOMPARE(p.DefaultFontUnderline, false);
+    QCOMPARE(p.DefaultFontStrikeout, false);
+    QCOMPARE(p.DefaultFontColor, TColor(0));
+    QCOMPARE(p.IconFile, GetAppDir() + QStringLiteral("MISC1.ICL"));
+    QCOMPARE(p.ShowIconPalette, true);
+    QCOMPARE(p.HintsOn, true);
+    QVERIFY(!QFile::exists(GetIniFileName()));
+
+    // The icon collection as it is spelled on disk.
+    touch(m_dir->filePath(QStringLiteral("misc1.icl")));
+    QCOMPARE(LoadPreferences().IconFile, GetAppDir() + QStringLiteral("misc1.icl"));
+}
+
+void TestApputil::preferencesRoundTripAndKeyOrder()
+{
+    TPreferences p;
+    p.MainZoomPercent = 80;
+    p.DefaultFontName = QStringLiteral("Times New Roman");
+    p.DefaultFontSize = 14;
+    p.DefaultFontStrikeout = true;
+    p.DefaultFontColor = 0x0000FF;
+    p.IconFile = QStringLiteral("/opt/icons/Misc2.icl");
+    p.ShowIconPalette = false;
+    SavePreferences(p);
+    QFile f(GetIniFileName());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[Zooming]\r\nMain=80\r\nProp=30\r\n"
+                                     "[Default Font]\r\nName=Times New Roman\r\nSize=14\r\nBold=0\r\n"
+                                     "Italic=0\r\nUnderline=0\r\nStrikeout=1\r\nColor=255\r\n"
+                                     "[Icons]\r\nVisible=0\r\nFile=/opt/icons/Misc2.icl\r\n"
+                                     "[Hints]\r\nOn=1\r\n"));
+    const TPreferences q = LoadPreferences();
+    QCOMPARE(q.MainZoomPercent, 80);
+    QCOMPARE(q.DefaultFontName, p.DefaultFontName);
+    QCOMPARE(q.DefaultFontSize, 14);
+    QCOMPARE(q.DefaultFontStrikeout, true);
+    QCOMPARE(q.DefaultFontBold, false);
+    QCOMPARE(q.DefaultFontColor, TColor(0x0000FF));
+    QCOMPARE(q.IconFile, p.IconFile);
+    QCOMPARE(q.ShowIconPalette, false);
+}
+
+void TestApputil::hourglassIsNotCounted()
+{
+    BeginHourglass();
+    BeginHourglass();
+    QVERIFY(HourglassShown());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EndHourglass();
+    QVERIFY(!HourglassShown());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    EndHourglass();
+}
+
+DW_TEST_MAIN(TestApputil)
+#include "test_apputil.moc"
