@@ -1,5 +1,7 @@
 #include "app/Camain.h"
 
+#include "app/Apputil.h"
+#include "platform/FontDialog.h"
 #include "ui_Camain.h"
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 
 namespace {
 
-enum TToolIndex { kPointer, kLabel, kImage, kRichLabel, kSuperText, kFlatCalendar };
 
 // A key event that no widget takes travels up to the parents, passing the
 // application's filter each time; it acts only at its first receiver.
@@ -30,10 +31,12 @@ TCalendarMain::TCalendarMain(QWidget *parent)
 
     m_io = std::make_unique<TQtUserIo>(this);
     m_printer = std::make_unique<TQtPrintService>(this);
-    m_recent = std::make_unique<TMainRecentFiles>();
+    m_mru = std::make_unique<TMRUFileList>(this);
+    m_recent = std::make_unique<TMainRecentFiles>(*m_mru);
     m_page = std::make_unique<TMainPageAdapter>(*m_calendar);
     m_ctl = std::make_unique<TMainController>(*m_page, *m_io, m_fs, *m_recent, *m_printer, *this);
-    m_ctl->AppDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    m_ctl->AppDir = GetAppDir();
+    SetMainForm(this);
 
     // Creation, in the order the rest of the window relies on.
     m_io->BeginHourglass();
@@ -44,6 +47,15 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     LoadPreferences();
     m_ctl->SetModified(false);
     m_calendar->SetZoom(PercentToZoom(MainZoomPercent));
+    m_calendar->SetCalendarLayout(LOFullCalendarLS);
+    m_mru->SetFileMenu(ui->FileMenu);
+    m_mru->SetRemoveOnClick(true);
+    m_mru->SetMaximum(5);
+    m_mru->OnMRUItemClick = [this](TMRUFileList *, const QString &file) { openRecent(file); };
+    m_mru->SetAutoSaveName(GetIniFileName());
+    m_mru->SetAutoSaveKey(QStringLiteral("MRU"));
+    m_mru->SetAutoSave(false);
+    m_mru->LoadFromIni();
     ui->mnuShowHint->setChecked(HintsOn);
     showHints(HintsOn);
     qApp->installEventFilter(this);
@@ -90,6 +102,12 @@ void TCalendarMain::connectCommands()
     connect(ui->mnuPrintCalendar, &QAction::triggered, this, [&c] { c.Print(); });
     connect(ui->mnuPrintSetup, &QAction::triggered, this, [&c] { c.PrintSetup(); });
     connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ui->DefaultEditorFont1, &QAction::triggered, this, [this] { chooseDefaultFont(); });
+    connect(ui->Contents1, &QAction::triggered, this, [] { ShowHelpContents(); });
+    connect(ui->Technicalsupport1, &QAction::triggered, this,
+            [] { ShowHelpContext(HelpTechnicalSupport); });
+    connect(ui->FrequentlyAskedQuestions1, &QAction::triggered, this,
+            [] { ShowHelpContext(HelpFrequentlyAskedQuestions); });
     connect(ui->mnuShowHint, &QAction::triggered, this, [this] {
         HintsOn = ui->mnuShowHint->isChecked();
         SavePreferences();
@@ -115,10 +133,71 @@ void TCalendarMain::connectCommands()
 
 void TCalendarMain::LoadPreferences()
 {
-    IconFile = m_ctl->AppDir + QStringLiteral("MISC1.ICL");
+    const TPreferences p = ::LoadPreferences();
+    MainZoomPercent = p.MainZoomPercent;
+    PropZoomPercent = p.PropZoomPercent;
+    DefaultFontName = p.DefaultFontName;
+    DefaultFontSize = p.DefaultFontSize;
+    DefaultFontBold = p.DefaultFontBold;
+    DefaultFontItalic = p.DefaultFontItalic;
+    DefaultFontUnderline = p.DefaultFontUnderline;
+    DefaultFontStrikeout = p.DefaultFontStrikeout;
+    DefaultFontColor = p.DefaultFontColor;
+    IconFile = p.IconFile;
+    ShowIconPalette = p.ShowIconPalette;
+    HintsOn = p.HintsOn;
+    ui->mnuShowHint->setChecked(HintsOn);
 }
 
-void TCalendarMain::SavePreferences() {}
+void TCalendarMain::SavePreferences()
+{
+    TPreferences p;
+    p.MainZoomPercent = MainZoomPercent;
+    p.PropZoomPercent = PropZoomPercent;
+    p.DefaultFontName = DefaultFontName;
+    p.DefaultFontSize = DefaultFontSize;
+    p.DefaultFontBold = DefaultFontBold;
+    p.DefaultFontItalic = DefaultFontItalic;
+    p.DefaultFontUnderline = DefaultFontUnderline;
+    p.DefaultFontStrikeout = DefaultFontStrikeout;
+    p.DefaultFontColor = DefaultFontColor;
+    p.IconFile = IconFile;
+    p.ShowIconPalette = ShowIconPalette;
+    HintsOn = ui->mnuShowHint->isChecked();
+    p.HintsOn = HintsOn;
+    try {
+        ::SavePreferences(p);
+    } catch (const std::exception &e) {
+        m_io->ShowInfo(QString::fromLocal8Bit(e.what()) + QLatin1Char('.'));
+    }
+}
+
+TFont TCalendarMain::defaultFont() const
+{
+    TFontStyles style = 0;
+    if (DefaultFontBold) style |= fsBold;
+    if (DefaultFontItalic) style |= fsItalic;
+    if (DefaultFontUnderline) style |= fsUnderline;
+    if (DefaultFontStrikeout) style |= fsStrikeOut;
+    return TFont(DefaultFontName, DefaultFontSize, style, DefaultFontColor);
+}
+
+void TCalendarMain::chooseDefaultFont()
+{
+    LoadPreferences();
+    TFont font = defaultFont();
+    if (DialogKit::ChooseFont(font, this)) {
+        DefaultFontName = font.Name();
+        DefaultFontSize = font.Size();
+        DefaultFontBold = font.Has(fsBold);
+        DefaultFontItalic = font.Has(fsItalic);
+        DefaultFontUnderline = font.Has(fsUnderline);
+        DefaultFontStrikeout = font.Has(fsStrikeOut);
+        DefaultFontColor = font.Color();
+        SavePreferences();
+    }
+    SetDefaultFontNow();
+}
 
 // --- first activation and closing ----------------------------------------------
 
@@ -134,11 +213,13 @@ void TCalendarMain::FormActivate()
     if (!FirstActivation) return;
     FirstActivation = false;  // a nested activation (a message box below) must not re-run this
     m_io->BeginHourglass();
+    RestoreWindowPlacement(this);
     show();
-    // Qt prints to PDF files on every system, so printing never lacks a printer.
+    // Printing to a PDF file works on every system, so the print commands
+    // never lack a printer and no "no printers" message is due.
     m_ctl->PrintersAvailable = true;
     m_page->ResetToDefaults();
-    const QStringList recent = m_recent->Files();
+    const QStringList recent = m_mru->Items();
     if (!recent.isEmpty() && m_fs.Exists(recent.first())) m_ctl->OpenCalendarFile(recent.first());
     QApplication::processEvents();
     m_page->SetShown(!m_ctl->CurrentFile.isEmpty());
@@ -161,6 +242,7 @@ void TCalendarMain::closeEvent(QCloseEvent *e)
     }
     MainZoomPercent = ZoomToPercent(m_calendar->Zoom());
     SavePreferences();
+    SaveWindowPlacement(this);
     e->accept();
 }
 
@@ -208,11 +290,9 @@ void TCalendarMain::SetButtons()
 
     // Their windows come with the icon palette, the recurring dates, the
     // quick tips, the page objects and the Help menu's small windows.
-    for (QAction *a : {ui->mnuUserTitle, ui->DefaultEditorFont1,
-                       ui->mnuFillCalendarwithRecurringDates, ui->mnuEditrecurringDates,
-                       ui->About1, ui->Contents1, ui->VisitOurInternetW1, ui->mnuBonusArtwork,
-                       ui->ConfigurationInformation1, ui->Technicalsupport1,
-                       ui->FrequentlyAskedQuestions1})
+    for (QAction *a : {ui->mnuUserTitle, ui->mnuFillCalendarwithRecurringDates,
+                       ui->mnuEditrecurringDates, ui->About1, ui->VisitOurInternetW1,
+                       ui->mnuBonusArtwork, ui->ConfigurationInformation1})
         a->setEnabled(false);
     for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
                            ui->DrawImageButton, ui->DrawRichText, ui->DrawSuperText,
@@ -240,7 +320,9 @@ void TCalendarMain::SetAutoScroll(bool on)
 
 // --- commands ------------------------------------------------------------------
 
-void TCalendarMain::setTool(int tool) { m_calendar->SetPointing(tool == kPointer); }
+void TCalendarMain::setTool(int tool) { m_calendar->SetPanelState(static_cast<TLPanelState>(tool)); }
+
+void TCalendarMain::SetDefaultFontNow() {}
 
 void TCalendarMain::showHints(bool on) { HintsOn = on; }
 

@@ -44,7 +44,9 @@ public:
     int CurrentCell = 0;
 
     void LoadPreferences();
-    void SavePreferences();
+    void SavePreferences() override;
+    // Gives the cell editor's text at the caret the default editor font.
+    void SetDefaultFontNow();
 
     // The first activation: placement, printers, a new calendar of today's
     // month and the most recent file. Later calls do nothing.
@@ -75,12 +77,15 @@ private:
     void showHints(bool on);
     void clearAllCellContents();
     void openRecent(const QString &path);
+    void chooseDefaultFont();
+    TFont defaultFont() const;
 
     std::unique_ptr<Ui::TCalendarMain> ui;
     TMainPage *m_calendar = nullptr;
     std::unique_ptr<TMainPageAdapter> m_page;
     std::unique_ptr<TQtUserIo> m_io;
     TQtFileSystem m_fs;
+    std::unique_ptr<TMRUFileList> m_mru;
     std::unique_ptr<TMainRecentFiles> m_recent;
     std::unique_ptr<TQtPrintService> m_printer;
     std::unique_ptr<TMainController> m_ctl;

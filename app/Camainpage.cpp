@@ -1,15 +1,26 @@
 #include "app/Camainpage.h"
 
-#include <QDate>
-#include <QLocale>
-
 namespace {
 [[noreturn]] void missing(const char *what) { throw EPageOperationMissing(what); }
 }  // namespace
 
-bool TMainPageAdapter::Has(TPageOperation) { return false; }
+bool TMainPageAdapter::Has(TPageOperation op)
+{
+    switch (op) {
+    case TPageOperation::Print:
+    case TPageOperation::Render:
+        return true;
+    // Unfinished: the page has no day-cell documents, click-in-cell event
+    // or document files yet.
+    case TPageOperation::ReadDocument:
+    case TPageOperation::WriteDocument:
+    case TPageOperation::CellEditing:
+        return false;
+    }
+    return false;
+}
 
-bool TMainPageAdapter::IsShown() const { return m_page.isVisible(); }
+bool TMainPageAdapter::IsShown() const { return m_page.isVisibleTo(m_page.parentWidget()); }
 void TMainPageAdapter::SetShown(bool shown) { m_page.setVisible(shown); }
 float TMainPageAdapter::Zoom() const { return m_page.Zoom(); }
 void TMainPageAdapter::SetZoom(float zoom) { m_page.SetZoom(zoom); }
@@ -17,48 +28,54 @@ void TMainPageAdapter::SetPaintSuppressed(bool on) { m_page.PaintSuppressed = on
 void TMainPageAdapter::SetChangeNoticesMuted(bool on) { m_page.ChangeNoticesMuted = on; }
 void TMainPageAdapter::SetPrinting(bool on) { m_page.Printing = on; }
 void TMainPageAdapter::Repaint() { m_page.update(); }
-bool TMainPageAdapter::HasDayCells() const { return false; }
-bool TMainPageAdapter::HasSuperText() const { return false; }
-void TMainPageAdapter::ClearAllCells() {}
-void TMainPageAdapter::ClearObjects() {}
-void TMainPageAdapter::SetUserTitle(const QString &) {}
-void TMainPageAdapter::ResetToDefaults() {}
-QString TMainPageAdapter::MonthName() const
+
+bool TMainPageAdapter::HasDayCells() const
 {
-    return QLocale(QLocale::English).monthName(QDate::currentDate().month());
+    if (!IsShown()) return false;
+    const int layout = static_cast<int>(m_page.CalendarLayout());
+    return layout <= 7 || layout >= 18;  // month calendars and planners
 }
-int TMainPageAdapter::Year() const { return QDate::currentDate().year(); }
-bool TMainPageAdapter::Landscape() const { return true; }
-TSideInches TMainPageAdapter::Margins() const { return {0.5, 0.5, 0.5, 0.5}; }
-int TMainPageAdapter::LayoutKind() const { return 0; }
-int TMainPageAdapter::Month() const { return QDate::currentDate().month(); }
+
+bool TMainPageAdapter::HasSuperText() const
+{
+    // No super-text object exists in this build; the page holds none.
+    return false;
+}
+
+void TMainPageAdapter::ClearAllCells()
+{
+    // Unfinished: the page keeps no day-cell documents yet, so there is
+    // nothing to empty.
+}
+
+void TMainPageAdapter::ClearObjects() { m_page.ClearObjects(); }
+void TMainPageAdapter::SetUserTitle(const QString &title) { m_page.SetUserTitle(title); }
+void TMainPageAdapter::ResetToDefaults() { m_page.ResetToDefaults(); }
+QString TMainPageAdapter::MonthName() const { return m_page.GetMonthName(m_page.MainCalMonth()); }
+int TMainPageAdapter::Year() const { return m_page.MainCalYear(); }
+int TMainPageAdapter::Month() const { return m_page.MainCalMonth(); }
+bool TMainPageAdapter::Landscape() const
+{
+    return m_page.CalendarOrientation() == coLandscape;
+}
+TSideInches TMainPageAdapter::Margins() const
+{
+    return {m_page.LeftMarginInch(), m_page.TopMarginInch(), m_page.RightMarginInch(),
+            m_page.BottomMarginInch()};
+}
+int TMainPageAdapter::LayoutKind() const { return m_page.LayoutKind(); }
+
 bool TMainPageAdapter::LoadFromFile(const QString &)
 {
     missing("Reading calendar documents is not available in this build");
 }
-void TMainPageAdapter::AttachObjects() {}
+void TMainPageAdapter::AttachObjects() { m_page.AttachObjects(); }
 void TMainPageAdapter::SaveToFile(const QString &)
 {
     missing("Writing calendar documents is not available in this build");
 }
-void TMainPageAdapter::PrintTo(TBaseReport &, double, double)
+void TMainPageAdapter::PrintTo(TBaseReport &report, double xInch, double yInch)
 {
-    missing("Printing the calendar page is not available in this build");
+    m_page.PrintTo(report, xInch, yInch);
 }
-QImage TMainPageAdapter::RenderToBitmap()
-{
-    missing("Rendering the calendar page is not available in this build");
-}
-
-void TMainRecentFiles::AddFile(const QString &path)
-{
-    for (int i = 0; i < m_files.size(); ++i)
-        if (m_files[i].compare(path, Qt::CaseInsensitive) == 0) {
-            m_files.move(i, 0);
-            return;
-        }
-    m_files.prepend(path);
-    while (m_files.size() > 5) m_files.removeLast();
-}
-
-void TMainRecentFiles::SaveToIni() {}
+QImage TMainPageAdapter::RenderToBitmap() { return m_page.RenderToBitmap(); }

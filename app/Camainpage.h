@@ -4,15 +4,13 @@
 // recent-files list behind the File menu.
 
 #include "app/Mainports.h"
-#include "framework/Kbasepnl.h"
+#include "app/MRUList.h"
+#include "calendar/Calpanel32.h"
 
-#include <QStringList>
 
 #include <stdexcept>
 
-class QMenu;
-
-using TMainPage = TKBasePanel;
+using TMainPage = TCalendarPanel32;
 
 // Raised by a page operation that this build of the page does not have yet;
 // the commands that need it are disabled (see TMainPageAdapter::Has).
@@ -61,13 +59,13 @@ private:
     TMainPage &m_page;
 };
 
-// The recent-files list: up to five documents below File > Exit.
+// The recent-files list as the document commands use it.
 class TMainRecentFiles : public IRecentFiles {
 public:
-    void AddFile(const QString &path) override;
-    void SaveToIni() override;
-    QStringList Files() const { return m_files; }
+    explicit TMainRecentFiles(TMRUFileList &list) : m_list(list) {}
+    void AddFile(const QString &path) override { m_list.AddFile(path); }
+    void SaveToIni() override { m_list.SaveToIni(); }
 
 private:
-    QStringList m_files;
+    TMRUFileList &m_list;
 };

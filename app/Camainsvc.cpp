@@ -1,5 +1,6 @@
 #include "app/Camainsvc.h"
 
+#include "app/Apputil.h"
 #include "platform/Report.h"
 
 #include <QApplication>
@@ -21,15 +22,11 @@ QString MessageLines(const QString &text)
 
 // --- messages and dialogs -----------------------------------------------------
 
-void TQtUserIo::ShowInfo(const QString &text)
-{
-    QMessageBox::information(m_parent, QStringLiteral("Information"), MessageLines(text));
-}
+void TQtUserIo::ShowInfo(const QString &text) { ::ShowInfo(MessageLines(text)); }
 
 bool TQtUserIo::ConfirmYesNo(const QString &text, const QString &caption)
 {
-    return QMessageBox::question(m_parent, caption, MessageLines(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return ::ConfirmYesNo(MessageLines(text), caption);
 }
 
 QString TQtUserIo::AskOpenFile(const QString &title, const QString &folder, const QString &filter)
@@ -58,18 +55,9 @@ QString TQtUserIo::AskSaveFile(const QString &title, const QString &folder,
 
 void TQtUserIo::ProcessEvents() { QApplication::processEvents(); }
 
-void TQtUserIo::BeginHourglass()
-{
-    if (QApplication::overrideCursor())
-        QApplication::changeOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-}
+void TQtUserIo::BeginHourglass() { ::BeginHourglass(); }
 
-void TQtUserIo::EndHourglass()
-{
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
+void TQtUserIo::EndHourglass() { ::EndHourglass(); }
 
 bool TQtFileSystem::Exists(const QString &path) const { return QFileInfo(path).isFile(); }
 

@@ -2,17 +2,34 @@
 
 #include "testsupport.h"
 
+#include "app/Apputil.h"
 #include "app/Camain.h"
+#include "platform/MessageBox.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
+    QTemporaryDir m_dir;
+    TRecordingMessageService m_messages;
 private slots:
+    void initTestCase()
+    {
+        // DW.ini and the other files of the program go to a folder of our own.
+        SetAppDir(m_dir.path());
+        SetMessageService(&m_messages);
+    }
+    void cleanupTestCase()
+    {
+        SetMessageService(nullptr);
+        SetAppDir(QString());
+    }
+    void init() { QFile::remove(GetIniFileName()); }
     void menus_data();
     void menus();
     void toolPanel_data();
@@ -20,6 +37,8 @@ private slots:
     void startState();
     void pageKeysZoom();
     void toolsFormOneGroup();
+    void preferencesSurviveRestart();
+    void recentFilesInFileMenu();
 };
 
 namespace {
@@ -214,6 +233,47 @@ void TestMainWindow::toolsFormOneGroup()
         QVERIFY(b->isCheckable());
         QVERIFY(!b->isChecked());
     }
+}
+
+void TestMainWindow::preferencesSurviveRestart()
+{
+    {
+        TCalendarMain w;
+        w.show();
+        w.FormActivate();
+        QVERIFY(w.Controller().ZoomIn());
+        QVERIFY(w.Controller().ZoomIn());
+        w.findChild<QAction *>(QStringLiteral("mnuShowHint"))->trigger();
+        QVERIFY(!w.HintsOn);
+        QVERIFY(w.close());
+    }
+    const TIniFile ini(GetIniFileName());
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Zooming"), QStringLiteral("Main"), -1), 80);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Hints"), QStringLiteral("On"), -1), 0);
+    QVERIFY(ini.ReadInteger(QStringLiteral("TCalendarMain_Placement"), QStringLiteral("Bottom"), 0) > 0);
+
+    TCalendarMain again;
+    QCOMPARE(again.CalendarPanel()->Zoom(), 0.801f);
+    QVERIFY(!again.findChild<QAction *>(QStringLiteral("mnuShowHint"))->isChecked());
+}
+
+void TestMainWindow::recentFilesInFileMenu()
+{
+    // A recent file that is gone: listed, not opened, and the page stays hidden.
+    TIniFile ini(GetIniFileName());
+    ini.WriteString(QStringLiteral("MRU"), QStringLiteral("F0"), m_dir.filePath("Gone.DWF"));
+    TCalendarMain w;
+    auto *file = w.findChild<QMenu *>(QStringLiteral("FileMenu"));
+    const QList<QAction *> items = file->actions();
+    QCOMPARE(items.at(items.size() - 3)->objectName(), QStringLiteral("Exit1"));
+    QVERIFY(items.at(items.size() - 2)->isSeparator());
+    QCOMPARE(items.last()->text(), QStringLiteral("&1 ") + m_dir.filePath("Gone.DWF"));
+    const int shown = m_messages.calls.size();
+    w.show();
+    w.FormActivate();
+    QCOMPARE(m_messages.calls.size(), shown);  // no message at start
+    QVERIFY(!w.CalendarPanel()->isVisible());
+    QVERIFY(w.Controller().CurrentFile.isEmpty());
 }
 
 DW_TEST_MAIN(TestMainWindow)
