@@ -1,5 +1,5 @@
 #include "app/Camain.h"
-#include "app/Startguard.h"
+#include "app/Justone.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -23,12 +23,16 @@ public:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (!StartGuardLetsRun()) return 0;
+    // Names the per-user data folder, so it comes first.
     QApplication::setApplicationName(QStringLiteral("Datewright"));
+    // A second start hands over to the running copy before any window opens.
+    TJustOne *guard = CheckPreviousInstance();
+    if (!guard) return 0;
     QApplication::setApplicationDisplayName(QStringLiteral("Datewright"));
     app.setStyle(new THintPauseStyle);
 
     TCalendarMain window;
+    guard->SetMainWindow(&window);
     window.show();
     // The first activation also runs where the window system never activates.
     QTimer::singleShot(0, &window, [&window] { window.FormActivate(); });
