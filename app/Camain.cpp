@@ -2,12 +2,17 @@
 
 #include "app/Apputil.h"
 #include "platform/FontDialog.h"
+#include "platform/WPRichText.h"
+#include "platform/WPToolBar.h"
 #include "ui_Camain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextCharFormat>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -36,6 +41,8 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     m_page = std::make_unique<TMainPageAdapter>(*m_calendar);
     m_ctl = std::make_unique<TMainController>(*m_page, *m_io, m_fs, *m_recent, *m_printer, *this);
     m_ctl->AppDir = GetAppDir();
+    m_cellCtl = std::make_unique<TCellEditController>(
+        static_cast<ICellEditorView &>(*this), [this](bool m) { m_ctl->SetModified(m); });
     SetMainForm(this);
 
     // Creation, in the order the rest of the window relies on.
@@ -80,6 +87,30 @@ void TCalendarMain::buildWindow()
     ui->ScrollBox2->setBackgroundRole(QPalette::Button);
     ui->Panel3->installEventFilter(this);
 
+    // The formatting toolbar works on the cell editor while it has the focus.
+    m_toolBar = new TWPToolBar(ui->WPToolBarHolder,
+                               TWPToolBar::btnStyles | TWPToolBar::btnAlign);
+    m_toolBar->setObjectName(QStringLiteral("WPToolBar1"));
+    ui->WPToolBarHolder->layout()->addWidget(m_toolBar);
+    ui->WPToolBarHolder->setEnabled(false);
+
+    // The in-place day-cell editor lies in the scroll box beside the page.
+    m_editor = new TWPRichText(ui->ScrollContents);
+    m_editor->setObjectName(QStringLiteral("WPRichText1"));
+    m_editor->SetWordWrap(true);
+    m_editor->SetBackgroundColor(clWhite);
+    m_editor->SetBorder(true);
+    m_editor->SetWantTabs(false);  // Tab moves between the cells
+    m_editor->SetAcceptTextDrops(false);
+    m_editor->hide();
+
+    // The hidden engine that lays out and paints rich-text labels.
+    m_master = new TWPRichText(this);
+    m_master->setObjectName(QStringLiteral("MASTERWPRICHTEXT"));
+    m_master->SetBorder(false);
+    m_master->SetWantTabs(true);
+    m_master->hide();
+
     QToolButton *tools[] = {ui->Pointerbutton,  ui->DrawLabelButton, ui->DrawImageButton,
                             ui->DrawRichText,   ui->DrawSuperText,   ui->PSpeedButton1};
     m_tools.setExclusive(true);
@@ -121,6 +152,15 @@ void TCalendarMain::connectCommands()
     connect(ui->Savebutton, &QToolButton::clicked, this, [&c] { c.SaveButton(); });
     connect(ui->CancelButton, &QToolButton::clicked, this, [&c] { c.CancelChanges(); });
     connect(&m_tools, &QButtonGroup::idClicked, this, [this](int id) { setTool(id); });
+
+    connect(m_editor, &TWPRichText::Changed, this, [this] { m_cellCtl->EditorChanged(); });
+    connect(m_editor, &TWPRichText::Entered, this, [this] { editorEntered(); });
+    connect(m_editor, &TWPRichText::Exited, this, [this] { SetButtons(); });
+    connect(m_editor, &TWPRichText::TabPressed, this,
+            [this](bool shift) { m_cellCtl->TabKey(shift); });
+    connect(m_editor, &TWPRichText::DragOver, this,
+            [this](QDragMoveEvent *e) { editorDragOver(e); });
+    connect(m_editor, &TWPRichText::Dropped, this, [this](QDropEvent *e) { editorDropped(e); });
 
     m_calendar->LabelChangedEvent = [this] { m_ctl->SetModified(true); };
     m_calendar->DroppedObjectEvent = [this](const TRect &) {
@@ -248,7 +288,94 @@ void TCalendarMain::closeEvent(QCloseEvent *e)
 
 // --- hooks of the controller ---------------------------------------------------
 
-void TCalendarMain::DoSaveRichtext() {}
+void TCalendarMain::DoSaveRichtext() { m_cellCtl->DoSaveRichtext(); }
+
+// --- the day-cell editor -----------------------------------------------------
+
+void TCalendarMain::PlaceOver(int cell, const QRect &bounds, int pageWidthTwips,
+                              int pageHeightTwips, int zoomPercent)
+{
+    m_editor->SetPageSize(pageWidthTwips, pageHeightTwips);
+    m_editor->SetMargins(0, 0, 0, 0);
+    m_editor->SetZooming(zoomPercent);
+    if (TWPRtfStorage *doc = m_page->CellDocument(cell))
+        m_editor->SetRtfText(doc->RtfText());
+    else
+        m_editor->Clear();
+    m_editor->setGeometry(bounds);
+    m_editor->show();
+    m_editor->raise();
+    m_editor->setFocus();
+}
+
+void TCalendarMain::StoreInto(int cell)
+{
+    if (TWPRtfStorage *doc = m_page->CellDocument(cell)) doc->SetRtfText(m_editor->GetRtfText());
+}
+
+void TCalendarMain::HideEditor()
+{
+    m_editor->hide();
+    m_toolBar->SetEditor(nullptr);
+    ui->WPToolBarHolder->setEnabled(false);
+}
+
+bool TCalendarMain::EditorVisible() const { return m_editor->isVisible(); }
+
+bool TCalendarMain::EditorFocused() const
+{
+    const QWidget *f = QApplication::focusWidget();
+    return f && (f == m_editor || m_editor->isAncestorOf(f));
+}
+
+void TCalendarMain::FireNextCell(int cell) { m_page->FireNextCellEvent(cell); }
+
+void TCalendarMain::FirePreviousCell(int cell) { m_page->FirePreviousCellEvent(cell); }
+
+void TCalendarMain::editorEntered()
+{
+    m_toolBar->SetEditor(m_editor);
+    ui->WPToolBarHolder->setEnabled(true);
+    if (m_editor->IsEmpty()) SetDefaultFontNow();
+}
+
+namespace {
+
+// Icons come from the icon lists as pictures.
+QImage droppedIcon(const QMimeData *data)
+{
+    if (!data || !data->hasImage()) return {};
+    return qvariant_cast<QImage>(data->imageData());
+}
+
+}  // namespace
+
+void TCalendarMain::editorDragOver(QDragMoveEvent *e)
+{
+    if (e->mimeData() && e->mimeData()->hasImage())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TCalendarMain::editorDropped(QDropEvent *e)
+{
+    const QImage icon = droppedIcon(e->mimeData());
+    if (icon.isNull()) {
+        e->ignore();
+        return;
+    }
+    QImage bitmap(icon.size(), QImage::Format_ARGB32);
+    bitmap.fill(Qt::white);
+    {
+        QPainter p(&bitmap);
+        p.drawImage(0, 0, icon);
+    }
+    QApplication::processEvents();
+    m_editor->InsertGraphic(bitmap);
+    m_ctl->SetModified(true);
+    e->acceptProposedAction();
+}
 
 void TCalendarMain::SetButtons()
 {
@@ -257,7 +384,7 @@ void TCalendarMain::SetButtons()
     in.HasDayCells = m_page && m_page->HasDayCells();
     in.HasFile = m_ctl && !m_ctl->CurrentFile.isEmpty();
     in.Modified = m_ctl && m_ctl->Modified;
-    in.EditorFocused = false;
+    in.EditorFocused = m_editor && EditorFocused();
     in.PrintersAvailable = m_ctl && m_ctl->PrintersAvailable;
     in.PaletteVisible = false;
     const TButtonStates s = ComputeButtonStates(in);
@@ -322,7 +449,23 @@ void TCalendarMain::SetAutoScroll(bool on)
 
 void TCalendarMain::setTool(int tool) { m_calendar->SetPanelState(static_cast<TLPanelState>(tool)); }
 
-void TCalendarMain::SetDefaultFontNow() {}
+void TCalendarMain::SetDefaultFontNow()
+{
+    QTextCharFormat f = m_editor->CurrentCharFormat();
+    f.setFontFamilies({DefaultFontName});
+    f.setFontPointSize(DefaultFontSize);
+    // Styles already present stay.
+    if (DefaultFontBold) f.setFontWeight(QFont::Bold);
+    if (DefaultFontItalic) f.setFontItalic(true);
+    if (DefaultFontUnderline) f.setFontUnderline(true);
+    if (DefaultFontStrikeout) f.setFontStrikeOut(true);
+    // The editor's colours are the 16 basic ones; another colour gives the first.
+    TColor color = TFontColorDialog::ColorAt(0);
+    for (int i = 0; i < std::min(16, TFontColorDialog::ColorCount()); ++i)
+        if (TFontColorDialog::ColorAt(i) == DefaultFontColor) color = DefaultFontColor;
+    f.setForeground(ToQColor(color));
+    m_editor->SetCurrentCharFormat(f);
+}
 
 void TCalendarMain::showHints(bool on) { HintsOn = on; }
 
@@ -346,6 +489,11 @@ bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
             auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() == Qt::Key_PageDown) m_ctl->ZoomIn();
             else if (k->key() == Qt::Key_PageUp) m_ctl->ZoomOut();
+            else if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier &&
+                     EditorFocused()) {
+                m_editor->SelectAll();
+                return true;
+            }
         }
         break;
     case QEvent::ToolTip:

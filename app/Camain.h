@@ -10,6 +10,8 @@
 #include "platform/Types.h"
 
 #include <QButtonGroup>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMainWindow>
 
 #include <memory>
@@ -18,7 +20,10 @@ namespace Ui {
 class TCalendarMain;
 }
 
-class TCalendarMain : public QMainWindow, public IMainHooks {
+class TWPRichText;
+class TWPToolBar;
+
+class TCalendarMain : public QMainWindow, public IMainHooks, private ICellEditorView {
     Q_OBJECT
 public:
     explicit TCalendarMain(QWidget *parent = nullptr);
@@ -27,6 +32,9 @@ public:
     // The calendar page and the controller of the commands.
     TMainPage *CalendarPanel() const { return m_calendar; }
     TMainController &Controller() { return *m_ctl; }
+    TCellEditController &CellEditor() { return *m_cellCtl; }
+    TWPRichText *WPRichText1() const { return m_editor; }
+    TWPToolBar *WPToolBar1() const { return m_toolBar; }
 
     // Preferences held by the window (DW.ini).
     int MainZoomPercent = 60;
@@ -71,6 +79,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // ICellEditorView
+    void PlaceOver(int cell, const QRect &bounds, int pageWidthTwips, int pageHeightTwips,
+                   int zoomPercent) override;
+    void StoreInto(int cell) override;
+    void HideEditor() override;
+    bool EditorVisible() const override;
+    bool EditorFocused() const override;
+    void FireNextCell(int cell) override;
+    void FirePreviousCell(int cell) override;
+
+    void editorEntered();
+    void editorDragOver(QDragMoveEvent *e);
+    void editorDropped(QDropEvent *e);
     void buildWindow();
     void connectCommands();
     void setTool(int tool);
@@ -89,6 +110,10 @@ private:
     std::unique_ptr<TMainRecentFiles> m_recent;
     std::unique_ptr<TQtPrintService> m_printer;
     std::unique_ptr<TMainController> m_ctl;
+    std::unique_ptr<TCellEditController> m_cellCtl;
+    TWPRichText *m_editor = nullptr;
+    TWPRichText *m_master = nullptr;
+    TWPToolBar *m_toolBar = nullptr;
     QButtonGroup m_tools;
     bool m_closing = false;
     bool m_painted = false;

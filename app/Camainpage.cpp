@@ -79,3 +79,9 @@ void TMainPageAdapter::PrintTo(TBaseReport &report, double xInch, double yInch)
     m_page.PrintTo(report, xInch, yInch);
 }
 QImage TMainPageAdapter::RenderToBitmap() { return m_page.RenderToBitmap(); }
+
+// Unfinished: the page keeps no cell documents and raises no click-in-cell
+// event yet; the window's cell editor is wired to these three calls.
+TWPRtfStorage *TMainPageAdapter::CellDocument(int) { return nullptr; }
+void TMainPageAdapter::FireNextCellEvent(int) {}
+void TMainPageAdapter::FirePreviousCellEvent(int) {}

@@ -6,6 +6,7 @@
 #include "app/Mainports.h"
 #include "app/MRUList.h"
 #include "calendar/Calpanel32.h"
+#include "platform/WPRtfStorage.h"
 
 
 #include <stdexcept>
@@ -54,6 +55,11 @@ public:
     void SaveToFile(const QString &path) override;
     void PrintTo(TBaseReport &report, double xInch, double yInch) override;
     QImage RenderToBitmap() override;
+
+    // The day cells the in-place editor works on.
+    TWPRtfStorage *CellDocument(int cell);
+    void FireNextCellEvent(int cell);
+    void FirePreviousCellEvent(int cell);
 
 private:
     TMainPage &m_page;
