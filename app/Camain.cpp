@@ -1,6 +1,7 @@
 #include "app/Camain.h"
 
 #include "app/Apputil.h"
+#include "app/Calprop.h"
 #include "platform/FontDialog.h"
 #include "platform/WPRichText.h"
 #include "platform/WPToolBar.h"
@@ -394,7 +395,7 @@ void TCalendarMain::SetButtons()
     const bool canPrint = TMainPageAdapter::Has(TPageOperation::Print);
     const bool canRender = TMainPageAdapter::Has(TPageOperation::Render);
     const bool cells = TMainPageAdapter::Has(TPageOperation::CellEditing);
-    const bool properties = false;
+    const bool properties = true;
 
     ui->New1->setEnabled(properties);
     ui->Open1->setEnabled(canRead);
@@ -436,7 +437,57 @@ void TCalendarMain::CheckFloaterStatus()
     if (!m_page->HasDayCells()) ShowIconPalette = false;
 }
 
-bool TCalendarMain::RunProperties() { return false; }
+namespace {
+
+// One run of the properties dialog over the main window's page.
+class TPropertiesRun : public IPropertiesSession {
+public:
+    TPropertiesRun(TMainPage &page, int &propZoomPercent)
+        : m_page(page), m_propZoomPercent(propZoomPercent)
+    {
+    }
+    void Prepare(bool newDocument, bool pageShown) override
+    {
+        m_dialog = std::make_unique<TCalendarProperties>(MainForm());
+        CenterForm(m_dialog.get());
+        m_dialog->ExampleCalendar->SetZoom(PercentToZoom(m_propZoomPercent));
+        if (newDocument) {
+            m_dialog->NewCalendar = true;
+            m_dialog->PageHasText = false;
+            m_dialog->PageHasObjects = false;
+        } else if (pageShown) {
+            m_dialog->PageLayoutKind = m_page.LayoutKind();
+            // Unfinished: the page keeps no cell text yet.
+            m_dialog->PageHasText = false;
+            m_dialog->PageHasObjects = m_page.ObjectCount() > 0;
+        }
+        m_dialog->ExampleCalendar->AssignSettings(m_page);
+    }
+    bool Exec() override
+    {
+        const bool ok = m_dialog->exec() == DialogKit::mrOk;
+        m_propZoomPercent = ZoomToPercent(m_dialog->ExampleCalendar->Zoom());
+        return ok;
+    }
+    bool SameSettingsAsPage() const override
+    {
+        return m_page.SameSettings(*m_dialog->ExampleCalendar);
+    }
+    void ApplyToPage() override { m_page.AssignSettings(*m_dialog->ExampleCalendar); }
+
+private:
+    TMainPage &m_page;
+    int &m_propZoomPercent;
+    std::unique_ptr<TCalendarProperties> m_dialog;
+};
+
+}  // namespace
+
+bool TCalendarMain::RunProperties()
+{
+    TPropertiesRun run(*m_calendar, PropZoomPercent);
+    return m_ctl->Properties(run);
+}
 
 void TCalendarMain::SetAutoScroll(bool on)
 {
@@ -446,6 +497,12 @@ void TCalendarMain::SetAutoScroll(bool on)
 }
 
 // --- commands ------------------------------------------------------------------
+
+void TCalendarMain::fitScrollContents()
+{
+    const QRect g = m_calendar->geometry();
+    ui->ScrollContents->resize(g.right() + 1 + g.left(), g.bottom() + 1 + g.top());
+}
 
 void TCalendarMain::setTool(int tool) { m_calendar->SetPanelState(static_cast<TLPanelState>(tool)); }
 
@@ -507,6 +564,12 @@ bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
                     QApplication::restoreOverrideCursor();
             }
         }
+        break;
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+        // The scroll box scrolls over the page and the margin around it.
+        if (watched == m_calendar) fitScrollContents();
         break;
     case QEvent::Paint:
         if (watched == m_calendar && !m_painted) {

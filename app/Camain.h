@@ -93,6 +93,7 @@ private:
     void editorDragOver(QDragMoveEvent *e);
     void editorDropped(QDropEvent *e);
     void buildWindow();
+    void fitScrollContents();
     void connectCommands();
     void setTool(int tool);
     void showHints(bool on);
