@@ -497,6 +497,8 @@ void TMainController::Print()
     bool jobOk = true;
     QString error;
     try {
+        // The dialog proposes the page's own paper; the user may choose another.
+        m_printer.SetPaperA4(m_page.A4());
         if (!m_printer.SetupDialog()) return;
         m_printer.SetLandscape(m_page.Landscape());
         if (!CheckPrinterMargins()) return;

@@ -47,6 +47,7 @@ public:
     QString MonthName() const override;
     int Year() const override;
     bool Landscape() const override;
+    bool A4() const override { return m_page.PaperSize() == 1; }
     TSideInches Margins() const override;
     int LayoutKind() const override;
     int Month() const override;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 
@@ -86,6 +87,11 @@ bool TQtPrintService::SetupDialog()
 void TQtPrintService::SetLandscape(bool landscape)
 {
     m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void TQtPrintService::SetPaperA4(bool a4)
+{
+    m_printer->setPageSize(QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter));
 }
 
 TSideInches TQtPrintService::Unprintable() const

@@ -40,6 +40,7 @@ public:
     ~TQtPrintService() override;
     bool SetupDialog() override;
     void SetLandscape(bool landscape) override;
+    void SetPaperA4(bool a4) override;
     TSideInches Unprintable() const override;
     int ChosenCopies() const override;
     int DriverMaxCopies() const override;

@@ -43,6 +43,8 @@ public:
     virtual QString MonthName() const = 0;
     virtual int Year() const = 0;
     virtual bool Landscape() const = 0;
+    // A4 paper, else Letter.
+    virtual bool A4() const { return false; }
     virtual TSideInches Margins() const = 0;
     // The kind of page its layout gives (month, small months, planner...).
     virtual int LayoutKind() const = 0;
@@ -99,6 +101,8 @@ public:
     // The printer set-up dialog; false when cancelled.
     virtual bool SetupDialog() = 0;
     virtual void SetLandscape(bool landscape) = 0;
+    // The paper the set-up dialog proposes.
+    virtual void SetPaperA4(bool) {}
     // The printer's unprintable width on each side, in inches.
     virtual TSideInches Unprintable() const = 0;
     // Copies chosen in the set-up dialog (1 when the printer keeps none).
