@@ -57,8 +57,8 @@ QBrush ToQBrush(const TBrush &brush)
     case bsClear: return QBrush(Qt::NoBrush);
     case bsHorizontal: return QBrush(c, Qt::HorPattern);
     case bsVertical: return QBrush(c, Qt::VerPattern);
-    case bsFDiagonal: return QBrush(c, Qt::BDiagPattern);
-    case bsBDiagonal: return QBrush(c, Qt::FDiagPattern);
+    case bsFDiagonal: return QBrush(c, Qt::FDiagPattern);
+    case bsBDiagonal: return QBrush(c, Qt::BDiagPattern);
     case bsCross: return QBrush(c, Qt::CrossPattern);
     case bsDiagCross: return QBrush(c, Qt::DiagCrossPattern);
     default: return QBrush(c);
