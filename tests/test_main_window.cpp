@@ -4,9 +4,13 @@
 
 #include "app/Apputil.h"
 #include "app/Camain.h"
+#include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/WPRichText.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QTextCharFormat>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +40,8 @@ private slots:
     void toolPanel();
     void startState();
     void pageKeysZoom();
+    void keysOnlyWhileMainWindowActive();
+    void defaultEditorFont();
     void toolsFormOneGroup();
     void preferencesSurviveRestart();
     void recentFilesInFileMenu();
@@ -219,6 +225,50 @@ void TestMainWindow::pageKeysZoom()
     key(Qt::Key_PageUp);  // 50 % is the smallest step
     QCOMPARE(ZoomToPercent(w.CalendarPanel()->Zoom()), 50);
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text(), QStringLiteral("50%"));
+}
+
+void TestMainWindow::keysOnlyWhileMainWindowActive()
+{
+    TCalendarMain w;
+    w.show();
+    w.FormActivate();
+    QDialog other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_PageDown);
+    QCOMPARE(w.CalendarPanel()->Zoom(), 0.601f);
+}
+
+void TestMainWindow::defaultEditorFont()
+{
+    TCalendarMain w;
+    TFont offered;
+    DialogKit::SetChooseFontHook([&](TFont &font, QWidget *, TFontDialogOptions) {
+        offered = font;
+        font.SetName(QStringLiteral("Liberation Serif"));
+        font.SetSize(14);
+        font.SetStyle(fsItalic | fsStrikeOut);
+        return true;
+    });
+    w.findChild<QAction *>(QStringLiteral("DefaultEditorFont1"))->trigger();
+    DialogKit::SetChooseFontHook({});
+    QCOMPARE(offered.Name(), QStringLiteral("Arial"));
+    QCOMPARE(offered.Size(), 10);
+    // Stored at once, and back after a restart.
+    TCalendarMain again;
+    QCOMPARE(again.DefaultFontName, QStringLiteral("Liberation Serif"));
+    QCOMPARE(again.DefaultFontSize, 14);
+    QVERIFY(again.DefaultFontItalic);
+    QVERIFY(again.DefaultFontStrikeout);
+    QVERIFY(!again.DefaultFontBold);
+    // An empty cell starts in that font.
+    again.SetDefaultFontNow();
+    const QTextCharFormat f = again.WPRichText1()->CurrentCharFormat();
+    QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
+    QCOMPARE(f.fontPointSize(), 14.0);
+    QVERIFY(f.fontItalic());
+    QVERIFY(f.fontStrikeOut());
 }
 
 void TestMainWindow::toolsFormOneGroup()
