@@ -261,7 +261,9 @@ void TCalendarMain::FormActivate()
     m_ctl->PrintersAvailable = true;
     m_page->ResetToDefaults();
     const QStringList recent = m_mru->Items();
-    if (!recent.isEmpty() && m_fs.Exists(recent.first())) m_ctl->OpenCalendarFile(recent.first());
+    if (!recent.isEmpty() && m_fs.Exists(recent.first()) &&
+        TMainPageAdapter::Has(TPageOperation::ReadDocument))
+        m_ctl->OpenCalendarFile(recent.first());
     QApplication::processEvents();
     m_page->SetShown(!m_ctl->CurrentFile.isEmpty());
     QApplication::processEvents();
@@ -413,7 +415,9 @@ void TCalendarMain::SetButtons()
     ui->ZoomSpinner->setEnabled(s.ZoomSpinner);
     ui->WPToolBarHolder->setEnabled(s.ToolBar);
     ui->Savebutton->setVisible(s.SaveButtonVisible);
+    ui->Savebutton->setEnabled(canWrite);
     ui->CancelButton->setVisible(s.CancelButtonVisible);
+    ui->CancelButton->setEnabled(canRead);
     ui->ShowHideIconTool->setText(s.ShowHideIconCaption);
 
     // Their windows come with the icon palette, the recurring dates, the
@@ -534,7 +538,18 @@ void TCalendarMain::clearAllCellContents()
     m_ctl->SetModified(true);
 }
 
-void TCalendarMain::openRecent(const QString &path) { m_ctl->OpenRecent(path); }
+void TCalendarMain::openRecent(const QString &path)
+{
+    if (!TMainPageAdapter::Has(TPageOperation::ReadDocument)) {
+        // The list keeps the file for a build that can read it.
+        m_mru->AddFile(path);
+        m_io->ShowInfo(QStringLiteral("Unable to open ") + path +
+                       QStringLiteral("\r\rReading calendar documents is not available in this "
+                                      "build."));
+        return;
+    }
+    m_ctl->OpenRecent(path);
+}
 
 // --- application-wide keys, hints and the tool panel ----------------------------
 
