@@ -4,6 +4,7 @@
 
 #include "app/Apputil.h"
 #include "app/Camain.h"
+#include "platform/Report.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/WPRichText.h"
@@ -42,6 +43,7 @@ private slots:
     void pageKeysZoom();
     void keysOnlyWhileMainWindowActive();
     void defaultEditorFont();
+    void printToPdf();
     void toolsFormOneGroup();
     void preferencesSurviveRestart();
     void recentFilesInFileMenu();
@@ -269,6 +271,48 @@ void TestMainWindow::defaultEditorFont()
     QCOMPARE(f.fontPointSize(), 14.0);
     QVERIFY(f.fontItalic());
     QVERIFY(f.fontStrikeOut());
+}
+
+void TestMainWindow::printToPdf()
+{
+    // The real printer service with a PDF file as its printer, two copies:
+    // a PDF file cannot repeat pages itself, so the page is drawn twice.
+    TCalendarMain w;
+    w.CalendarPanel()->ResetToDefaults();
+    TQtPrintService printer(&w);
+    printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_dir.filePath(QStringLiteral("copies.pdf"));
+    printer.Printer().setOutputFileName(pdf);
+    printer.SetPaperA4(false);
+    printer.SetLandscape(true);
+    printer.SetDriverCopies(2);
+    QCOMPARE(printer.ChosenCopies(), 2);
+    QCOMPARE(printer.DriverMaxCopies(), 1);
+    const TSideInches waste = printer.Unprintable();
+    QCOMPARE(waste.Left, 0.0);
+    const TCopyPlan plan = PlanCopies(printer.ChosenCopies(), printer.DriverMaxCopies());
+    printer.SetDriverCopies(plan.DriverCopies);
+    QString error;
+    const bool ok = printer.Run(
+        [&](TBaseReport &report) {
+            for (int i = 1; i <= plan.CopiesToPrint; ++i) {
+                w.CalendarPanel()->PrintTo(report, 0, 0);
+                if (i < plan.CopiesToPrint) report.NewPage();
+            }
+        },
+        &error);
+    QVERIFY2(ok, qPrintable(error));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r")
+                 + bytes.count("/Type /Page ") + bytes.count("/Type /Page>")), 2);
+
+    // A file that cannot be created fails the job and says so.
+    printer.Printer().setOutputFileName(m_dir.filePath(QStringLiteral("no/such/dir/x.pdf")));
+    QVERIFY(!printer.Run([](TBaseReport &) {}, &error));
+    QVERIFY(error.contains(QStringLiteral("could not be written")));
 }
 
 void TestMainWindow::toolsFormOneGroup()
