@@ -8,10 +8,12 @@
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/WPRichText.h"
+#include "platform/WPToolBar.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +46,7 @@ private slots:
     void keysOnlyWhileMainWindowActive();
     void defaultEditorFont();
     void printToPdf();
+    void cellEditorOverPage();
     void toolsFormOneGroup();
     void preferencesSurviveRestart();
     void recentFilesInFileMenu();
@@ -313,6 +316,40 @@ void TestMainWindow::printToPdf()
     printer.Printer().setOutputFileName(m_dir.filePath(QStringLiteral("no/such/dir/x.pdf")));
     QVERIFY(!printer.Run([](TBaseReport &) {}, &error));
     QVERIFY(error.contains(QStringLiteral("could not be written")));
+}
+
+void TestMainWindow::cellEditorOverPage()
+{
+    TCalendarMain w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.FormActivate();
+    w.CalendarPanel()->show();
+    TWPRichText *editor = w.WPRichText1();
+    QVERIFY(editor->isHidden());
+    QVERIFY(!editor->WantTabs());
+    // What the page's click in a cell hands over: cell 9's free area.
+    w.CellEditor().CellClicked(9, w.CalendarPanel()->pos(), 100, 40, 179, 99,
+                               w.CalendarPanel()->Zoom());
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->geometry(), QRect(106, 46, 80, 60));
+    QCOMPARE(editor->Zooming(), 60);
+    QCOMPARE(editor->PageWidth(), 1200);
+    QCOMPARE(editor->LeftMargin(), 0);
+    QVERIFY(!w.Controller().Modified);  // showing a cell's text is no change
+    QTRY_VERIFY(w.findChild<QWidget *>(QStringLiteral("WPToolBarHolder"))->isEnabled());
+    QCOMPARE(w.WPToolBar1()->Editor(), editor);
+
+    QTextCursor c(editor->Document());
+    c.insertText(QStringLiteral("Dentist"));
+    QVERIFY(w.Controller().Modified);
+
+    // A zoom step writes the text back and puts the editor away.
+    QVERIFY(w.Controller().ZoomIn());
+    QVERIFY(editor->isHidden());
+    QVERIFY(!w.CellEditor().EditorShown);
+    QVERIFY(!w.findChild<QWidget *>(QStringLiteral("WPToolBarHolder"))->isEnabled());
 }
 
 void TestMainWindow::toolsFormOneGroup()
