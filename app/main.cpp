@@ -1,10 +1,25 @@
+#include "app/Camain.h"
 #include "app/Justone.h"
-#include "calendar/Calpanel32.h"
 
 #include <QApplication>
-#include <QScrollArea>
+#include <QProxyStyle>
+#include <QTimer>
 
-// Until the main window exists the program shows a page of this month.
+namespace {
+
+// Hints show after the pointer rests 1200 ms on a control.
+class THintPauseStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return 1200;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -12,18 +27,14 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Datewright"));
     // A second start hands over to the running copy before any window opens.
     TJustOne *guard = CheckPreviousInstance();
-    if (!guard)
-        return 0;
+    if (!guard) return 0;
+    QApplication::setApplicationDisplayName(QStringLiteral("Datewright"));
+    app.setStyle(new THintPauseStyle);
 
-    QScrollArea area;
-    area.setWindowTitle(QStringLiteral("Datewright"));
-    area.setBackgroundRole(QPalette::Dark);
-    auto *page = new TCalendarPanel32;
-    page->SetZoom(0.601f);
-    page->ResetToDefaults();
-    area.setWidget(page);
-    area.resize(page->width() + 40, std::min(page->height() + 40, 900));
-    guard->SetMainWindow(&area);
-    area.show();
+    TCalendarMain window;
+    guard->SetMainWindow(&window);
+    window.show();
+    // The first activation also runs where the window system never activates.
+    QTimer::singleShot(0, &window, [&window] { window.FormActivate(); });
     return app.exec();
 }

@@ -1,0 +1,599 @@
+#include "app/Camain.h"
+
+#include "app/Apputil.h"
+#include "app/Calprop.h"
+#include "platform/FontDialog.h"
+#include "platform/WPRichText.h"
+#include "platform/WPToolBar.h"
+#include "ui_Camain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+
+// A key event that no widget takes travels up to the parents, passing the
+// application's filter each time; it acts only at its first receiver.
+bool firstReceiver(QObject *watched, QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? watched == focus : watched == window;
+}
+
+}  // namespace
+
+TCalendarMain::TCalendarMain(QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TCalendarMain>())
+{
+    buildWindow();
+
+    m_io = std::make_unique<TQtUserIo>(this);
+    m_printer = std::make_unique<TQtPrintService>(this);
+    m_mru = std::make_unique<TMRUFileList>(this);
+    m_recent = std::make_unique<TMainRecentFiles>(*m_mru);
+    m_page = std::make_unique<TMainPageAdapter>(*m_calendar);
+    m_ctl = std::make_unique<TMainController>(*m_page, *m_io, m_fs, *m_recent, *m_printer, *this);
+    m_ctl->AppDir = GetAppDir();
+    m_cellCtl = std::make_unique<TCellEditController>(
+        static_cast<ICellEditorView &>(*this), [this](bool m) { m_ctl->SetModified(m); });
+    SetMainForm(this);
+
+    // Creation, in the order the rest of the window relies on.
+    m_io->BeginHourglass();
+    m_calendar->hide();
+    m_calendar->move(5, 5);
+    FirstActivation = true;
+    CurrentCell = 0;
+    LoadPreferences();
+    m_ctl->SetModified(false);
+    m_calendar->SetZoom(PercentToZoom(MainZoomPercent));
+    m_calendar->SetCalendarLayout(LOFullCalendarLS);
+    m_mru->SetFileMenu(ui->FileMenu);
+    m_mru->SetRemoveOnClick(true);
+    m_mru->SetMaximum(5);
+    m_mru->OnMRUItemClick = [this](TMRUFileList *, const QString &file) { openRecent(file); };
+    m_mru->SetAutoSaveName(GetIniFileName());
+    m_mru->SetAutoSaveKey(QStringLiteral("MRU"));
+    m_mru->SetAutoSave(false);
+    m_mru->LoadFromIni();
+    ui->mnuShowHint->setChecked(HintsOn);
+    showHints(HintsOn);
+    qApp->installEventFilter(this);
+
+    connectCommands();
+    SetButtons();
+}
+
+TCalendarMain::~TCalendarMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TCalendarMain::buildWindow()
+{
+    ui->setupUi(this);
+    resize(635, 378 + menuBar()->sizeHint().height());
+
+    m_calendar = new TMainPage(ui->ScrollContents);
+    m_calendar->setObjectName(QStringLiteral("CalendarPanel"));
+    m_calendar->installEventFilter(this);
+    ui->ScrollBox2->setBackgroundRole(QPalette::Button);
+    ui->Panel3->installEventFilter(this);
+
+    // The formatting toolbar works on the cell editor while it has the focus.
+    m_toolBar = new TWPToolBar(ui->WPToolBarHolder,
+                               TWPToolBar::btnStyles | TWPToolBar::btnAlign);
+    m_toolBar->setObjectName(QStringLiteral("WPToolBar1"));
+    ui->WPToolBarHolder->layout()->addWidget(m_toolBar);
+    ui->WPToolBarHolder->setEnabled(false);
+
+    // The in-place day-cell editor lies in the scroll box beside the page.
+    m_editor = new TWPRichText(ui->ScrollContents);
+    m_editor->setObjectName(QStringLiteral("WPRichText1"));
+    m_editor->SetWordWrap(true);
+    m_editor->SetBackgroundColor(clWhite);
+    m_editor->SetBorder(true);
+    m_editor->SetWantTabs(false);  // Tab moves between the cells
+    m_editor->SetAcceptTextDrops(false);
+    m_editor->hide();
+
+    // The hidden engine that lays out and paints rich-text labels.
+    m_master = new TWPRichText(this);
+    m_master->setObjectName(QStringLiteral("MASTERWPRICHTEXT"));
+    m_master->SetBorder(false);
+    m_master->SetWantTabs(true);
+    m_master->hide();
+
+    QToolButton *tools[] = {ui->Pointerbutton,  ui->DrawLabelButton, ui->DrawImageButton,
+                            ui->DrawRichText,   ui->DrawSuperText,   ui->PSpeedButton1};
+    m_tools.setExclusive(true);
+    for (int i = 0; i < 6; ++i) m_tools.addButton(tools[i], i);
+}
+
+void TCalendarMain::connectCommands()
+{
+    TMainController &c = *m_ctl;
+    connect(ui->New1, &QAction::triggered, this, [&c] { c.New(); });
+    connect(ui->Open1, &QAction::triggered, this, [&c] { c.Open(); });
+    connect(ui->mnuSave, &QAction::triggered, this, [&c] { c.Save(); });
+    connect(ui->mnuSaveAs, &QAction::triggered, this, [&c] { c.SaveAs(); });
+    connect(ui->mnuSaveAsBitmap, &QAction::triggered, this, [&c] { c.ExportPicture(false); });
+    connect(ui->mnuSaveAsJPG, &QAction::triggered, this, [&c] { c.ExportPicture(true); });
+    connect(ui->mnuProperties, &QAction::triggered, this, [this] { RunProperties(); });
+    connect(ui->mnuCancelChanges, &QAction::triggered, this, [&c] { c.CancelChanges(); });
+    connect(ui->mnuClearAllCellContents, &QAction::triggered, this,
+            [this] { clearAllCellContents(); });
+    connect(ui->mnuPrintCalendar, &QAction::triggered, this, [&c] { c.Print(); });
+    connect(ui->mnuPrintSetup, &QAction::triggered, this, [&c] { c.PrintSetup(); });
+    connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ui->DefaultEditorFont1, &QAction::triggered, this, [this] { chooseDefaultFont(); });
+    connect(ui->Contents1, &QAction::triggered, this, [] { ShowHelpContents(); });
+    connect(ui->Technicalsupport1, &QAction::triggered, this,
+            [] { ShowHelpContext(HelpTechnicalSupport); });
+    connect(ui->FrequentlyAskedQuestions1, &QAction::triggered, this,
+            [] { ShowHelpContext(HelpFrequentlyAskedQuestions); });
+    connect(ui->mnuShowHint, &QAction::triggered, this, [this] {
+        HintsOn = ui->mnuShowHint->isChecked();
+        SavePreferences();
+        showHints(HintsOn);
+    });
+
+    connect(ui->ZoomSpinnerUp, &QToolButton::clicked, this, [&c] { c.ZoomIn(); });
+    connect(ui->ZoomSpinnerDown, &QToolButton::clicked, this, [&c] { c.ZoomOut(); });
+    connect(ui->PropertiesButton, &QToolButton::clicked, this, [this] { RunProperties(); });
+    connect(ui->Printbutton, &QToolButton::clicked, this, [&c] { c.Print(); });
+    connect(ui->Savebutton, &QToolButton::clicked, this, [&c] { c.SaveButton(); });
+    connect(ui->CancelButton, &QToolButton::clicked, this, [&c] { c.CancelChanges(); });
+    connect(&m_tools, &QButtonGroup::idClicked, this, [this](int id) { setTool(id); });
+
+    connect(m_editor, &TWPRichText::Changed, this, [this] { m_cellCtl->EditorChanged(); });
+    connect(m_editor, &TWPRichText::Entered, this, [this] { editorEntered(); });
+    connect(m_editor, &TWPRichText::Exited, this, [this] { SetButtons(); });
+    connect(m_editor, &TWPRichText::TabPressed, this,
+            [this](bool shift) { m_cellCtl->TabKey(shift); });
+    connect(m_editor, &TWPRichText::DragOver, this,
+            [this](QDragMoveEvent *e) { editorDragOver(e); });
+    connect(m_editor, &TWPRichText::Dropped, this, [this](QDropEvent *e) { editorDropped(e); });
+
+    m_calendar->LabelChangedEvent = [this] { m_ctl->SetModified(true); };
+    m_calendar->DroppedObjectEvent = [this](const TRect &) {
+        m_ctl->SetModified(true);
+        ui->Pointerbutton->setChecked(true);  // without running its click handler
+    };
+}
+
+// --- preferences --------------------------------------------------------------
+
+void TCalendarMain::LoadPreferences()
+{
+    const TPreferences p = ::LoadPreferences();
+    MainZoomPercent = p.MainZoomPercent;
+    PropZoomPercent = p.PropZoomPercent;
+    DefaultFontName = p.DefaultFontName;
+    DefaultFontSize = p.DefaultFontSize;
+    DefaultFontBold = p.DefaultFontBold;
+    DefaultFontItalic = p.DefaultFontItalic;
+    DefaultFontUnderline = p.DefaultFontUnderline;
+    DefaultFontStrikeout = p.DefaultFontStrikeout;
+    DefaultFontColor = p.DefaultFontColor;
+    IconFile = p.IconFile;
+    ShowIconPalette = p.ShowIconPalette;
+    HintsOn = p.HintsOn;
+    ui->mnuShowHint->setChecked(HintsOn);
+}
+
+void TCalendarMain::SavePreferences()
+{
+    TPreferences p;
+    p.MainZoomPercent = MainZoomPercent;
+    p.PropZoomPercent = PropZoomPercent;
+    p.DefaultFontName = DefaultFontName;
+    p.DefaultFontSize = DefaultFontSize;
+    p.DefaultFontBold = DefaultFontBold;
+    p.DefaultFontItalic = DefaultFontItalic;
+    p.DefaultFontUnderline = DefaultFontUnderline;
+    p.DefaultFontStrikeout = DefaultFontStrikeout;
+    p.DefaultFontColor = DefaultFontColor;
+    p.IconFile = IconFile;
+    p.ShowIconPalette = ShowIconPalette;
+    HintsOn = ui->mnuShowHint->isChecked();
+    p.HintsOn = HintsOn;
+    try {
+        ::SavePreferences(p);
+    } catch (const std::exception &e) {
+        m_io->ShowInfo(QString::fromLocal8Bit(e.what()) + QLatin1Char('.'));
+    }
+}
+
+TFont TCalendarMain::defaultFont() const
+{
+    TFontStyles style = 0;
+    if (DefaultFontBold) style |= fsBold;
+    if (DefaultFontItalic) style |= fsItalic;
+    if (DefaultFontUnderline) style |= fsUnderline;
+    if (DefaultFontStrikeout) style |= fsStrikeOut;
+    return TFont(DefaultFontName, DefaultFontSize, style, DefaultFontColor);
+}
+
+void TCalendarMain::chooseDefaultFont()
+{
+    LoadPreferences();
+    TFont font = defaultFont();
+    if (DialogKit::ChooseFont(font, this)) {
+        DefaultFontName = font.Name();
+        DefaultFontSize = font.Size();
+        DefaultFontBold = font.Has(fsBold);
+        DefaultFontItalic = font.Has(fsItalic);
+        DefaultFontUnderline = font.Has(fsUnderline);
+        DefaultFontStrikeout = font.Has(fsStrikeOut);
+        DefaultFontColor = font.Color();
+        SavePreferences();
+    }
+    SetDefaultFontNow();
+}
+
+// --- first activation and closing ----------------------------------------------
+
+bool TCalendarMain::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && FirstActivation)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    return QMainWindow::event(e);
+}
+
+void TCalendarMain::FormActivate()
+{
+    if (!FirstActivation) return;
+    FirstActivation = false;  // a nested activation (a message box below) must not re-run this
+    m_io->BeginHourglass();
+    RestoreWindowPlacement(this);
+    show();
+    // Printing to a PDF file works on every system, so the print commands
+    // never lack a printer and no "no printers" message is due.
+    m_ctl->PrintersAvailable = true;
+    m_page->ResetToDefaults();
+    const QStringList recent = m_mru->Items();
+    if (!recent.isEmpty() && m_fs.Exists(recent.first()) &&
+        TMainPageAdapter::Has(TPageOperation::ReadDocument))
+        m_ctl->OpenCalendarFile(recent.first());
+    QApplication::processEvents();
+    m_page->SetShown(!m_ctl->CurrentFile.isEmpty());
+    QApplication::processEvents();
+    m_ctl->SetModified(false);
+    SetButtons();
+    m_ctl->SetCaption();
+    m_io->EndHourglass();
+    CheckFloaterStatus();
+    SetButtons();
+    m_page->SetPaintSuppressed(false);
+    m_page->Repaint();
+}
+
+void TCalendarMain::closeEvent(QCloseEvent *e)
+{
+    if (!m_ctl->CloseQuery()) {
+        e->ignore();  // the user's work could not be saved: keep the window
+        return;
+    }
+    MainZoomPercent = ZoomToPercent(m_calendar->Zoom());
+    SavePreferences();
+    SaveWindowPlacement(this);
+    e->accept();
+}
+
+// --- hooks of the controller ---------------------------------------------------
+
+void TCalendarMain::DoSaveRichtext() { m_cellCtl->DoSaveRichtext(); }
+
+// --- the day-cell editor -----------------------------------------------------
+
+void TCalendarMain::PlaceOver(int cell, const QRect &bounds, int pageWidthTwips,
+                              int pageHeightTwips, int zoomPercent)
+{
+    m_editor->SetPageSize(pageWidthTwips, pageHeightTwips);
+    m_editor->SetMargins(0, 0, 0, 0);
+    m_editor->SetZooming(zoomPercent);
+    if (TWPRtfStorage *doc = m_page->CellDocument(cell))
+        m_editor->SetRtfText(doc->RtfText());
+    else
+        m_editor->Clear();
+    m_editor->setGeometry(bounds);
+    m_editor->show();
+    m_editor->raise();
+    m_editor->setFocus();
+}
+
+void TCalendarMain::StoreInto(int cell)
+{
+    if (TWPRtfStorage *doc = m_page->CellDocument(cell)) doc->SetRtfText(m_editor->GetRtfText());
+}
+
+void TCalendarMain::HideEditor()
+{
+    m_editor->hide();
+    m_toolBar->SetEditor(nullptr);
+    ui->WPToolBarHolder->setEnabled(false);
+}
+
+bool TCalendarMain::EditorVisible() const { return m_editor->isVisible(); }
+
+bool TCalendarMain::EditorFocused() const
+{
+    const QWidget *f = QApplication::focusWidget();
+    return f && (f == m_editor || m_editor->isAncestorOf(f));
+}
+
+void TCalendarMain::FireNextCell(int cell) { m_page->FireNextCellEvent(cell); }
+
+void TCalendarMain::FirePreviousCell(int cell) { m_page->FirePreviousCellEvent(cell); }
+
+void TCalendarMain::editorEntered()
+{
+    m_toolBar->SetEditor(m_editor);
+    ui->WPToolBarHolder->setEnabled(true);
+    if (m_editor->IsEmpty()) SetDefaultFontNow();
+}
+
+namespace {
+
+// Icons come from the icon lists as pictures.
+QImage droppedIcon(const QMimeData *data)
+{
+    if (!data || !data->hasImage()) return {};
+    return qvariant_cast<QImage>(data->imageData());
+}
+
+}  // namespace
+
+void TCalendarMain::editorDragOver(QDragMoveEvent *e)
+{
+    if (e->mimeData() && e->mimeData()->hasImage())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TCalendarMain::editorDropped(QDropEvent *e)
+{
+    const QImage icon = droppedIcon(e->mimeData());
+    if (icon.isNull()) {
+        e->ignore();
+        return;
+    }
+    QImage bitmap(icon.size(), QImage::Format_ARGB32);
+    bitmap.fill(Qt::white);
+    {
+        QPainter p(&bitmap);
+        p.drawImage(0, 0, icon);
+    }
+    QApplication::processEvents();
+    m_editor->InsertGraphic(bitmap);
+    m_ctl->SetModified(true);
+    e->acceptProposedAction();
+}
+
+void TCalendarMain::SetButtons()
+{
+    TButtonInputs in;
+    in.PageShown = m_calendar->isVisibleTo(ui->ScrollContents);
+    in.HasDayCells = m_page && m_page->HasDayCells();
+    in.HasFile = m_ctl && !m_ctl->CurrentFile.isEmpty();
+    in.Modified = m_ctl && m_ctl->Modified;
+    in.EditorFocused = m_editor && EditorFocused();
+    in.PrintersAvailable = m_ctl && m_ctl->PrintersAvailable;
+    in.PaletteVisible = false;
+    const TButtonStates s = ComputeButtonStates(in);
+
+    const bool canRead = TMainPageAdapter::Has(TPageOperation::ReadDocument);
+    const bool canWrite = TMainPageAdapter::Has(TPageOperation::WriteDocument);
+    const bool canPrint = TMainPageAdapter::Has(TPageOperation::Print);
+    const bool canRender = TMainPageAdapter::Has(TPageOperation::Render);
+    const bool cells = TMainPageAdapter::Has(TPageOperation::CellEditing);
+    const bool properties = true;
+
+    ui->New1->setEnabled(properties);
+    ui->Open1->setEnabled(canRead);
+    ui->mnuSave->setEnabled(s.Save && canWrite);
+    ui->mnuSaveAs->setEnabled(s.SaveAs && canWrite);
+    ui->mnuSaveAsBitmap->setEnabled(s.SaveAsBitmap && canRender);
+    ui->mnuSaveAsJPG->setEnabled(s.SaveAsJpg && canRender);
+    ui->mnuProperties->setEnabled(s.Properties && properties);
+    ui->PropertiesButton->setEnabled(s.Properties && properties);
+    ui->mnuCancelChanges->setEnabled(s.CancelChanges && canRead);
+    ui->mnuClearAllCellContents->setEnabled(s.ClearAllCells && cells);
+    ui->mnuPrintSetup->setEnabled(s.PrintSetup);
+    ui->mnuPrintCalendar->setEnabled(s.PrintCalendar && canPrint);
+    ui->Printbutton->setEnabled(s.PrintButton && canPrint);
+    ui->ZoomSpinner->setEnabled(s.ZoomSpinner);
+    ui->WPToolBarHolder->setEnabled(s.ToolBar);
+    ui->Savebutton->setVisible(s.SaveButtonVisible);
+    ui->Savebutton->setEnabled(canWrite);
+    ui->CancelButton->setVisible(s.CancelButtonVisible);
+    ui->CancelButton->setEnabled(canRead);
+    ui->ShowHideIconTool->setText(s.ShowHideIconCaption);
+
+    // Their windows come with the icon palette, the recurring dates, the
+    // quick tips, the page objects and the Help menu's small windows.
+    for (QAction *a : {ui->mnuUserTitle, ui->mnuFillCalendarwithRecurringDates,
+                       ui->mnuEditrecurringDates, ui->About1, ui->VisitOurInternetW1,
+                       ui->mnuBonusArtwork, ui->ConfigurationInformation1})
+        a->setEnabled(false);
+    for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
+                           ui->DrawImageButton, ui->DrawRichText, ui->DrawSuperText,
+                           ui->PSpeedButton1})
+        b->setEnabled(false);
+}
+
+void TCalendarMain::SetWindowCaption(const QString &caption) { setWindowTitle(caption); }
+
+void TCalendarMain::SetZoomCaption(const QString &caption) { ui->ZoomCaption->setText(caption); }
+
+void TCalendarMain::CheckFloaterStatus()
+{
+    if (!m_page->HasDayCells()) ShowIconPalette = false;
+}
+
+namespace {
+
+// One run of the properties dialog over the main window's page.
+class TPropertiesRun : public IPropertiesSession {
+public:
+    TPropertiesRun(TMainPage &page, int &propZoomPercent)
+        : m_page(page), m_propZoomPercent(propZoomPercent)
+    {
+    }
+    void Prepare(bool newDocument, bool pageShown) override
+    {
+        m_dialog = std::make_unique<TCalendarProperties>(MainForm());
+        CenterForm(m_dialog.get());
+        m_dialog->ExampleCalendar->SetZoom(PercentToZoom(m_propZoomPercent));
+        if (newDocument) {
+            m_dialog->NewCalendar = true;
+            m_dialog->PageHasText = false;
+            m_dialog->PageHasObjects = false;
+        } else if (pageShown) {
+            m_dialog->PageLayoutKind = m_page.LayoutKind();
+            // Unfinished: the page keeps no cell text yet.
+            m_dialog->PageHasText = false;
+            m_dialog->PageHasObjects = m_page.ObjectCount() > 0;
+        }
+        m_dialog->ExampleCalendar->AssignSettings(m_page);
+    }
+    bool Exec() override
+    {
+        const bool ok = m_dialog->exec() == DialogKit::mrOk;
+        m_propZoomPercent = ZoomToPercent(m_dialog->ExampleCalendar->Zoom());
+        return ok;
+    }
+    bool SameSettingsAsPage() const override
+    {
+        return m_page.SameSettings(*m_dialog->ExampleCalendar);
+    }
+    void ApplyToPage() override { m_page.AssignSettings(*m_dialog->ExampleCalendar); }
+
+private:
+    TMainPage &m_page;
+    int &m_propZoomPercent;
+    std::unique_ptr<TCalendarProperties> m_dialog;
+};
+
+}  // namespace
+
+bool TCalendarMain::RunProperties()
+{
+    TPropertiesRun run(*m_calendar, PropZoomPercent);
+    return m_ctl->Properties(run);
+}
+
+void TCalendarMain::SetAutoScroll(bool on)
+{
+    const Qt::ScrollBarPolicy p = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    ui->ScrollBox2->setHorizontalScrollBarPolicy(p);
+    ui->ScrollBox2->setVerticalScrollBarPolicy(p);
+}
+
+// --- commands ------------------------------------------------------------------
+
+void TCalendarMain::fitScrollContents()
+{
+    const QRect g = m_calendar->geometry();
+    ui->ScrollContents->resize(g.right() + 1 + g.left(), g.bottom() + 1 + g.top());
+}
+
+void TCalendarMain::setTool(int tool) { m_calendar->SetPanelState(static_cast<TLPanelState>(tool)); }
+
+void TCalendarMain::SetDefaultFontNow()
+{
+    QTextCharFormat f = m_editor->CurrentCharFormat();
+    f.setFontFamilies({DefaultFontName});
+    f.setFontPointSize(DefaultFontSize);
+    // Styles already present stay.
+    if (DefaultFontBold) f.setFontWeight(QFont::Bold);
+    if (DefaultFontItalic) f.setFontItalic(true);
+    if (DefaultFontUnderline) f.setFontUnderline(true);
+    if (DefaultFontStrikeout) f.setFontStrikeOut(true);
+    // The editor's colours are the 16 basic ones; another colour gives the first.
+    TColor color = TFontColorDialog::ColorAt(0);
+    for (int i = 0; i < std::min(16, TFontColorDialog::ColorCount()); ++i)
+        if (TFontColorDialog::ColorAt(i) == DefaultFontColor) color = DefaultFontColor;
+    f.setForeground(ToQColor(color));
+    m_editor->SetCurrentCharFormat(f);
+}
+
+void TCalendarMain::showHints(bool on) { HintsOn = on; }
+
+void TCalendarMain::clearAllCellContents()
+{
+    DoSaveRichtext();
+    m_page->ClearAllCells();
+    m_page->Repaint();
+    m_ctl->SetModified(true);
+}
+
+void TCalendarMain::openRecent(const QString &path)
+{
+    if (!TMainPageAdapter::Has(TPageOperation::ReadDocument)) {
+        // The list keeps the file for a build that can read it.
+        m_mru->AddFile(path);
+        m_io->ShowInfo(QStringLiteral("Unable to open ") + path +
+                       QStringLiteral("\r\rReading calendar documents is not available in this "
+                                      "build."));
+        return;
+    }
+    m_ctl->OpenRecent(path);
+}
+
+// --- application-wide keys, hints and the tool panel ----------------------------
+
+bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (QApplication::activeWindow() == this && firstReceiver(watched, this)) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_PageDown) m_ctl->ZoomIn();
+            else if (k->key() == Qt::Key_PageUp) m_ctl->ZoomOut();
+            else if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier &&
+                     EditorFocused()) {
+                m_editor->SelectAll();
+                return true;
+            }
+        }
+        break;
+    case QEvent::ToolTip:
+        if (!HintsOn) return true;
+        break;
+    case QEvent::MouseMove:
+        if (watched == ui->Panel3) {
+            if (const QCursor *c = QApplication::overrideCursor()) {
+                const Qt::CursorShape s = c->shape();
+                if (s != Qt::ArrowCursor && s != Qt::DragMoveCursor && s != Qt::DragCopyCursor)
+                    QApplication::restoreOverrideCursor();
+            }
+        }
+        break;
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+        // The scroll box scrolls over the page and the margin around it.
+        if (watched == m_calendar) fitScrollContents();
+        break;
+    case QEvent::Paint:
+        if (watched == m_calendar && !m_painted) {
+            m_painted = true;
+            QTimer::singleShot(0, this, [this] { emit FirstPagePainted(); });
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}

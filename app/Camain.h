@@ -1,0 +1,121 @@
+#pragma once
+
+// The main window: menus, tool panel, the calendar page in its scroll box,
+// the in-place day-cell editor, preferences, first activation and closing.
+// The rules of the commands live in TMainController (Camainctl).
+
+#include "app/Camainctl.h"
+#include "app/Camainpage.h"
+#include "app/Camainsvc.h"
+#include "platform/Types.h"
+
+#include <QButtonGroup>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMainWindow>
+
+#include <memory>
+
+namespace Ui {
+class TCalendarMain;
+}
+
+class TWPRichText;
+class TWPToolBar;
+
+class TCalendarMain : public QMainWindow, public IMainHooks, private ICellEditorView {
+    Q_OBJECT
+public:
+    explicit TCalendarMain(QWidget *parent = nullptr);
+    ~TCalendarMain() override;
+
+    // The calendar page and the controller of the commands.
+    TMainPage *CalendarPanel() const { return m_calendar; }
+    TMainController &Controller() { return *m_ctl; }
+    TCellEditController &CellEditor() { return *m_cellCtl; }
+    TWPRichText *WPRichText1() const { return m_editor; }
+    TWPToolBar *WPToolBar1() const { return m_toolBar; }
+
+    // Preferences held by the window (DW.ini).
+    int MainZoomPercent = 60;
+    int PropZoomPercent = 30;
+    bool ShowIconPalette = true;
+    bool HintsOn = true;
+    QString DefaultFontName = QStringLiteral("Arial");
+    int DefaultFontSize = 10;
+    bool DefaultFontBold = false, DefaultFontItalic = false, DefaultFontUnderline = false,
+         DefaultFontStrikeout = false;
+    TColor DefaultFontColor = clBlack;
+    QString IconFile;
+
+    bool FirstActivation = true;
+    int CurrentCell = 0;
+
+    void LoadPreferences();
+    void SavePreferences() override;
+    // Gives the cell editor's text at the caret the default editor font.
+    void SetDefaultFontNow();
+
+    // The first activation: placement, printers, a new calendar of today's
+    // month and the most recent file. Later calls do nothing.
+    void FormActivate();
+
+    // IMainHooks
+    void DoSaveRichtext() override;
+    void SetButtons() override;
+    void SetWindowCaption(const QString &caption) override;
+    void SetZoomCaption(const QString &caption) override;
+    void CheckFloaterStatus() override;
+    bool RunProperties() override;
+    void SetAutoScroll(bool on) override;
+
+signals:
+    // The page has been painted since the window was created.
+    void FirstPagePainted();
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    // ICellEditorView
+    void PlaceOver(int cell, const QRect &bounds, int pageWidthTwips, int pageHeightTwips,
+                   int zoomPercent) override;
+    void StoreInto(int cell) override;
+    void HideEditor() override;
+    bool EditorVisible() const override;
+    bool EditorFocused() const override;
+    void FireNextCell(int cell) override;
+    void FirePreviousCell(int cell) override;
+
+    void editorEntered();
+    void editorDragOver(QDragMoveEvent *e);
+    void editorDropped(QDropEvent *e);
+    void buildWindow();
+    void fitScrollContents();
+    void connectCommands();
+    void setTool(int tool);
+    void showHints(bool on);
+    void clearAllCellContents();
+    void openRecent(const QString &path);
+    void chooseDefaultFont();
+    TFont defaultFont() const;
+
+    std::unique_ptr<Ui::TCalendarMain> ui;
+    TMainPage *m_calendar = nullptr;
+    std::unique_ptr<TMainPageAdapter> m_page;
+    std::unique_ptr<TQtUserIo> m_io;
+    TQtFileSystem m_fs;
+    std::unique_ptr<TMRUFileList> m_mru;
+    std::unique_ptr<TMainRecentFiles> m_recent;
+    std::unique_ptr<TQtPrintService> m_printer;
+    std::unique_ptr<TMainController> m_ctl;
+    std::unique_ptr<TCellEditController> m_cellCtl;
+    TWPRichText *m_editor = nullptr;
+    TWPRichText *m_master = nullptr;
+    TWPToolBar *m_toolBar = nullptr;
+    QButtonGroup m_tools;
+    bool m_closing = false;
+    bool m_painted = false;
+};

@@ -1,0 +1,138 @@
+#include "app/Camainsvc.h"
+
+#include "app/Apputil.h"
+#include "platform/Report.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+
+QString MessageLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+// --- messages and dialogs -----------------------------------------------------
+
+void TQtUserIo::ShowInfo(const QString &text) { ::ShowInfo(MessageLines(text)); }
+
+bool TQtUserIo::ConfirmYesNo(const QString &text, const QString &caption)
+{
+    return ::ConfirmYesNo(MessageLines(text), caption);
+}
+
+QString TQtUserIo::AskOpenFile(const QString &title, const QString &folder, const QString &filter)
+{
+    QFileDialog dlg(m_parent, title, folder, filter);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().first();
+}
+
+QString TQtUserIo::AskSaveFile(const QString &title, const QString &folder,
+                               const QString &proposedName, const QString &filter)
+{
+    QFileDialog dlg(m_parent, title, folder, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.selectFile(proposedName);
+    // The extension is added by the caller so that ".dwf" and ".DWF" both
+    // count as present; the dialog asks before overwriting.
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().first();
+}
+
+void TQtUserIo::ProcessEvents() { QApplication::processEvents(); }
+
+void TQtUserIo::BeginHourglass() { ::BeginHourglass(); }
+
+void TQtUserIo::EndHourglass() { ::EndHourglass(); }
+
+bool TQtFileSystem::Exists(const QString &path) const { return QFileInfo(path).isFile(); }
+
+// --- printer ------------------------------------------------------------------
+
+TQtPrintService::TQtPrintService(QWidget *parent)
+    : m_parent(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_printer->setDocName(QStringLiteral("ReportPrinter Report"));
+    m_printer->setPageOrientation(QPageLayout::Portrait);
+}
+
+TQtPrintService::~TQtPrintService() = default;
+
+bool TQtPrintService::SetupDialog()
+{
+    QPrintDialog dlg(m_printer.get(), m_parent);
+    dlg.setWindowTitle(QStringLiteral("Print Setup"));
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+void TQtPrintService::SetLandscape(bool landscape)
+{
+    m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void TQtPrintService::SetPaperA4(bool a4)
+{
+    m_printer->setPageSize(QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter));
+}
+
+TSideInches TQtPrintService::Unprintable() const
+{
+    QPageLayout layout = m_printer->pageLayout();
+    layout.setUnits(QPageLayout::Inch);
+    const QMarginsF m = layout.minimumMargins();
+    return {m.left(), m.top(), m.right(), m.bottom()};
+}
+
+int TQtPrintService::ChosenCopies() const { return m_printer->copyCount(); }
+
+int TQtPrintService::DriverMaxCopies() const
+{
+    // PDF output and some queues cannot repeat a page themselves.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat) return 1;
+    return m_printer->supportsMultipleCopies() ? 9999 : 1;
+}
+
+void TQtPrintService::SetDriverCopies(int copies) { m_printer->setCopyCount(copies); }
+
+bool TQtPrintService::Run(const std::function<void(TBaseReport &)> &draw, QString *error)
+{
+    // The report measures from the printable area's corner.
+    QPageLayout layout = m_printer->pageLayout();
+    layout.setMargins(layout.minimumMargins());
+    m_printer->setPageLayout(layout);
+    m_printer->setFullPage(false);
+
+    std::unique_ptr<TBaseReport> report = TBaseReport::OnPrinter(*m_printer);
+    if (!report->Active()) {
+        if (error)
+            *error = m_printer->outputFileName().isEmpty()
+                         ? QStringLiteral("The printer %1 could not be opened.")
+                               .arg(m_printer->printerName())
+                         : QStringLiteral("The file %1 could not be written.")
+                               .arg(m_printer->outputFileName());
+        return false;
+    }
+    draw(*report);
+    const bool ended = report->Painter()->end();
+    if (!ended && error) *error = QStringLiteral("The print job could not be finished.");
+    return ended;
+}

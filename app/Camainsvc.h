@@ -1,0 +1,58 @@
+#pragma once
+
+// The real services behind the main window's controller: message boxes and
+// file dialogs, the file system, and the printer (any print queue or a PDF
+// file, chosen in the system's print dialog).
+
+#include "app/Mainports.h"
+
+#include <QPrinter>
+
+#include <memory>
+
+class QWidget;
+
+class TQtUserIo : public IUserIo {
+public:
+    explicit TQtUserIo(QWidget *parent) : m_parent(parent) {}
+    void ShowInfo(const QString &text) override;
+    bool ConfirmYesNo(const QString &text, const QString &caption) override;
+    QString AskOpenFile(const QString &title, const QString &folder,
+                        const QString &filter) override;
+    QString AskSaveFile(const QString &title, const QString &folder, const QString &proposedName,
+                        const QString &filter) override;
+    void ProcessEvents() override;
+    void BeginHourglass() override;
+    void EndHourglass() override;
+
+private:
+    QWidget *m_parent;
+};
+
+class TQtFileSystem : public IFileSystem {
+public:
+    bool Exists(const QString &path) const override;
+};
+
+class TQtPrintService : public IPrintService {
+public:
+    explicit TQtPrintService(QWidget *parent);
+    ~TQtPrintService() override;
+    bool SetupDialog() override;
+    void SetLandscape(bool landscape) override;
+    void SetPaperA4(bool a4) override;
+    TSideInches Unprintable() const override;
+    int ChosenCopies() const override;
+    int DriverMaxCopies() const override;
+    void SetDriverCopies(int copies) override;
+    bool Run(const std::function<void(TBaseReport &)> &draw, QString *error) override;
+
+    QPrinter &Printer() { return *m_printer; }
+
+private:
+    QWidget *m_parent;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// Message texts use "\r" and "\r\n" as line breaks; widgets want "\n".
+QString MessageLines(const QString &text);

@@ -1,0 +1,411 @@
+// The main window as a user meets it: its menus, tool panel and keys.
+
+#include "testsupport.h"
+
+#include "app/Apputil.h"
+#include "app/Camain.h"
+#include "platform/Report.h"
+#include "platform/FontDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/WPRichText.h"
+#include "platform/WPToolBar.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    TRecordingMessageService m_messages;
+private slots:
+    void initTestCase()
+    {
+        // DW.ini and the other files of the program go to a folder of our own.
+        SetAppDir(m_dir.path());
+        SetMessageService(&m_messages);
+    }
+    void cleanupTestCase()
+    {
+        SetMessageService(nullptr);
+        SetAppDir(QString());
+    }
+    void init() { QFile::remove(GetIniFileName()); }
+    void menus_data();
+    void menus();
+    void toolPanel_data();
+    void toolPanel();
+    void startState();
+    void pageKeysZoom();
+    void keysOnlyWhileMainWindowActive();
+    void defaultEditorFont();
+    void printToPdf();
+    void cellEditorOverPage();
+    void toolsFormOneGroup();
+    void preferencesSurviveRestart();
+    void recentFilesInFileMenu();
+};
+
+namespace {
+
+QStringList menuLayout(QMenu *menu)
+{
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return items;
+}
+
+}  // namespace
+
+void TestMainWindow::menus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    const char *rows[][3] = {
+        {"New1", "&New ", ""},
+        {"Open1", "&Open", ""},
+        {"mnuSave", "&Save ", "Ctrl+S"},
+        {"mnuSaveAs", "Save &As...", ""},
+        {"mnuSaveAsBitmap", "Save As Bitmap File", ""},
+        {"mnuSaveAsJPG", "Save As JPG File", ""},
+        {"mnuProperties", "&Properties", ""},
+        {"mnuUserTitle", "User Defined Title", ""},
+        {"mnuCancelChanges", "&Cancel Changes", ""},
+        {"mnuClearAllCellContents", "Clear &All Cell Contents", ""},
+        {"DefaultEditorFont1", "&Default Editor Font", ""},
+        {"mnuFillCalendarwithRecurringDates", "Fill Calendar with Recurring Dates", ""},
+        {"mnuEditrecurringDates", "Edit Recurring Dates", ""},
+        {"mnuPrintCalendar", "P&rint Calendar", ""},
+        {"mnuPrintSetup", "Print Set&up", ""},
+        {"Exit1", "E&xit", ""},
+        {"Contents1", "&Contents", ""},
+        {"About1", "&About", ""},
+        {"VisitOurInternetW1", "Visit Our Internet Website", ""},
+        {"mnuBonusArtwork", "Visit the Bonus Artwork Web Page", ""},
+        {"ConfigurationInformation1", "Configuration Information", ""},
+        {"Technicalsupport1", "Technical Support", ""},
+        {"FrequentlyAskedQuestions1", "Frequently Asked Questions", ""},
+        {"mnuShowHint", "&Show Hints", ""},
+    };
+    for (auto &r : rows) QTest::newRow(r[0]) << r[0] << r[1] << r[2];
+}
+
+void TestMainWindow::menus()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    TCalendarMain w;
+    auto *a = w.findChild<QAction *>(name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut().toString(), shortcut);
+
+    // The order of both menus, separators included, once.
+    if (name != QLatin1String("New1")) return;
+    auto *file = w.findChild<QMenu *>(QStringLiteral("FileMenu"));
+    auto *help = w.findChild<QMenu *>(QStringLiteral("Help1"));
+    QCOMPARE(file->title(), QStringLiteral("&File"));
+    QCOMPARE(help->title(), QStringLiteral("&Help"));
+    QCOMPARE(menuLayout(file),
+             (QStringList{"New1", "Open1", "-", "mnuSave", "mnuSaveAs", "mnuSaveAsBitmap",
+                          "mnuSaveAsJPG", "-", "mnuProperties", "mnuUserTitle",
+                          "mnuCancelChanges", "mnuClearAllCellContents", "DefaultEditorFont1",
+                          "-", "mnuFillCalendarwithRecurringDates", "mnuEditrecurringDates", "-",
+                          "mnuPrintCalendar", "mnuPrintSetup", "-", "Exit1"}));
+    QCOMPARE(menuLayout(help),
+             (QStringList{"Contents1", "About1", "-", "VisitOurInternetW1", "mnuBonusArtwork",
+                          "ConfigurationInformation1", "Technicalsupport1",
+                          "FrequentlyAskedQuestions1", "-", "mnuShowHint"}));
+    QVERIFY(w.findChild<QAction *>(QStringLiteral("mnuShowHint"))->isChecked());
+}
+
+void TestMainWindow::toolPanel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("ZoomSpinner") << "ZoomSpinner"
+                                 << "Press plus (+) or minus (-) to \nincrease or decrease the "
+                                    "zoom percentage";
+    QTest::newRow("PropertiesButton") << "PropertiesButton"
+                                      << "Set/change Properties for the calendar";
+    QTest::newRow("Printbutton") << "Printbutton"
+                                 << "Print the calendar";
+    QTest::newRow("Pointerbutton") << "Pointerbutton"
+                                   << "Selection tool";
+    QTest::newRow("DrawLabelButton") << "DrawLabelButton"
+                                     << "Label tool";
+    QTest::newRow("DrawImageButton") << "DrawImageButton"
+                                     << "Clip Art Tool";
+    QTest::newRow("DrawRichText") << "DrawRichText"
+                                  << "Rich Text tool \nMixed fonts, colors and styles";
+    QTest::newRow("DrawSuperText")
+        << "DrawSuperText"
+        << "SuperText tool \nSpecial Effects Text - fill with gradients or bitmaps";
+    QTest::newRow("PSpeedButton1") << "PSpeedButton1"
+                                   << "Floating Calendar tool \nMini Calendar that you can place "
+                                      "anywhere";
+    QTest::newRow("Assistantbutton") << "Assistantbutton"
+                                     << "Show Quick Tips";
+    QTest::newRow("Savebutton") << "Savebutton"
+                                << "Save changes to the calendar";
+    QTest::newRow("CancelButton") << "CancelButton"
+                                  << "Cancel all changes";
+}
+
+void TestMainWindow::toolPanel()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hint);
+    TCalendarMain w;
+    auto *c = w.findChild<QWidget *>(name);
+    QVERIFY(c);
+    QCOMPARE(c->toolTip(), hint);
+}
+
+void TestMainWindow::startState()
+{
+    TCalendarMain w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Datewright"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text(), QStringLiteral("100%"));
+    QCOMPARE(w.findChild<QToolButton *>(QStringLiteral("Assistantbutton"))->text(),
+             QStringLiteral("Tips"));
+    auto *save = w.findChild<QToolButton *>(QStringLiteral("Savebutton"));
+    auto *cancel = w.findChild<QToolButton *>(QStringLiteral("CancelButton"));
+    QCOMPARE(save->text(), QStringLiteral("&Save"));
+    QCOMPARE(cancel->text(), QStringLiteral("&Cancel"));
+    w.show();
+    w.FormActivate();
+    QVERIFY(!w.FirstActivation);
+    // No document yet: the page is hidden and its commands are off.
+    QVERIFY(!w.CalendarPanel()->isVisible());
+    QVERIFY(save->isHidden());
+    QVERIFY(cancel->isHidden());
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text(), QStringLiteral("60%"));
+    for (const char *name : {"mnuSave", "mnuSaveAs", "mnuSaveAsBitmap", "mnuSaveAsJPG",
+                             "mnuPrintCalendar", "mnuPrintSetup", "mnuCancelChanges"})
+        QVERIFY2(!w.findChild<QAction *>(QLatin1String(name))->isEnabled(), name);
+    QVERIFY(!w.findChild<QWidget *>(QStringLiteral("ZoomSpinner"))->isEnabled());
+    QVERIFY(w.findChild<QAction *>(QStringLiteral("Exit1"))->isEnabled());
+
+    // The mark shows the Save button; Cancel needs a file as well.
+    w.Controller().SetModified(true);
+    QVERIFY(!save->isHidden());
+    QVERIFY(cancel->isHidden());
+    w.Controller().CurrentFile = QStringLiteral("/tmp/x.DWF");
+    w.SetButtons();
+    QVERIFY(!cancel->isHidden());
+    w.Controller().SetModified(false);
+    QVERIFY(save->isHidden());
+    QVERIFY(cancel->isHidden());
+}
+
+void TestMainWindow::pageKeysZoom()
+{
+    TCalendarMain w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.FormActivate();
+    QCOMPARE(w.CalendarPanel()->Zoom(), 0.601f);
+    // Keys go where the window system sends them: the focused control.
+    auto key = [&w](Qt::Key k) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w, k);
+    };
+    key(Qt::Key_PageDown);
+    QCOMPARE(w.CalendarPanel()->Zoom(), 0.701f);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text(), QStringLiteral("70%"));
+    key(Qt::Key_PageUp);
+    key(Qt::Key_PageUp);
+    QCOMPARE(ZoomToPercent(w.CalendarPanel()->Zoom()), 50);
+    key(Qt::Key_PageUp);  // 50 % is the smallest step
+    QCOMPARE(ZoomToPercent(w.CalendarPanel()->Zoom()), 50);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text(), QStringLiteral("50%"));
+}
+
+void TestMainWindow::keysOnlyWhileMainWindowActive()
+{
+    TCalendarMain w;
+    w.show();
+    w.FormActivate();
+    QDialog other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_PageDown);
+    QCOMPARE(w.CalendarPanel()->Zoom(), 0.601f);
+}
+
+void TestMainWindow::defaultEditorFont()
+{
+    TCalendarMain w;
+    TFont offered;
+    DialogKit::SetChooseFontHook([&](TFont &font, QWidget *, TFontDialogOptions) {
+        offered = font;
+        font.SetName(QStringLiteral("Liberation Serif"));
+        font.SetSize(14);
+        font.SetStyle(fsItalic | fsStrikeOut);
+        return true;
+    });
+    w.findChild<QAction *>(QStringLiteral("DefaultEditorFont1"))->trigger();
+    DialogKit::SetChooseFontHook({});
+    QCOMPARE(offered.Name(), QStringLiteral("Arial"));
+    QCOMPARE(offered.Size(), 10);
+    // Stored at once, and back after a restart.
+    TCalendarMain again;
+    QCOMPARE(again.DefaultFontName, QStringLiteral("Liberation Serif"));
+    QCOMPARE(again.DefaultFontSize, 14);
+    QVERIFY(again.DefaultFontItalic);
+    QVERIFY(again.DefaultFontStrikeout);
+    QVERIFY(!again.DefaultFontBold);
+    // An empty cell starts in that font.
+    again.SetDefaultFontNow();
+    const QTextCharFormat f = again.WPRichText1()->CurrentCharFormat();
+    QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
+    QCOMPARE(f.fontPointSize(), 14.0);
+    QVERIFY(f.fontItalic());
+    QVERIFY(f.fontStrikeOut());
+}
+
+void TestMainWindow::printToPdf()
+{
+    // The real printer service with a PDF file as its printer, two copies:
+    // a PDF file cannot repeat pages itself, so the page is drawn twice.
+    TCalendarMain w;
+    w.CalendarPanel()->ResetToDefaults();
+    TQtPrintService printer(&w);
+    printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_dir.filePath(QStringLiteral("copies.pdf"));
+    printer.Printer().setOutputFileName(pdf);
+    printer.SetPaperA4(false);
+    printer.SetLandscape(true);
+    printer.SetDriverCopies(2);
+    QCOMPARE(printer.ChosenCopies(), 2);
+    QCOMPARE(printer.DriverMaxCopies(), 1);
+    const TSideInches waste = printer.Unprintable();
+    QCOMPARE(waste.Left, 0.0);
+    const TCopyPlan plan = PlanCopies(printer.ChosenCopies(), printer.DriverMaxCopies());
+    printer.SetDriverCopies(plan.DriverCopies);
+    QString error;
+    const bool ok = printer.Run(
+        [&](TBaseReport &report) {
+            for (int i = 1; i <= plan.CopiesToPrint; ++i) {
+                w.CalendarPanel()->PrintTo(report, 0, 0);
+                if (i < plan.CopiesToPrint) report.NewPage();
+            }
+        },
+        &error);
+    QVERIFY2(ok, qPrintable(error));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r")
+                 + bytes.count("/Type /Page ") + bytes.count("/Type /Page>")), 2);
+
+    // A file that cannot be created fails the job and says so.
+    printer.Printer().setOutputFileName(m_dir.filePath(QStringLiteral("no/such/dir/x.pdf")));
+    QVERIFY(!printer.Run([](TBaseReport &) {}, &error));
+    QVERIFY(error.contains(QStringLiteral("could not be written")));
+}
+
+void TestMainWindow::cellEditorOverPage()
+{
+    TCalendarMain w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.FormActivate();
+    w.CalendarPanel()->show();
+    TWPRichText *editor = w.WPRichText1();
+    QVERIFY(editor->isHidden());
+    QVERIFY(!editor->WantTabs());
+    // What the page's click in a cell hands over: cell 9's free area.
+    w.CellEditor().CellClicked(9, w.CalendarPanel()->pos(), 100, 40, 179, 99,
+                               w.CalendarPanel()->Zoom());
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->geometry(), QRect(106, 46, 80, 60));
+    QCOMPARE(editor->Zooming(), 60);
+    QCOMPARE(editor->PageWidth(), 1200);
+    QCOMPARE(editor->LeftMargin(), 0);
+    QVERIFY(!w.Controller().Modified);  // showing a cell's text is no change
+    QTRY_VERIFY(w.findChild<QWidget *>(QStringLiteral("WPToolBarHolder"))->isEnabled());
+    QCOMPARE(w.WPToolBar1()->Editor(), editor);
+
+    QTextCursor c(editor->Document());
+    c.insertText(QStringLiteral("Dentist"));
+    QVERIFY(w.Controller().Modified);
+
+    // A zoom step writes the text back and puts the editor away.
+    QVERIFY(w.Controller().ZoomIn());
+    QVERIFY(editor->isHidden());
+    QVERIFY(!w.CellEditor().EditorShown);
+    QVERIFY(!w.findChild<QWidget *>(QStringLiteral("WPToolBarHolder"))->isEnabled());
+}
+
+void TestMainWindow::toolsFormOneGroup()
+{
+    TCalendarMain w;
+    auto *pointer = w.findChild<QToolButton *>(QStringLiteral("Pointerbutton"));
+    QVERIFY(pointer->isChecked());
+    QVERIFY(w.CalendarPanel()->Pointing());
+    for (const char *name : {"DrawLabelButton", "DrawImageButton", "DrawRichText",
+                             "DrawSuperText", "PSpeedButton1"}) {
+        auto *b = w.findChild<QToolButton *>(QLatin1String(name));
+        QVERIFY(b->isCheckable());
+        QVERIFY(!b->isChecked());
+    }
+}
+
+void TestMainWindow::preferencesSurviveRestart()
+{
+    {
+        TCalendarMain w;
+        w.show();
+        w.FormActivate();
+        QVERIFY(w.Controller().ZoomIn());
+        QVERIFY(w.Controller().ZoomIn());
+        w.findChild<QAction *>(QStringLiteral("mnuShowHint"))->trigger();
+        QVERIFY(!w.HintsOn);
+        QVERIFY(w.close());
+    }
+    const TIniFile ini(GetIniFileName());
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Zooming"), QStringLiteral("Main"), -1), 80);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Hints"), QStringLiteral("On"), -1), 0);
+    QVERIFY(ini.ReadInteger(QStringLiteral("TCalendarMain_Placement"), QStringLiteral("Bottom"), 0) > 0);
+
+    TCalendarMain again;
+    QCOMPARE(again.CalendarPanel()->Zoom(), 0.801f);
+    QVERIFY(!again.findChild<QAction *>(QStringLiteral("mnuShowHint"))->isChecked());
+}
+
+void TestMainWindow::recentFilesInFileMenu()
+{
+    // A recent file that is gone: listed, not opened, and the page stays hidden.
+    TIniFile ini(GetIniFileName());
+    ini.WriteString(QStringLiteral("MRU"), QStringLiteral("F0"), m_dir.filePath("Gone.DWF"));
+    TCalendarMain w;
+    auto *file = w.findChild<QMenu *>(QStringLiteral("FileMenu"));
+    const QList<QAction *> items = file->actions();
+    QCOMPARE(items.at(items.size() - 3)->objectName(), QStringLiteral("Exit1"));
+    QVERIFY(items.at(items.size() - 2)->isSeparator());
+    QCOMPARE(items.last()->text(), QStringLiteral("&1 ") + m_dir.filePath("Gone.DWF"));
+    const int shown = m_messages.calls.size();
+    w.show();
+    w.FormActivate();
+    QCOMPARE(m_messages.calls.size(), shown);  // no message at start
+    QVERIFY(!w.CalendarPanel()->isVisible());
+    QVERIFY(w.Controller().CurrentFile.isEmpty());
+}
+
+DW_TEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
