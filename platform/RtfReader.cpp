@@ -473,7 +473,9 @@ void Reader::fontEntryDone()
     m_fmtDirty = true;
     if (m_fontIndex >= 0 && (m_fonts.size() < kMaxTableEntries || m_fonts.contains(m_fontIndex))) {
         FontEntry &e = m_fonts[m_fontIndex];
-        QString name = DecodeCp1252(m_fontName).trimmed();
+        QString name = DecodeCp1252(m_fontName);
+        name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+        name = name.trimmed();
         if (name.endsWith(QLatin1Char(';')))
             name.chop(1);
         if (!name.isEmpty())
