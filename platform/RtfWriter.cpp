@@ -126,7 +126,8 @@ void Writer::collect()
     // The font of the document comes first so that \deff0 names it.
     fontIndex(m_doc.defaultFont().family());
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
-        props(b.charFormat());
+        if (b.begin().atEnd())
+            props(b.charFormat()); // written only for an empty line
         for (auto it = b.begin(); !it.atEnd(); ++it)
             props(it.fragment().charFormat());
     }
