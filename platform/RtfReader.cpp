@@ -333,13 +333,10 @@ void Reader::closeGroup()
         m_pictDepth = -1;
         State parent = m_stack.back();
         m_stack.pop_back();
-        const CharState saved = m_state.ch;
         m_state = parent;
-        if (parent.dest == Dest::Text) {
-            // The picture takes the character format of the text around it.
-            Q_UNUSED(saved);
-            finishPicture();
-        }
+        m_fmtDirty = true;
+        if (parent.dest == Dest::Text)
+            finishPicture(); // in the character format of the text around it
         m_pict = PictState();
         if (m_stack.empty())
             m_done = true;
