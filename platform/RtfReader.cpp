@@ -142,9 +142,6 @@ QTextCharFormat sharedFormat(const SharedFormatKey &k)
         return it->second;
     QTextCharFormat f;
     f.setFontFamilies({k.family});
-    // Also as the single name: formats are hashed by it (a list is hashed
-    // by its type only, so all fonts would collide).
-    f.setProperty(QTextFormat::FontFamily, k.family);
     f.setFontPointSize(std::clamp(k.halfPoints, 2, 3276) / 2.0);
     // Only what differs from the plain default: an absent property reads
     // as off.
