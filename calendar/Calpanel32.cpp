@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -210,8 +211,18 @@ DW_RELAYOUT_WRITER(TopMarginInch, float, m_topMarginInch)
 DW_RELAYOUT_WRITER(RightMarginInch, float, m_rightMarginInch)
 DW_RELAYOUT_WRITER(BottomMarginInch, float, m_bottomMarginInch)
 DW_RELAYOUT_WRITER(PaperSize, uint8_t, m_paperSize)
-DW_RELAYOUT_WRITER(StartTime, TDateTime, m_startTime)
 #undef DW_RELAYOUT_WRITER
+
+void TCalendarPanel32::SetStartTime(TDateTime value)
+{
+    // Only the time of day matters; anything else would make no hour labels.
+    if (!std::isfinite(value) || value < 0)
+        value = 0;
+    if (value == m_startTime)
+        return;
+    m_startTime = value;
+    Relayout();
+}
 
 void TCalendarPanel32::SetTitleFont(const TFont *font)
 {
@@ -749,6 +760,7 @@ void TCalendarPanel32::PaintCellTexts(QImage &, TCalendarLayout) {}
 void TCalendarPanel32::PrintBorder(TBaseReport &, const TRect &) {}
 void TCalendarPanel32::PrintCellTexts(TBaseReport &) {}
 void TCalendarPanel32::PrintObjects(TBaseReport &, double, double) {}
+void TCalendarPanel32::PaintObjects(QImage &) {}
 
 void TCalendarPanel32::PaintMonth(QImage &bitmap)
 {
@@ -845,6 +857,7 @@ QImage TCalendarPanel32::RenderToBitmap()
     QImage b(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     b.fill(Qt::white);
     DrawPage(b);
+    PaintObjects(b);
     return b;
 }
 

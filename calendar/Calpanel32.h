@@ -198,6 +198,7 @@ private:
     void PrintBorder(TBaseReport &report, const TRect &marginDevice);
     void PrintCellTexts(TBaseReport &report);
     void PrintObjects(TBaseReport &report, double xInch, double yInch);
+    void PaintObjects(QImage &bitmap);
     void RegisterObjectClasses();
     bool LoadBorderMetafile(const QString &path);
 
