@@ -59,9 +59,12 @@ struct FormatKey {
     quint64 a, b;
     int flags;
     bool operator==(const FormatKey &o) const { return a == o.a && b == o.b && flags == o.flags; }
-    bool operator<(const FormatKey &o) const
+};
+
+struct FormatKeyHash {
+    size_t operator()(const FormatKey &k) const
     {
-        return std::tie(a, b, flags) < std::tie(o.a, o.b, o.flags);
+        return std::hash<quint64>()(k.a * 0x9E3779B97F4A7C15ULL ^ k.b) ^ size_t(k.flags);
     }
 };
 
@@ -109,9 +112,64 @@ int hexValue(char c)
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Formats by what they hold, shared by every document read: the same few
+// formats recur in all cells, and a shared format is built and hashed once.
+struct SharedFormatKey {
+    QString family;
+    int halfPoints;
+    int flags;
+    QRgb fg, bg; // 0 = none
+    bool operator==(const SharedFormatKey &o) const
+    {
+        return halfPoints == o.halfPoints && flags == o.flags && fg == o.fg && bg == o.bg &&
+               family == o.family;
+    }
+};
+
+struct SharedFormatKeyHash {
+    size_t operator()(const SharedFormatKey &k) const
+    {
+        return qHash(k.family) ^ (size_t(k.halfPoints) << 8) ^ size_t(k.flags) ^
+               (size_t(k.fg) * 31) ^ (size_t(k.bg) * 131);
+    }
+};
+
+QTextCharFormat sharedFormat(const SharedFormatKey &k)
+{
+    thread_local std::unordered_map<SharedFormatKey, QTextCharFormat, SharedFormatKeyHash> cache;
+    auto it = cache.find(k);
+    if (it != cache.end())
+        return it->second;
+    QTextCharFormat f;
+    f.setFontFamilies({k.family});
+    f.setFontPointSize(std::clamp(k.halfPoints, 2, 3276) / 2.0);
+    // Only what differs from the plain default: an absent property reads
+    // as off.
+    if (k.flags & 1)
+        f.setFontWeight(QFont::Bold);
+    if (k.flags & 2)
+        f.setFontItalic(true);
+    if (k.flags & 4)
+        f.setFontUnderline(true);
+    if (k.flags & 8)
+        f.setFontStrikeOut(true);
+    if (k.fg)
+        f.setForeground(QColor::fromRgb(k.fg));
+    if (k.bg)
+        f.setBackground(QColor::fromRgb(k.bg));
+    if (cache.size() >= 4096)
+        cache.clear();
+    cache.emplace(k, f);
+    return f;
+}
+
 class Reader {
 public:
-    Reader(QByteArrayView in, QTextDocument &doc) : m_in(in), m_doc(doc), m_cursor(&doc) {}
+    Reader(QByteArrayView in, QTextDocument &doc) : m_in(in), m_doc(doc), m_cursor(&doc)
+    {
+        // One edit block: the cursor neither lays out nor signals per run.
+        m_cursor.beginEditBlock();
+    }
 
     void run();
 
@@ -185,15 +243,23 @@ private:
     FormatKey m_pendingKey{};
     FormatKey m_fmtKey{};
     QTextBlockFormat m_blockFmt; // the current block's format as last set
+    mutable ParaState m_paraCacheState;
+    mutable QTextBlockFormat m_paraCache;
+    mutable bool m_paraCacheValid = false;
+    bool m_blockEmpty = true; // nothing inserted into the current block yet
     QTextCharFormat m_fmt;
     bool m_fmtDirty = true;
-    std::map<FormatKey, QTextCharFormat> m_formats; // built formats by state
+    std::unordered_map<FormatKey, QTextCharFormat, FormatKeyHash> m_formats; // built formats by state
     QByteArray m_hex; // consecutive \'hh bytes, decoded together (multi-byte code pages)
     bool m_blockFromPar = false; // the last block was opened by \par and is still empty
     QHash<int, QStringDecoder *> m_decoders;
 
 public:
-    ~Reader() { qDeleteAll(m_decoders); }
+    ~Reader()
+    {
+        m_cursor.endEditBlock();
+        qDeleteAll(m_decoders);
+    }
 };
 
 void Reader::run()
@@ -293,6 +359,22 @@ void Reader::run()
             }
         } else if (c == '\r' || c == '\n') {
             ++i;
+        } else if (m_skipChars == 0 && st().dest == Dest::Text && !st().ch.hidden &&
+                   uchar(c) >= 0x20 && uchar(c) < 0x80) {
+            // A run of plain text goes in as one piece.
+            qsizetype end = i + 1;
+            while (end < n) {
+                const uchar e = uchar(p[end]);
+                if (e < 0x20 || e >= 0x80 || e == '{' || e == '}' || e == '\\')
+                    break;
+                ++end;
+            }
+            m_ignorable = false;
+            flushHex();
+            beginText();
+            m_pending.append(QLatin1StringView(p + i, end - i));
+            m_blockFromPar = false;
+            i = end;
         } else {
             ++i;
             if (m_skipChars > 0) {
@@ -333,13 +415,10 @@ void Reader::closeGroup()
         m_pictDepth = -1;
         State parent = m_stack.back();
         m_stack.pop_back();
-        const CharState saved = m_state.ch;
         m_state = parent;
-        if (parent.dest == Dest::Text) {
-            // The picture takes the character format of the text around it.
-            Q_UNUSED(saved);
-            finishPicture();
-        }
+        m_fmtDirty = true;
+        if (parent.dest == Dest::Text)
+            finishPicture(); // in the character format of the text around it
         m_pict = PictState();
         if (m_stack.empty())
             m_done = true;
@@ -473,7 +552,9 @@ void Reader::fontEntryDone()
     m_fmtDirty = true;
     if (m_fontIndex >= 0 && (m_fonts.size() < kMaxTableEntries || m_fonts.contains(m_fontIndex))) {
         FontEntry &e = m_fonts[m_fontIndex];
-        QString name = DecodeCp1252(m_fontName).trimmed();
+        QString name = DecodeCp1252(m_fontName);
+        name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+        name = name.trimmed();
         if (name.endsWith(QLatin1Char(';')))
             name.chop(1);
         if (!name.isEmpty())
@@ -513,6 +594,7 @@ void Reader::flushText()
         return;
     m_cursor.insertText(m_pending, m_pendingFmt);
     m_pending.truncate(0);
+    m_blockEmpty = false;
 }
 
 const QTextCharFormat &Reader::charFormat()
@@ -531,33 +613,31 @@ const QTextCharFormat &Reader::charFormat()
         m_fmtDirty = false;
         return m_fmt;
     }
-    QTextCharFormat f;
     int fontIdx = c.font >= 0 ? c.font : m_defaultFont;
     auto it = m_fonts.constFind(fontIdx);
     if (it == m_fonts.constEnd() || it->name.isEmpty())
         it = m_fonts.constFind(m_defaultFont);
-    const QString family = (it != m_fonts.constEnd() && !it->name.isEmpty())
-                               ? it->name : QStringLiteral("Arial");
-    f.setFontFamilies({family});
-    f.setFontPointSize(std::clamp(c.halfPoints, 2, 3276) / 2.0);
-    f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(c.italic);
-    f.setFontUnderline(c.underline);
-    f.setFontStrikeOut(c.strike);
-    if (c.fg > 0 && c.fg < int(m_colors.size()) && m_colors[c.fg].isValid())
-        f.setForeground(m_colors[c.fg]);
-    if (c.bg > 0 && c.bg < int(m_colors.size()) && m_colors[c.bg].isValid())
-        f.setBackground(m_colors[c.bg]);
-    m_fmt = f;
+    static const QString arial = QStringLiteral("Arial");
+    const QString &family = (it != m_fonts.constEnd() && !it->name.isEmpty()) ? it->name : arial;
+    auto colorOf = [this](int index) -> QRgb {
+        if (index > 0 && index < int(m_colors.size()) && m_colors[index].isValid())
+            return m_colors[index].rgb();
+        return 0; // no colour: the text's default
+    };
+    const SharedFormatKey shared{family, c.halfPoints,
+                                 int(key.flags), colorOf(c.fg), colorOf(c.bg)};
+    m_fmt = sharedFormat(shared);
     m_fmtDirty = false;
     if (m_formats.size() < 4096)
-        m_formats.emplace(key, f);
+        m_formats.emplace(key, m_fmt);
     return m_fmt;
 }
 
 QTextBlockFormat Reader::blockFormat() const
 {
     const ParaState &p = m_state.para;
+    if (m_paraCacheValid && std::memcmp(&p, &m_paraCacheState, sizeof(ParaState)) == 0)
+        return m_paraCache;
     QTextBlockFormat f;
     static const Qt::Alignment aligns[4] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
                                             Qt::AlignJustify};
@@ -577,6 +657,9 @@ QTextBlockFormat Reader::blockFormat() const
         else
             f.setLineHeight(px(-p.sl), QTextBlockFormat::FixedHeight);
     }
+    m_paraCacheState = p;
+    m_paraCache = f;
+    m_paraCacheValid = true;
     return f;
 }
 
@@ -587,9 +670,10 @@ void Reader::endParagraph()
     if (!(bf == m_blockFmt))
         m_cursor.setBlockFormat(bf);
     const QTextCharFormat &cf = charFormat();
-    if (m_cursor.block().length() <= 1)
+    if (m_blockEmpty)
         m_cursor.setBlockCharFormat(cf);
     m_cursor.insertBlock(bf, cf);
+    m_blockEmpty = true;
     m_blockFmt = bf;
     m_blockFromPar = true;
 }
@@ -656,6 +740,7 @@ void Reader::finishPicture()
     f.merge(pic.ToFormat());
     m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
     m_blockFromPar = false;
+    m_blockEmpty = false;
 }
 
 void Reader::controlSymbol(char c)
@@ -937,12 +1022,8 @@ void ReadRtf(QByteArrayView rtf, QTextDocument &doc)
     if (doc.blockCount() > 1 || doc.firstBlock().length() > 1)
         doc.clear();
     {
-        // One edit block: the cursor neither lays out nor signals per run.
-        QTextCursor block(&doc);
-        block.beginEditBlock();
         Reader r(rtf, doc);
         r.run();
-        block.endEditBlock();
     }
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);

@@ -62,11 +62,24 @@ QString familyOf(const QTextCharFormat &f, const QFont &fallback)
     const QString family = f.property(QTextFormat::FontFamily).toString();
     if (!family.isEmpty())
         return family;
-    return fallback.family();
+    // A font without a name would read back as the default font.
+    return fallback.family().isEmpty() ? QStringLiteral("Arial") : fallback.family();
 }
 
-int Writer::fontIndex(const QString &family)
+// The name as the font table can hold it, so that it reads back the same.
+QString tableName(const QString &family)
 {
+    QByteArray name = EncodeCp1252(family);
+    name.replace('\\', "").replace('{', "").replace('}', "").replace(';', "");
+    QString clean = DecodeCp1252(name);
+    clean.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    clean = clean.trimmed();
+    return clean.isEmpty() ? QStringLiteral("Arial") : clean;
+}
+
+int Writer::fontIndex(const QString &rawFamily)
+{
+    const QString family = tableName(rawFamily);
     int i = int(m_fonts.indexOf(family));
     if (i < 0) {
         m_fonts << family;
@@ -113,7 +126,8 @@ void Writer::collect()
     // The font of the document comes first so that \deff0 names it.
     fontIndex(m_doc.defaultFont().family());
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
-        props(b.charFormat());
+        if (b.begin().atEnd())
+            props(b.charFormat()); // written only for an empty line
         for (auto it = b.begin(); !it.atEnd(); ++it)
             props(it.fragment().charFormat());
     }
@@ -290,9 +304,7 @@ QByteArray Writer::run()
     QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
         head += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-        QByteArray name = EncodeCp1252(m_fonts[i]);
-        name.replace('\\', "").replace('{', "").replace('}', "").replace(';', "");
-        head += name + ";}";
+        head += EncodeCp1252(m_fonts[i]) + ";}";
     }
     head += "}\r\n";
     if (!m_colors.empty()) {
