@@ -204,6 +204,31 @@ void CenterForm(QWidget *form)
 // ---------------------------------------------------------------------------
 // Preferences
 
+TFont TPreferences::DefaultFont() const
+{
+    TFontStyles style = 0;
+    if (DefaultFontBold)
+        style |= fsBold;
+    if (DefaultFontItalic)
+        style |= fsItalic;
+    if (DefaultFontUnderline)
+        style |= fsUnderline;
+    if (DefaultFontStrikeout)
+        style |= fsStrikeOut;
+    return TFont(DefaultFontName, DefaultFontSize, style, DefaultFontColor);
+}
+
+void TPreferences::SetDefaultFont(const TFont &font)
+{
+    DefaultFontName = font.Name();
+    DefaultFontSize = font.Size();
+    DefaultFontBold = font.Has(fsBold);
+    DefaultFontItalic = font.Has(fsItalic);
+    DefaultFontUnderline = font.Has(fsUnderline);
+    DefaultFontStrikeout = font.Has(fsStrikeOut);
+    DefaultFontColor = font.Color();
+}
+
 QString DefaultIconFile()
 {
     const QString found = FindResource(QStringLiteral("MISC1.ICL"));

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Strings.h"
+#include "platform/TFont.h"
 #include "platform/Types.h"
 
 #include <QByteArray>
@@ -96,6 +97,10 @@ struct TPreferences
     QString IconFile; // DefaultIconFile() when not stored
     bool ShowIconPalette = true;
     bool HintsOn = true;
+
+    // The day-cell editor's default font as a font, and back.
+    TFont DefaultFont() const;
+    void SetDefaultFont(const TFont &font);
 };
 
 // The program folder's icon collection "MISC1.ICL", as spelled on disk.

@@ -1,3 +1,4 @@
+#include "app/Justone.h"
 #include "calendar/Calpanel32.h"
 
 #include <QApplication>
@@ -7,7 +8,12 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Names the per-user data folder, so it comes first.
     QApplication::setApplicationName(QStringLiteral("Datewright"));
+    // A second start hands over to the running copy before any window opens.
+    TJustOne *guard = CheckPreviousInstance();
+    if (!guard)
+        return 0;
 
     QScrollArea area;
     area.setWindowTitle(QStringLiteral("Datewright"));
@@ -17,6 +23,7 @@ int main(int argc, char **argv)
     page->ResetToDefaults();
     area.setWidget(page);
     area.resize(page->width() + 40, std::min(page->height() + 40, 900));
+    guard->SetMainWindow(&area);
     area.show();
     return app.exec();
 }

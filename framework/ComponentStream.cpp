@@ -121,15 +121,19 @@ bool TPropInfo::HasWriter() const
     }
 }
 
-const TPropInfo *TTypeInfo::FindProp(const QString &name) const
+const TPropInfo *TTypeInfo::FindProp(QStringView name) const
 {
+    // Exact spelling first (what the program writes), then any case.
     for (const TPropInfo &p : Props)
-        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (p.Name == name)
+            return &p;
+    for (const TPropInfo &p : Props)
+        if (QStringView(p.Name).compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
 }
 
-const TDefinedProp *TTypeInfo::FindDefined(const QString &name) const
+const TDefinedProp *TTypeInfo::FindDefined(QStringView name) const
 {
     for (const TDefinedProp &d : Defined)
         if (d.Name == name)
@@ -739,7 +743,7 @@ void TReader::TakeProperties(void *object, const TTypeInfo &info, const QString 
     while (PeekValue() != vaNull) {
         const QString path = TakeShortString();
         try {
-            const QStringList parts = path.split(QLatin1Char('.'));
+            const QList<QStringView> parts = QStringView(path).split(QLatin1Char('.'));
             void *current = object;
             const TTypeInfo *type = &info;
             for (int i = 0; i + 1 < parts.size(); ++i) {
@@ -752,7 +756,7 @@ void TReader::TakeProperties(void *object, const TTypeInfo &info, const QString 
                 current = sub;
                 type = p->ObjectType;
             }
-            const QString last = parts.last();
+            const QStringView last = parts.last();
             if (const TPropInfo *p = type->FindProp(last)) {
                 if (!p->HasWriter() || (p->Kind == TPropKind::Object && !p->ObjectType))
                     throw EStreamError(QStringLiteral("Property is read-only"));
@@ -800,7 +804,11 @@ void TReader::TakeRootComponent(void *object, const TTypeInfo &info)
 
 void TReader::TakeComponents(QObject *owner, QObject *parent, const std::function<void(const TReadItem &)> &proc)
 {
-    m_owner = owner;
+    m_ownerNames.clear();
+    if (owner)
+        for (QObject *c : owner->children())
+            if (!c->objectName().isEmpty())
+                m_ownerNames.insert(c->objectName());
     std::vector<TReadItem> done;
     auto finish = [&done] {
         for (const TReadItem &item : done)
@@ -829,15 +837,12 @@ void TReader::TakeComponents(QObject *owner, QObject *parent, const std::functio
                     info->SetParent(object, parent);
                 if (OnNameComponent)
                     OnNameComponent(*this, object, *info, name);
-                if (!name.isEmpty() && owner) {
-                    QObject *self = info->AsQObject ? info->AsQObject(object) : nullptr;
-                    const QList<QObject *> same = owner->findChildren<QObject *>(name, Qt::FindDirectChildrenOnly);
-                    for (QObject *other : same)
-                        if (other != self)
-                            throw EStreamError(QStringLiteral("A component named %1 already exists").arg(name));
-                }
+                if (!name.isEmpty() && owner && m_ownerNames.contains(name))
+                    throw EStreamError(QStringLiteral("A component named %1 already exists").arg(name));
                 if (info->SetName)
                     info->SetName(object, name);
+                if (!name.isEmpty())
+                    m_ownerNames.insert(name);
                 TakeProperties(object, *info, name);
                 takeChildren(name);
                 if (childPos >= 0 && info->SetChildPosition)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -126,8 +127,8 @@ struct TTypeInfo {
     std::function<void(void *)> Loaded;
     std::function<QObject *(void *)> AsQObject;
 
-    const TPropInfo *FindProp(const QString &name) const;
-    const TDefinedProp *FindDefined(const QString &name) const;
+    const TPropInfo *FindProp(QStringView name) const;
+    const TDefinedProp *FindDefined(QStringView name) const;
     bool InheritsFrom(const TTypeInfo &other) const;
 };
 
@@ -475,7 +476,8 @@ private:
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
-    QObject *m_owner = nullptr;
+    // Names of the owner's components while TakeComponents runs.
+    QSet<QString> m_ownerNames;
 };
 
 template <class T>

@@ -35,13 +35,13 @@ const TTypeInfo &TKGraphicControl::StaticTypeInfo()
 {
     static const TTypeInfo info = [] {
         TClassBuilder<TKGraphicControl> b(QStringLiteral("TKGraphicControl"));
-        b.Integer(QStringLiteral("Left"), &TKGraphicControl::Left, &TKGraphicControl::SetLeft)
+        b.Integer(QStringLiteral("Tag"), &TKGraphicControl::Tag, &TKGraphicControl::SetTag, 0)
+            .Integer(QStringLiteral("Left"), &TKGraphicControl::Left, &TKGraphicControl::SetLeft)
             .Integer(QStringLiteral("Top"), &TKGraphicControl::Top, &TKGraphicControl::SetTop)
             .Integer(QStringLiteral("Width"), &TKGraphicControl::Width, &TKGraphicControl::SetWidth)
             .Integer(QStringLiteral("Height"), &TKGraphicControl::Height, &TKGraphicControl::SetHeight)
             .Cursor(QStringLiteral("Cursor"), &TKGraphicControl::Cursor, &TKGraphicControl::SetCursor, 0)
             .String(QStringLiteral("Hint"), &TKGraphicControl::Hint, &TKGraphicControl::SetHint)
-            .Integer(QStringLiteral("Tag"), &TKGraphicControl::Tag, &TKGraphicControl::SetTag, 0)
             .Boolean(QStringLiteral("Locked"), &TKGraphicControl::Locked, &TKGraphicControl::SetLocked)
             .Boolean(QStringLiteral("Unselectable"), &TKGraphicControl::Unselectable,
                      &TKGraphicControl::SetUnselectable);
@@ -243,6 +243,7 @@ void TKGraphicControl::BuildObjectMenu(QMenu *menu)
 void TKGraphicControl::Loaded()
 {
     m_loading = false;
+    Invalidate();
 }
 
 void TKGraphicControl::Paint()
@@ -453,7 +454,8 @@ void TKGraphicControl::SendToBack()
 
 void TKGraphicControl::Invalidate()
 {
-    if (m_panel && m_visible)
+    // An object being read repaints once, when it is loaded.
+    if (m_panel && m_visible && !m_loading)
         m_panel->update(QRect(m_left - 3, m_top - 3, m_width + 7, m_height + 7));
 }
 

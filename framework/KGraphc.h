@@ -48,7 +48,7 @@ public:
     explicit TKGraphicControl(QObject *owner = nullptr);
     ~TKGraphicControl() override;
 
-    // Streaming table: Left, Top, Width, Height, Cursor, Hint, Tag, Locked,
+    // Streaming table: Tag, Left, Top, Width, Height, Cursor, Hint, Locked,
     // Unselectable. Subclasses inherit it in their own table.
     static const TTypeInfo &StaticTypeInfo();
 

@@ -386,11 +386,16 @@ void TKHandle::MouseMove(TShiftState shift, int x, int y)
 
 void TKHandle::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    // A quick click never moves anything, also when it ends beyond the
+    // panel's edge: the clamped release point is the drag's start.
+    int cx = x, cy = y;
+    clampToPanel(cx, cy);
     if (m_dragging && GetTickCount() - m_pressTick < 150)
-        m_dragStart = QPoint(x, y);
+        m_dragStart = QPoint(cx, cy);
     m_pressTick = 0;
     if (m_dragging && button == mbLeft) {
-        clampToPanel(x, y);
+        x = cx;
+        y = cy;
         if (QPoint(x, y) != m_dragStart) {
             Invalidate();
             const TRect b = DragBounds(x, y);

@@ -560,6 +560,7 @@ void TKBasePanel::mousePressEvent(QMouseEvent *e)
 {
     m_currentShift = shiftOf(e);
     const QPoint p = e->position().toPoint();
+    m_lastMousePos = p;
     if (m_captureKind == TCaptureKind::Frame) {
         m_frame->MouseDown(buttonOf(e->button()), m_currentShift, p.x() - m_frame->Left(), p.y() - m_frame->Top());
         return;
@@ -571,6 +572,7 @@ void TKBasePanel::mouseDoubleClickEvent(QMouseEvent *e)
 {
     m_currentShift = shiftOf(e) | ssDouble;
     const QPoint p = e->position().toPoint();
+    m_lastMousePos = p;
     if (m_captureKind == TCaptureKind::Frame) {
         m_frame->DblClick();
         m_frame->MouseDown(buttonOf(e->button()), m_currentShift, p.x() - m_frame->Left(), p.y() - m_frame->Top());
@@ -583,6 +585,7 @@ void TKBasePanel::mouseMoveEvent(QMouseEvent *e)
 {
     m_currentShift = shiftOf(e);
     const QPoint p = e->position().toPoint();
+    m_lastMousePos = p;
     switch (m_captureKind) {
     case TCaptureKind::Frame:
         updateHover(m_frame.get());
@@ -617,6 +620,7 @@ void TKBasePanel::mouseReleaseEvent(QMouseEvent *e)
 {
     m_currentShift = shiftOf(e);
     const QPoint p = e->position().toPoint();
+    m_lastMousePos = p;
     const TMouseButton button = buttonOf(e->button());
     const TCaptureKind kind = m_captureKind;
     if (kind != TCaptureKind::Frame)
@@ -787,8 +791,8 @@ void TKBasePanel::ObjectMouseUp(QObject *sender, TMouseButton button, TShiftStat
 
 void TKBasePanel::ObjectDblClick(QObject *sender)
 {
-    const QPoint global = QCursor::pos();
-    const QPoint local = mapFromGlobal(global);
+    const QPoint local = m_lastMousePos;
+    const QPoint global = mapToGlobal(local);
     if (sender == m_frame.get()) {
         if (m_frame->SelectedCount() > 1)
             return;

@@ -227,6 +227,7 @@ private:
     QPointer<QObject> m_hover;
     bool m_frameFocus = false;
     TShiftState m_currentShift = 0;
+    QPoint m_lastMousePos;
     bool m_fitPosted = false;
     // Set while an object's own menu command runs: objects freed then are
     // deleted once the menu has returned.

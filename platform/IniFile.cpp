@@ -239,6 +239,13 @@ bool TIniDocument::WriteString(const QString &section, const QString &key, const
     const QString k = trimBlanks(key);
     if (sec.isEmpty() || k.isEmpty())
         return false;
+    // Names that would read back as something else.
+    if (sec.contains(QLatin1Char(']')) || k.contains(QLatin1Char('=')) ||
+        k.front() == QLatin1Char('[') || k.front() == QLatin1Char(';'))
+        return false;
+    for (QChar c : sec + k)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0))
+            return false;
     const QString stored = storedValue(value);
 
     const qsizetype h = findSection(m_lines, sec);

@@ -52,8 +52,9 @@ public:
 
     // Replaces the value of an existing key (its line keeps its place and
     // the key's spelling) or appends the key to its section. Returns false
-    // (changing nothing) for a value that holds a line break or NUL, or an
-    // empty section or key name.
+    // (changing nothing) for a value that holds a line break or NUL, and for
+    // a section or key name that is empty or would not read back (a ']' in
+    // a section name, an '=' in a key, a key starting with '[' or ';').
     bool WriteString(const QString &section, const QString &key, const QString &value);
     // Removes every section of that name with all its lines.
     void EraseSection(const QString &section);

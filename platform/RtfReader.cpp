@@ -468,6 +468,15 @@ void Reader::flush()
     flushHex();
     if (m_pending.isEmpty())
         return;
+    // Control characters are not text in RTF; a stray object or paragraph
+    // character would be taken for a picture or a paragraph end.
+    m_pending.removeIf([](QChar ch) {
+        const char16_t c = ch.unicode();
+        return (c < 0x20 && c != u'\t') || c == 0x7F || c == QChar::ObjectReplacementCharacter ||
+               c == QChar::ParagraphSeparator;
+    });
+    if (m_pending.isEmpty())
+        return;
     m_cursor.insertText(m_pending, m_pendingFmt);
     m_pending.clear();
 }

@@ -44,6 +44,12 @@ QTextDocument *TWPRTFTextIo::SharedDocument() const
     return m_parsed->doc.get();
 }
 
+std::shared_ptr<QTextDocument> TWPRTFTextIo::SharedDocumentPtr() const
+{
+    QTextDocument *doc = SharedDocument();
+    return std::shared_ptr<QTextDocument>(m_parsed, doc);
+}
+
 bool TWPRTFTextIo::IsEmpty() const
 {
     return m_bytes.isEmpty() || IsRtfDocumentEmpty(*SharedDocument());

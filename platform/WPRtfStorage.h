@@ -39,6 +39,8 @@ public:
     // The parsed document, shared by all copies of these bytes. Read and
     // lay it out, but never edit it: edit a CloneDocument() instead.
     QTextDocument *SharedDocument() const;
+    // The same, keeping the parse alive for as long as the pointer lives.
+    std::shared_ptr<QTextDocument> SharedDocumentPtr() const;
     std::unique_ptr<QTextDocument> CloneDocument() const;
     // The document's characters, paragraphs separated by "\n".
     QString PlainText() const;

@@ -459,6 +459,17 @@ void TestApputil::preferencesRoundTripAndKeyOrder()
                                      "[Icons]\r\nVisible=0\r\nFile=/opt/icons/Misc2.icl\r\n"
                                      "[Hints]\r\nOn=1\r\n"));
     const TPreferences q = LoadPreferences();
+    const TFont font = q.DefaultFont();
+    QCOMPARE(font.Name(), QStringLiteral("Times New Roman"));
+    QCOMPARE(font.Size(), 14);
+    QCOMPARE(font.Style(), TFontStyles(fsStrikeOut));
+    QCOMPARE(font.Color(), TColor(0x0000FF));
+    TPreferences r;
+    r.SetDefaultFont(TFont(QStringLiteral("Courier New"), 9, fsBold | fsItalic | fsUnderline, clRed));
+    QCOMPARE(r.DefaultFontName, QStringLiteral("Courier New"));
+    QCOMPARE(r.DefaultFontSize, 9);
+    QVERIFY(r.DefaultFontBold && r.DefaultFontItalic && r.DefaultFontUnderline && !r.DefaultFontStrikeout);
+    QCOMPARE(r.DefaultFontColor, clRed);
     QCOMPARE(q.MainZoomPercent, 80);
     QCOMPARE(q.DefaultFontName, p.DefaultFontName);
     QCOMPARE(q.DefaultFontSize, 14);

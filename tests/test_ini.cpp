@@ -22,7 +22,7 @@ private slots:
     void sectionValuesInFileOrder();
     void missingFileReadsDefaultsAndFirstWriteCreatesIt();
     void refusedWritesNameTheFile();
-    void lineBreakInValueIsRefused();
+    void unstorableWritesAreRefused();
 };
 
 static QByteArray readAll(const QString &path)
@@ -283,7 +283,7 @@ void TestIni::refusedWritesNameTheFile()
     QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
 }
 
-void TestIni::lineBreakInValueIsRefused()
+void TestIni::unstorableWritesAreRefused()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("DW.ini"));
@@ -291,6 +291,12 @@ void TestIni::lineBreakInValueIsRefused()
     ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1"));
     QVERIFY_THROWS_EXCEPTION(EIniFileError, ini.WriteString(QStringLiteral("S"), QStringLiteral("K"),
                                                             QStringLiteral("x\r\n[Evil]\r\nK=1")));
+    QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
+    // Names that would read back as other names.
+    QVERIFY_THROWS_EXCEPTION(EIniFileError, ini.WriteString(QStringLiteral("a]b"), QStringLiteral("K"), QString()));
+    QVERIFY_THROWS_EXCEPTION(EIniFileError, ini.WriteString(QStringLiteral("S"), QStringLiteral("a=b"), QString()));
+    QVERIFY_THROWS_EXCEPTION(EIniFileError, ini.WriteString(QStringLiteral("S"), QStringLiteral(";K"), QString()));
+    QVERIFY_THROWS_EXCEPTION(EIniFileError, ini.WriteString(QStringLiteral(" "), QStringLiteral("K"), QString()));
     QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
 }
 

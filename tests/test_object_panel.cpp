@@ -109,6 +109,7 @@ private slots:
     void unselectableNeverSelected();
     void drawModeHandsRectToCreateHook();
     void frameRefitsAfterMove();
+    void snapToGridSnapsTheFrame();
 
     void firstBoundsGiveNoNoticeLaterOnesDo();
     void printingAndMutingSilenceNotices();
@@ -122,6 +123,7 @@ private slots:
     void handCursorsComeFromResources();
     void unselectableFromMenuLeavesSelection();
     void cloneGivesSelectedCopyBelow();
+    void doubleClickRunsEditHandlerAndCancelsDrag();
 
     void alignCommands();
     void centreCommands();
@@ -187,6 +189,14 @@ void TestObjectPanel::quickClickNeverMoves()
     QVERIFY(f.frame()->Dragging());
     f.clock.Advance(100); // 120 ms after the press
     f.release({60, 50});
+    QCOMPARE(bounds(f.a), (TRect{20, 20, 60, 40}));
+    // Also when the quick click ends beyond the panel's edge.
+    f.press({30, 30});
+    f.clock.Advance(20);
+    f.move({30, 30});
+    f.move({-40, 30});
+    f.clock.Advance(50);
+    f.release({-40, 30});
     QCOMPARE(bounds(f.a), (TRect{20, 20, 60, 40}));
     QCOMPARE(f.changes, 0);
     // Within the first 10 ms after selecting no drag starts at all.
@@ -461,6 +471,20 @@ void TestObjectPanel::frameRefitsAfterMove()
     QCOMPARE(f.frame()->BoundsRect(), (TRect{38, 48, 38 + 36, 48 + 26}));
 }
 
+void TestObjectPanel::snapToGridSnapsTheFrame()
+{
+    PanelFixture f;
+    f.panel->SetGridSize(gs8x8);
+    f.panel->SetSnapToGrid(true);
+    QCOMPARE(f.frame()->GridX(), 8);
+    QCOMPARE(f.frame()->SnapX(-9), -8); // truncates towards zero
+    f.drag({30, 30}, {43, 37});
+    // The frame (18, 18) goes to (24, 24): the object 2 pixels inside it.
+    QCOMPARE(bounds(f.a), (TRect{26, 26, 60, 40}));
+    f.panel->SetSnapToGrid(false);
+    QCOMPARE(f.frame()->GridX(), 1);
+}
+
 void TestObjectPanel::firstBoundsGiveNoNoticeLaterOnesDo()
 {
     TKBasePanel panel;
@@ -663,6 +687,27 @@ void TestObjectPanel::cloneGivesSelectedCopyBelow()
     f.press({30, 80});
     f.release({30, 80});
     QCOMPARE(f.frame()->Selected(0), copy);
+}
+
+void TestObjectPanel::doubleClickRunsEditHandlerAndCancelsDrag()
+{
+    PanelFixture f;
+    QObject *editSender = nullptr;
+    f.a->EditHandler = [&](QObject *sender) { editSender = sender; };
+    f.press({30, 30});
+    f.release({30, 30});
+    f.clock.Advance(300);
+    QTest::mouseDClick(f.panel, Qt::LeftButton, {}, {30, 30});
+    QCOMPARE(editSender, f.panel);
+    QVERIFY(f.frame()->DblClickPending());
+    f.move({60, 60});
+    QVERIFY(!f.frame()->Dragging());
+    QCOMPARE(bounds(f.a), (TRect{20, 20, 60, 40}));
+    // With two selected a double click on the frame does nothing.
+    editSender = nullptr;
+    f.frame()->AddToSelection(f.b);
+    QTest::mouseDClick(f.panel, Qt::LeftButton, {}, {30, 30});
+    QCOMPARE(editSender, nullptr);
 }
 
 void TestObjectPanel::alignCommands()

@@ -1,0 +1,479 @@
+#include "platform/Dib.h"
+
+#include "platform/ByteReader.h"
+
+#include <QPainter>
+#include <QVector>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+struct Channel {
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+    int get(uint32_t v) const
+    {
+        if (!mask)
+            return 0;
+        const uint32_t x = (v & mask) >> shift;
+        if (bits >= 8)
+            return int(x >> (bits - 8));
+        // Spread a narrow channel over 0..255.
+        const uint32_t max = (1u << bits) - 1;
+        return int((x * 255 + max / 2) / max);
+    }
+    static Channel of(uint32_t mask)
+    {
+        Channel c;
+        c.mask = mask;
+        if (!mask)
+            return c;
+        while (!((mask >> c.shift) & 1))
+            ++c.shift;
+        uint32_t m = mask >> c.shift;
+        while (m & 1) {
+            ++c.bits;
+            m >>= 1;
+        }
+        return c;
+    }
+};
+
+void decodeRle(QImage &img, QByteArrayView bits, bool rle4)
+{
+    const int w = img.width(), h = img.height();
+    int x = 0, y = 0;  // y counts from the bottom row
+    qsizetype p = 0;
+    const qsizetype n = bits.size();
+    auto put = [&](int idx) {
+        if (x < w && y < h)
+            img.scanLine(h - 1 - y)[x] = uchar(idx);
+        ++x;
+    };
+    while (p + 1 < n && y < h) {
+        const int count = uint8_t(bits[p]);
+        const int value = uint8_t(bits[p + 1]);
+        p += 2;
+        if (count > 0) {
+            for (int i = 0; i < count && x < w; ++i)
+                put(rle4 ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+            continue;
+        }
+        switch (value) {
+        case 0:  // end of line
+            x = 0;
+            ++y;
+            break;
+        case 1:  // end of bitmap
+            return;
+        case 2:  // delta
+            if (p + 1 >= n)
+                return;
+            x += uint8_t(bits[p]);
+            y += uint8_t(bits[p + 1]);
+            p += 2;
+            break;
+        default: {  // absolute run of `value` pixels, word aligned
+            const int run = value;
+            const qsizetype bytes = rle4 ? (run + 1) / 2 : run;
+            if (p + bytes > n)
+                return;
+            for (int i = 0; i < run; ++i) {
+                const int b = uint8_t(bits[p + (rle4 ? i / 2 : i)]);
+                put(rle4 ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
+            }
+            p += (bytes + 1) & ~qsizetype(1);
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace
+
+bool SanePictureSize(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width * height * 4 <= kMaxPictureBytes;
+}
+
+QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int forcedHeight,
+                 QImage *maskOut, TDibInfo *infoOut)
+{
+    ByteReader r(header);
+    const uint32_t headerSize = r.U32();
+    TDibInfo info;
+    int planes = 1;
+    uint32_t clrUsed = 0;
+    uint32_t masks[4] = {0, 0, 0, 0};
+    bool hasMasks = false;
+    if (headerSize == 12) {
+        info.width = r.U16();
+        info.height = r.I16();
+        planes = r.U16();
+        info.bitCount = r.U16();
+        info.paletteEntrySize = 3;
+    } else if (headerSize >= 40 && headerSize <= 4096) {
+        info.width = r.I32();
+        const int32_t h = r.I32();
+        planes = r.U16();
+        info.bitCount = r.U16();
+        info.compression = r.U32();
+        r.Skip(12);  // image size and resolution
+        clrUsed = r.U32();
+        if (h == INT32_MIN) {
+            setError(error, QStringLiteral("Bitmap height out of range"));
+            return {};
+        }
+        info.topDown = h < 0;
+        info.height = h < 0 ? -h : h;
+        if (headerSize >= 52) {
+            r.Seek(40);
+            masks[0] = r.U32();
+            masks[1] = r.U32();
+            masks[2] = r.U32();
+            if (headerSize >= 56)
+                masks[3] = r.U32();
+            hasMasks = true;
+        }
+    } else {
+        setError(error, QStringLiteral("Unknown bitmap header"));
+        return {};
+    }
+    if (r.Failed()) {
+        setError(error, QStringLiteral("Bitmap header is truncated"));
+        return {};
+    }
+    info.headerSize = int(headerSize);
+    (void)planes;
+    if (forcedHeight > 0)
+        info.height = forcedHeight;
+    if (!SanePictureSize(info.width, info.height)) {
+        setError(error, QStringLiteral("Bitmap size out of range"));
+        return {};
+    }
+    const int bpp = info.bitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+        setError(error, QStringLiteral("Unsupported bit depth"));
+        return {};
+    }
+    const uint32_t comp = info.compression;
+    const bool rle8 = comp == BI_RLE8, rle4 = comp == BI_RLE4;
+    if (!(comp == BI_RGB || (rle8 && bpp == 8) || (rle4 && bpp == 4) ||
+          ((comp == BI_BITFIELDS || comp == BI_ALPHABITFIELDS) && (bpp == 16 || bpp == 32)))) {
+        setError(error, QStringLiteral("Unsupported bitmap compression"));
+        return {};
+    }
+    qsizetype pos = headerSize;
+    if ((comp == BI_BITFIELDS || comp == BI_ALPHABITFIELDS) && headerSize == 40) {
+        ByteReader m(header, 40);
+        masks[0] = m.U32();
+        masks[1] = m.U32();
+        masks[2] = m.U32();
+        if (comp == BI_ALPHABITFIELDS)
+            masks[3] = m.U32();
+        if (m.Failed()) {
+            setError(error, QStringLiteral("Bitmap masks are truncated"));
+            return {};
+        }
+        hasMasks = true;
+        pos = m.Pos();
+    }
+    // Colour table.
+    int entries = 0;
+    if (bpp <= 8)
+        entries = clrUsed ? int(std::min<uint32_t>(clrUsed, 1u << bpp)) : (1 << bpp);
+    else if (clrUsed && clrUsed <= 4096)
+        pos += qsizetype(clrUsed) * info.paletteEntrySize;  // unused for true colour
+    QVector<QRgb> palette;
+    if (entries) {
+        if (pos + qsizetype(entries) * info.paletteEntrySize > header.size()) {
+            setError(error, QStringLiteral("Bitmap colour table is truncated"));
+            return {};
+        }
+        palette.resize(1 << bpp);
+        palette.fill(qRgb(0, 0, 0));
+        for (int i = 0; i < entries; ++i) {
+            const qsizetype o = pos + qsizetype(i) * info.paletteEntrySize;
+            palette[i] = qRgb(uint8_t(header[o + 2]), uint8_t(header[o + 1]), uint8_t(header[o]));
+        }
+        pos += qsizetype(entries) * info.paletteEntrySize;
+    }
+    info.paletteEntries = entries;
+    if (infoOut) {
+        *infoOut = info;
+        infoOut->headerSize = int(pos);  // header, masks and colour table
+        if (bits.isEmpty())
+            return {};  // only measured
+    }
+
+    const int w = info.width, h = info.height;
+    QImage img;
+    if (rle8 || rle4) {
+        img = QImage(w, h, QImage::Format_Indexed8);
+        if (img.isNull()) {
+            setError(error, QStringLiteral("Out of memory"));
+            return {};
+        }
+        img.setColorTable(palette);
+        img.fill(0);
+        decodeRle(img, bits, rle4);
+        return img;
+    }
+
+    const qsizetype stride = ((qsizetype(w) * bpp + 31) / 32) * 4;
+    if (stride * h > bits.size()) {
+        setError(error, QStringLiteral("Bitmap data is truncated"));
+        return {};
+    }
+    const auto *src = reinterpret_cast<const uint8_t *>(bits.data());
+    auto rowOf = [&](int y) { return src + stride * (info.topDown ? y : h - 1 - y); };
+
+    if (bpp <= 8) {
+        img = QImage(w, h, QImage::Format_Indexed8);
+        if (img.isNull()) {
+            setError(error, QStringLiteral("Out of memory"));
+            return {};
+        }
+        img.setColorTable(palette);
+        const int perByte = 8 / bpp;
+        const int maskBits = (1 << bpp) - 1;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t *s = rowOf(y);
+            uchar *d = img.scanLine(y);
+            if (bpp == 8) {
+                std::memcpy(d, s, size_t(w));
+                continue;
+            }
+            for (int x = 0; x < w; ++x) {
+                const int b = s[x / perByte];
+                const int shift = 8 - bpp * (x % perByte + 1);
+                d[x] = uchar((b >> shift) & maskBits);
+            }
+        }
+        // Indices past a short colour table point at black entries, as
+        // the table was filled above.
+    } else {
+        bool alpha = false;
+        Channel cr, cg, cb, ca;
+        const bool fields = comp == BI_BITFIELDS || comp == BI_ALPHABITFIELDS;
+        if (bpp == 16) {
+            if (fields && hasMasks) {
+                cr = Channel::of(masks[0]); cg = Channel::of(masks[1]); cb = Channel::of(masks[2]);
+                ca = Channel::of(masks[3]);
+            } else {
+                cr = Channel::of(0x7C00); cg = Channel::of(0x03E0); cb = Channel::of(0x001F);
+            }
+        } else if (bpp == 32) {
+            if (fields && hasMasks) {
+                cr = Channel::of(masks[0]); cg = Channel::of(masks[1]); cb = Channel::of(masks[2]);
+            } else {
+                cr = Channel::of(0x00FF0000); cg = Channel::of(0x0000FF00); cb = Channel::of(0x000000FF);
+            }
+            // Icons keep their alpha channel; so do bitmaps that declare one.
+            if (forcedHeight > 0)
+                ca = Channel::of(0xFF000000);
+            else if (hasMasks && masks[3])
+                ca = Channel::of(masks[3]);
+        }
+        alpha = ca.mask != 0;
+        img = QImage(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (img.isNull()) {
+            setError(error, QStringLiteral("Out of memory"));
+            return {};
+        }
+        bool anyAlpha = false;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t *s = rowOf(y);
+            auto *d = reinterpret_cast<QRgb *>(img.scanLine(y));
+            if (bpp == 24) {
+                for (int x = 0; x < w; ++x, s += 3)
+                    d[x] = qRgb(s[2], s[1], s[0]);
+            } else if (bpp == 16) {
+                for (int x = 0; x < w; ++x, s += 2) {
+                    const uint32_t v = uint32_t(s[0] | (s[1] << 8));
+                    d[x] = qRgba(cr.get(v), cg.get(v), cb.get(v), alpha ? ca.get(v) : 255);
+                }
+            } else {
+                for (int x = 0; x < w; ++x, s += 4) {
+                    const uint32_t v = uint32_t(s[0]) | (uint32_t(s[1]) << 8) |
+                                       (uint32_t(s[2]) << 16) | (uint32_t(s[3]) << 24);
+                    const int a = alpha ? ca.get(v) : 255;
+                    anyAlpha = anyAlpha || a != 0;
+                    d[x] = qRgba(cr.get(v), cg.get(v), cb.get(v), a);
+                }
+            }
+        }
+        // An alpha channel that is zero throughout means "no alpha".
+        if (alpha && !anyAlpha && bpp == 32) {
+            for (int y = 0; y < h; ++y) {
+                auto *d = reinterpret_cast<QRgb *>(img.scanLine(y));
+                for (int x = 0; x < w; ++x)
+                    d[x] |= 0xFF000000u;
+            }
+            if (forcedHeight <= 0)
+                img = img.convertToFormat(QImage::Format_RGB32);
+        }
+    }
+
+    if (maskOut) {
+        *maskOut = QImage();
+        const qsizetype mstride = ((qsizetype(w) + 31) / 32) * 4;
+        const qsizetype moff = stride * h;
+        if (moff + mstride * h <= bits.size()) {
+            QImage mask(w, h, QImage::Format_RGB32);
+            for (int y = 0; y < h; ++y) {
+                const uint8_t *s = src + moff + mstride * (info.topDown ? y : h - 1 - y);
+                auto *d = reinterpret_cast<QRgb *>(mask.scanLine(y));
+                for (int x = 0; x < w; ++x)
+                    d[x] = ((s[x / 8] >> (7 - x % 8)) & 1) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            }
+            *maskOut = mask;
+        }
+    }
+    return img;
+}
+
+QImage DecodePackedDib(QByteArrayView dib, QString *error)
+{
+    // Find where the pixels start: header, masks, colour table.
+    TDibInfo info;
+    QString err;
+    // First pass with empty bits only measures the header.
+    (void)DecodeDib(dib, QByteArrayView(), &err, -1, nullptr, &info);
+    if (info.headerSize <= 0 || info.headerSize > dib.size()) {
+        setError(error, err.isEmpty() ? QStringLiteral("Bitmap header is truncated") : err);
+        return {};
+    }
+    return DecodeDib(dib, dib.sliced(info.headerSize), error);
+}
+
+QImage DecodeBmpFile(QByteArrayView file, QString *error)
+{
+    if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M') {
+        setError(error, QStringLiteral("Not a bitmap file"));
+        return {};
+    }
+    const QByteArrayView dib = file.sliced(14);
+    const uint32_t off = PeekU32(file, 10);
+    if (off >= 14 + 12 && off <= uint32_t(file.size())) {
+        TDibInfo info;
+        (void)DecodeDib(dib, QByteArrayView(), nullptr, -1, nullptr, &info);
+        if (info.headerSize > 0 && qsizetype(off) >= 14 + info.headerSize)
+            return DecodeDib(dib, file.sliced(off), error);
+    }
+    return DecodePackedDib(dib, error);
+}
+
+QImage DecodeBmpOrDib(QByteArrayView data, QString *error)
+{
+    if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M')
+        return DecodeBmpFile(data, error);
+    return DecodePackedDib(data, error);
+}
+
+namespace {
+
+void put16(QByteArray &b, int v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray &b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+QByteArray EncodePackedDib(const QImage &source)
+{
+    if (source.isNull())
+        return {};
+    const bool indexed = source.format() == QImage::Format_Indexed8 && source.colorCount() > 0 &&
+                         source.colorCount() <= 256;
+    const QImage img = indexed ? source
+                               : (source.hasAlphaChannel() ? FlattenOnWhite(source)
+                                                           : source.convertToFormat(QImage::Format_RGB32));
+    const int w = img.width(), h = img.height();
+    const int bpp = indexed ? 8 : 24;
+    const qsizetype stride = ((qsizetype(w) * bpp + 31) / 32) * 4;
+    const int colors = indexed ? img.colorCount() : 0;
+    QByteArray b;
+    b.reserve(40 + colors * 4 + stride * h);
+    put32(b, 40);
+    put32(b, uint32_t(w));
+    put32(b, uint32_t(h));
+    put16(b, 1);
+    put16(b, bpp);
+    put32(b, BI_RGB);
+    put32(b, uint32_t(stride * h));
+    put32(b, 3780);  // 96 pixels per inch
+    put32(b, 3780);
+    put32(b, uint32_t(colors));
+    put32(b, 0);
+    for (int i = 0; i < colors; ++i) {
+        const QRgb c = img.color(i);
+        b.append(char(qBlue(c)));
+        b.append(char(qGreen(c)));
+        b.append(char(qRed(c)));
+        b.append(char(0));
+    }
+    const qsizetype start = b.size();
+    b.resize(start + stride * h, '\0');
+    char *dst = b.data() + start;
+    for (int y = 0; y < h; ++y) {
+        char *d = dst + stride * (h - 1 - y);
+        if (indexed) {
+            std::memcpy(d, img.constScanLine(y), size_t(w));
+        } else {
+            const auto *s = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                d[3 * x] = char(qBlue(s[x]));
+                d[3 * x + 1] = char(qGreen(s[x]));
+                d[3 * x + 2] = char(qRed(s[x]));
+            }
+        }
+    }
+    return b;
+}
+
+QByteArray EncodeBmpFile(const QImage &image)
+{
+    const QByteArray dib = EncodePackedDib(image);
+    if (dib.isEmpty())
+        return {};
+    const int colors = int(PeekU32(dib, 32));
+    QByteArray b;
+    b.reserve(14 + dib.size());
+    b.append("BM", 2);
+    put32(b, uint32_t(14 + dib.size()));
+    put32(b, 0);
+    put32(b, uint32_t(14 + 40 + colors * 4));
+    b.append(dib);
+    return b;
+}
+
+QImage FlattenOnWhite(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, image);
+    p.end();
+    return out;
+}

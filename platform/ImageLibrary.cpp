@@ -1,0 +1,107 @@
+#include "platform/ImageLibrary.h"
+
+#include "platform/Dib.h"
+#include "platform/ImageDecoders.h"
+#include "platform/TPicture.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QImage readWithQt(QByteArrayView bytes, const char *format, QString *error)
+{
+    QByteArray copy(bytes.data(), bytes.size());
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAllocationLimit(int(kMaxPictureBytes / (1024 * 1024)));
+    const QSize size = reader.size();
+    if (size.isValid() && !SanePictureSize(size.width(), size.height())) {
+        setError(error, QStringLiteral("Picture size out of range"));
+        return {};
+    }
+    QImage img = reader.read();
+    if (img.isNull()) {
+        setError(error, reader.errorString());
+        return {};
+    }
+    return img;
+}
+
+}  // namespace
+
+QImage DecodePictureBytes(QByteArrayView bytes, const QString &extension, QString *error)
+{
+    const QString ext = extension.toUpper();
+    QImage img;
+    if (bytes.startsWith("\xFF\xD8\xFF")) {
+        img = readWithQt(bytes, "JPEG", error);
+    } else if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+        img = readWithQt(bytes, "GIF", error);
+    } else if (bytes.startsWith("BM") || ext == QLatin1String("BMP") || ext == QLatin1String("DIB") ||
+               ext == QLatin1String("RLE")) {
+        img = DecodeBmpOrDib(bytes, error);
+    } else if (ext == QLatin1String("PCX") || (bytes.size() > 2 && uint8_t(bytes[0]) == 0x0A &&
+                                              ext != QLatin1String("TGA"))) {
+        img = DecodePcx(bytes, error);
+    } else if (ext == QLatin1String("TGA")) {
+        img = DecodeTga(bytes, error);
+    } else if (ext == QLatin1String("JPG") || ext == QLatin1String("JIF") || ext == QLatin1String("JPEG")) {
+        img = readWithQt(bytes, "JPEG", error);
+    } else if (ext == QLatin1String("GIF")) {
+        img = readWithQt(bytes, "GIF", error);
+    } else {
+        setError(error, QStringLiteral("Unknown picture format"));
+    }
+    return FlattenOnWhite(img);
+}
+
+QByteArray EncodeJpeg(const QImage &image, int quality)
+{
+    if (image.isNull())
+        return {};
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(std::clamp(quality, 0, 100));
+    if (!writer.write(FlattenOnWhite(image)))
+        return {};
+    return out;
+}
+
+QImage TStandardImageLibrary::Load(const QString &fileName, bool)
+{
+    QByteArray bytes;
+    if (fileName.isEmpty() || !ReadWholeFile(fileName, &bytes))
+        return {};
+    QImage img = DecodePictureBytes(bytes, QFileInfo(fileName).suffix());
+    if (!img.isNull())
+        m_last = img;
+    return img;
+}
+
+bool TStandardImageLibrary::LoadImage(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    m_last = FlattenOnWhite(image);
+    return true;
+}
+
+bool TStandardImageLibrary::SaveAsJPG(int quality, const QString &fileName)
+{
+    if (m_last.isNull() || fileName.isEmpty())
+        return false;
+    const QByteArray jpeg = EncodeJpeg(m_last, quality);
+    return !jpeg.isEmpty() && WriteFileAtomically(fileName, jpeg);
+}

@@ -1,0 +1,1813 @@
+#include "platform/MetafilePlayer.h"
+
+#include "platform/ByteReader.h"
+#include "platform/Cp1252.h"
+#include "platform/Dib.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr uint32_t kEmfSignature = 0x464D4520;
+constexpr int kMaxObjects = 65535;
+constexpr int kMaxSavedStates = 1024;
+constexpr double kMaxCoord = 1e9;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QColor colorRef(uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+bool isSane(double v)
+{
+    return std::isfinite(v) && std::abs(v) < kMaxCoord;
+}
+
+// ------------------------------------------------------------- objects
+
+struct PenObj {
+    int style = 0;  // PS_SOLID
+    double width = 0;
+    QColor color = Qt::black;
+    int endCap = 0;  // PS_ENDCAP_ROUND
+    int join = 0;    // PS_JOIN_ROUND
+};
+
+struct BrushObj {
+    int style = 0;  // BS_SOLID
+    QColor color = Qt::white;
+    int hatch = 0;
+    QImage pattern;
+};
+
+struct FontObj {
+    int height = 0;
+    int width = 0;
+    int escapement = 0;
+    int weight = 400;
+    bool italic = false, underline = false, strikeOut = false;
+    QString face;
+};
+
+struct GdiObject {
+    enum Kind { None, Pen, Brush, Font, Palette, Region } kind = None;
+    PenObj pen;
+    BrushObj brush;
+    FontObj font;
+    QPainterPath region;  // logical (WMF) or device (EMF) coordinates
+};
+
+enum { MM_TEXT = 1, MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS, MM_ISOTROPIC,
+       MM_ANISOTROPIC };
+enum { RGN_AND = 1, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY };
+
+struct DcState {
+    PenObj pen;
+    BrushObj brush;
+    FontObj font;
+    QColor textColor = Qt::black;
+    QColor bkColor = Qt::white;
+    int bkMode = 2;      // OPAQUE
+    int textAlign = 0;   // TA_LEFT | TA_TOP
+    int polyFill = 1;    // ALTERNATE
+    int rop2 = 13;       // R2_COPYPEN
+    int mapMode = MM_TEXT;
+    int arcDirection = 1;  // counterclockwise
+    QPointF winOrg{0, 0}, winExt{1, 1}, vpOrg{0, 0}, vpExt{1, 1};
+    QTransform world;
+    bool clipOn = false;
+    QPainterPath clip;  // final device coordinates
+    QPointF cur;
+};
+
+class Player {
+public:
+    Player(QPainter &painter, QByteArrayView data, const QRectF &target)
+        : p(painter), d(data), target(target)
+    {
+    }
+    bool Run();
+
+private:
+    // Coordinates.
+    QTransform pageTransform() const;
+    QTransform logicalToDevice() const { return dc.world * pageTransform() * toTarget * base; }
+    QTransform deviceToFinal() const { return toTarget * base; }
+    void applyTransform();
+    // Drawing helpers (logical coordinates).
+    QPen qpen() const;
+    QBrush qbrush() const;
+    bool setRop();
+    void fillAndStroke(const QPainterPath &path, bool fill = true, bool stroke = true);
+    void drawPolyline(const QPolygonF &poly);
+    void drawPolygon(const QPolygonF &poly);
+    void polyPolygon(const std::vector<QPolygonF> &polys);
+    void rectangle(QRectF r);
+    void roundRect(QRectF r, double w, double h);
+    void ellipse(QRectF r);
+    void arcLike(QRectF box, QPointF start, QPointF end, int kind);  // 0 arc, 1 chord, 2 pie, 3 arcto
+    void lineTo(QPointF pt);
+    void moveTo(QPointF pt);
+    void polyBezier(const QPolygonF &pts, bool fromCurrent);
+    void text(QPointF ref, const QString &str, const std::vector<double> &dx, int options,
+              const QRectF &rect, bool useRect);
+    void image(const QImage &img, QRectF dest, QRectF src, uint32_t rop);
+    void patBlt(QRectF r, uint32_t rop);
+    // Clipping.
+    void combineClip(const QPainterPath &deviceFinal, int mode);
+    void applyClip();
+    // State.
+    void saveDc();
+    void restoreDc(int n);
+    void selectObject(const GdiObject &o);
+    void selectStock(uint32_t index);
+
+    QFont qfont(double deviceHeight) const;
+
+    bool playWmf();
+    bool playEmf();
+    void wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype recSize);
+    void emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+
+    int wmfAddObject(const GdiObject &o);
+
+    QPainter &p;
+    QByteArrayView d;
+    QRectF target;
+    TMetafileHeader header;
+    QTransform base, toTarget;
+    bool emf = false;
+    bool rasterOps = false, blendModes = false;
+    QPointF devPerMm{1, 1};
+
+    DcState dc;
+    std::vector<DcState> stack;
+    bool clipDirty = true;
+    bool transformDirty = true;
+    QTransform applied;
+
+    std::vector<GdiObject> wmfObjects;
+    std::set<int> wmfFree;
+    std::unordered_map<uint32_t, GdiObject> emfObjects;
+
+    bool inPath = false;
+    QPainterPath path;
+    mutable QHash<QString, QFont> fontCache;
+};
+
+// ---------------------------------------------------------- transforms
+
+QTransform Player::pageTransform() const
+{
+    if (!emf) {
+        // A WMF's window is stretched over the frame.
+        const double sx = dc.winExt.x() ? header.frame.width() / dc.winExt.x() : 1;
+        const double sy = dc.winExt.y() ? header.frame.height() / dc.winExt.y() : 1;
+        return QTransform::fromTranslate(-dc.winOrg.x(), -dc.winOrg.y()) * QTransform::fromScale(sx, sy) *
+               QTransform::fromTranslate(header.frame.left(), header.frame.top());
+    }
+    double sx = 1, sy = 1;
+    switch (dc.mapMode) {
+    case MM_LOMETRIC: sx = devPerMm.x() * 0.1; sy = -devPerMm.y() * 0.1; break;
+    case MM_HIMETRIC: sx = devPerMm.x() * 0.01; sy = -devPerMm.y() * 0.01; break;
+    case MM_LOENGLISH: sx = devPerMm.x() * 0.254; sy = -devPerMm.y() * 0.254; break;
+    case MM_HIENGLISH: sx = devPerMm.x() * 0.0254; sy = -devPerMm.y() * 0.0254; break;
+    case MM_TWIPS: sx = devPerMm.x() * 25.4 / 1440; sy = -devPerMm.y() * 25.4 / 1440; break;
+    case MM_ISOTROPIC:
+    case MM_ANISOTROPIC:
+        if (dc.winExt.x() && dc.winExt.y()) {
+            sx = dc.vpExt.x() / dc.winExt.x();
+            sy = dc.vpExt.y() / dc.winExt.y();
+        }
+        if (dc.mapMode == MM_ISOTROPIC) {
+            const double m = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(m, sx);
+            sy = std::copysign(m, sy);
+        }
+        break;
+    default: break;
+    }
+    return QTransform::fromTranslate(-dc.winOrg.x(), -dc.winOrg.y()) * QTransform::fromScale(sx, sy) *
+           QTransform::fromTranslate(dc.vpOrg.x(), dc.vpOrg.y());
+}
+
+void Player::applyTransform()
+{
+    if (clipDirty)
+        applyClip();
+    const QTransform t = logicalToDevice();
+    if (transformDirty || t != applied) {
+        p.setWorldTransform(t);
+        applied = t;
+        transformDirty = false;
+    }
+}
+
+// ---------------------------------------------------------- pens, brushes
+
+QPen Player::qpen() const
+{
+    const int style = dc.pen.style & 0x0F;
+    if (style == 5)  // PS_NULL
+        return QPen(Qt::NoPen);
+    QPen pen(dc.pen.color);
+    // Width 0 is one device pixel; any other width is in logical units.
+    if (dc.pen.width <= 0) {
+        pen.setCosmetic(true);
+        pen.setWidthF(1);
+    } else {
+        pen.setWidthF(dc.pen.width);
+    }
+    switch (style) {
+    case 1: pen.setStyle(Qt::DashLine); break;
+    case 2: pen.setStyle(Qt::DotLine); break;
+    case 3: pen.setStyle(Qt::DashDotLine); break;
+    case 4: pen.setStyle(Qt::DashDotDotLine); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+    }
+    switch (dc.pen.endCap) {
+    case 1: pen.setCapStyle(Qt::SquareCap); break;
+    case 2: pen.setCapStyle(Qt::FlatCap); break;
+    default: pen.setCapStyle(Qt::RoundCap); break;
+    }
+    switch (dc.pen.join) {
+    case 1: pen.setJoinStyle(Qt::BevelJoin); break;
+    case 2: pen.setJoinStyle(Qt::MiterJoin); break;
+    default: pen.setJoinStyle(Qt::RoundJoin); break;
+    }
+    return pen;
+}
+
+QBrush Player::qbrush() const
+{
+    const BrushObj &b = dc.brush;
+    switch (b.style) {
+    case 1: return QBrush(Qt::NoBrush);  // BS_NULL
+    case 2: {                            // BS_HATCHED
+        Qt::BrushStyle s = Qt::HorPattern;
+        switch (b.hatch) {
+        case 1: s = Qt::VerPattern; break;
+        case 2: s = Qt::FDiagPattern; break;
+        case 3: s = Qt::BDiagPattern; break;
+        case 4: s = Qt::CrossPattern; break;
+        case 5: s = Qt::DiagCrossPattern; break;
+        default: break;
+        }
+        QBrush br(b.color, s);
+        br.setTransform(applied.inverted());  // hatches keep their device size
+        return br;
+    }
+    case 3:
+    case 5:
+    case 6:
+        if (!b.pattern.isNull()) {
+            QBrush br(b.pattern);
+            br.setTransform(applied.inverted());
+            return br;
+        }
+        return QBrush(b.color);
+    default: return QBrush(b.color);
+    }
+}
+
+bool Player::setRop()
+{
+    // Returns false when the drawing leaves the page unchanged.
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (dc.rop2) {
+    case 11: return false;  // R2_NOP
+    case 7: if (rasterOps) mode = QPainter::RasterOp_SourceXorDestination; break;
+    case 6: if (rasterOps) mode = QPainter::RasterOp_NotDestination; break;
+    case 9: if (rasterOps) mode = QPainter::RasterOp_SourceAndDestination; break;
+    case 15: if (rasterOps) mode = QPainter::RasterOp_SourceOrDestination; break;
+    case 1: if (rasterOps) mode = QPainter::RasterOp_ClearDestination; break;
+    case 16: if (rasterOps) mode = QPainter::RasterOp_SetDestination; break;
+    default: break;
+    }
+    if (p.compositionMode() != mode)
+        p.setCompositionMode(mode);
+    return true;
+}
+
+void Player::fillAndStroke(const QPainterPath &shape, bool fill, bool stroke)
+{
+    if (inPath) {
+        path.addPath(shape);
+        return;
+    }
+    applyTransform();
+    if (!setRop())
+        return;
+    QPainterPath s = shape;
+    s.setFillRule(dc.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    if (fill && dc.brush.style != 1) {
+        const QBrush br = qbrush();
+        if (dc.brush.style == 2 && dc.bkMode == 2)
+            p.fillPath(s, dc.bkColor);
+        p.fillPath(s, br);
+    }
+    if (stroke) {
+        const QPen pen = qpen();
+        if (pen.style() != Qt::NoPen)
+            p.strokePath(s, pen);
+    }
+}
+
+void Player::drawPolyline(const QPolygonF &poly)
+{
+    if (poly.size() < 1)
+        return;
+    if (inPath) {
+        path.moveTo(poly.first());
+        for (int i = 1; i < poly.size(); ++i)
+            path.lineTo(poly[i]);
+        return;
+    }
+    applyTransform();
+    if (!setRop())
+        return;
+    const QPen pen = qpen();
+    if (pen.style() == Qt::NoPen)
+        return;
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(poly);
+}
+
+void Player::drawPolygon(const QPolygonF &poly)
+{
+    if (poly.size() < 2)
+        return;
+    QPainterPath s;
+    s.addPolygon(poly);
+    s.closeSubpath();
+    fillAndStroke(s);
+}
+
+void Player::polyPolygon(const std::vector<QPolygonF> &polys)
+{
+    QPainterPath s;
+    for (const QPolygonF &poly : polys) {
+        if (poly.size() < 2)
+            continue;
+        s.addPolygon(poly);
+        s.closeSubpath();
+    }
+    fillAndStroke(s);
+}
+
+void Player::rectangle(QRectF r)
+{
+    QPainterPath s;
+    s.addRect(r.normalized());
+    fillAndStroke(s);
+}
+
+void Player::roundRect(QRectF r, double w, double h)
+{
+    QPainterPath s;
+    s.addRoundedRect(r.normalized(), std::abs(w) / 2, std::abs(h) / 2);
+    fillAndStroke(s);
+}
+
+void Player::ellipse(QRectF r)
+{
+    QPainterPath s;
+    s.addEllipse(r.normalized());
+    fillAndStroke(s);
+}
+
+void Player::arcLike(QRectF box, QPointF start, QPointF end, int kind)
+{
+    box = box.normalized();
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    const QPointF c = box.center();
+    const double a = box.width() / 2, b = box.height() / 2;
+    auto angleOf = [&](QPointF pt) {
+        return std::atan2(-(pt.y() - c.y()) / b, (pt.x() - c.x()) / a) * 180.0 / M_PI;
+    };
+    const double t0 = angleOf(start), t1 = angleOf(end);
+    double sweep = t1 - t0;
+    if (dc.arcDirection == 2) {  // clockwise
+        while (sweep >= 0)
+            sweep -= 360;
+    } else {
+        while (sweep <= 0)
+            sweep += 360;
+    }
+    QPainterPath s;
+    if (kind == 2) {
+        s.moveTo(c);
+        s.arcTo(box, t0, sweep);
+        s.closeSubpath();
+    } else {
+        s.arcMoveTo(box, t0);
+        if (kind == 3) {
+            const QPointF first = s.currentPosition();
+            if (inPath) {
+                path.lineTo(first);
+            } else {
+                lineTo(first);
+            }
+            s = QPainterPath(first);
+        }
+        s.arcTo(box, t0, sweep);
+        if (kind == 1)
+            s.closeSubpath();
+    }
+    if (kind == 3) {
+        dc.cur = s.currentPosition();
+        if (inPath) {
+            path.connectPath(s);
+            return;
+        }
+    }
+    fillAndStroke(s, kind == 1 || kind == 2, true);
+}
+
+void Player::moveTo(QPointF pt)
+{
+    dc.cur = pt;
+    if (inPath)
+        path.moveTo(pt);
+}
+
+void Player::lineTo(QPointF pt)
+{
+    if (inPath) {
+        if (path.elementCount() == 0)
+            path.moveTo(dc.cur);
+        path.lineTo(pt);
+    } else {
+        drawPolyline(QPolygonF{dc.cur, pt});
+    }
+    dc.cur = pt;
+}
+
+void Player::polyBezier(const QPolygonF &pts, bool fromCurrent)
+{
+    QPainterPath s;
+    int i = 0;
+    if (fromCurrent) {
+        s.moveTo(dc.cur);
+    } else {
+        if (pts.isEmpty())
+            return;
+        s.moveTo(pts[0]);
+        i = 1;
+    }
+    for (; i + 2 < pts.size(); i += 3)
+        s.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
+    if (fromCurrent)
+        dc.cur = s.currentPosition();
+    if (inPath) {
+        if (fromCurrent && path.elementCount() > 0)
+            path.connectPath(s);
+        else
+            path.addPath(s);
+        return;
+    }
+    fillAndStroke(s, false, true);
+}
+
+// ------------------------------------------------------------------ text
+
+QFont Player::qfont(double deviceHeight) const
+{
+    const int px = std::clamp(int(std::lround(deviceHeight)), 1, 4000);
+    const QString key = dc.font.face + QLatin1Char('/') + QString::number(px) + QLatin1Char('/') +
+                        QString::number(dc.font.weight) + QLatin1Char(dc.font.italic ? 'i' : '-') +
+                        QLatin1Char(dc.font.underline ? 'u' : '-') + QLatin1Char(dc.font.strikeOut ? 's' : '-');
+    auto it = fontCache.constFind(key);
+    if (it != fontCache.constEnd())
+        return *it;
+    QFont f(dc.font.face.isEmpty() ? QStringLiteral("Arial") : dc.font.face);
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(std::clamp(dc.font.weight ? dc.font.weight : 400, 1, 1000)));
+    f.setItalic(dc.font.italic);
+    f.setUnderline(dc.font.underline);
+    f.setStrikeOut(dc.font.strikeOut);
+    if (fontCache.size() > 256)
+        fontCache.clear();
+    fontCache.insert(key, f);
+    return f;
+}
+
+void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx, int options,
+                  const QRectF &rect, bool useRect)
+{
+    if (clipDirty)
+        applyClip();
+    const QTransform t = logicalToDevice();
+    const double sx = std::hypot(t.m11(), t.m12());
+    const double sy = std::hypot(t.m21(), t.m22());
+    if (!(sx > 0) || !(sy > 0) || !isSane(sx) || !isSane(sy))
+        return;
+    const bool updateCp = dc.textAlign & 1;
+    if (updateCp)
+        ref = dc.cur;
+
+    // Opaque rectangle first (ETO_OPAQUE).
+    if (useRect && (options & 2) && !inPath) {
+        applyTransform();
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.fillRect(rect.normalized(), dc.bkColor);
+    }
+    if (str.isEmpty())
+        return;
+
+    // Character height in logical units: a negative height is the
+    // character height, a positive one the cell height.
+    double h = std::abs(double(dc.font.height));
+    if (h == 0)
+        h = 12 / sy;
+    QFont font = qfont(h * sy);
+    if (dc.font.height > 0) {
+        const QFontMetricsF fm(font);
+        if (fm.height() > 0)
+            font = qfont(h * sy * h * sy / fm.height());
+    }
+    const QFontMetricsF fm(font);
+    const double stretch = sx / sy;
+    // Positions of the characters along the baseline, in local units.
+    std::vector<double> xs;
+    double width;
+    if (!dx.empty()) {
+        xs.resize(size_t(str.size()));
+        double x = 0;
+        for (qsizetype i = 0; i < str.size(); ++i) {
+            xs[size_t(i)] = x;
+            x += (size_t(i) < dx.size() ? dx[size_t(i)] : 0) * sy;
+        }
+        width = x;
+    } else {
+        width = fm.horizontalAdvance(str);
+    }
+    double ox = 0;
+    switch (dc.textAlign & 6) {
+    case 2: ox = -width; break;     // TA_RIGHT
+    case 6: ox = -width / 2; break;  // TA_CENTER
+    default: break;
+    }
+    double oy = fm.ascent();  // TA_TOP: baseline below the point
+    if ((dc.textAlign & 24) == 24)
+        oy = 0;  // TA_BASELINE
+    else if (dc.textAlign & 8)
+        oy = -fm.descent();  // TA_BOTTOM
+
+    const QPointF dev = t.map(ref);
+    QTransform local;
+    local.translate(dev.x(), dev.y());
+    if (dc.font.escapement)
+        local.rotate(-dc.font.escapement / 10.0);
+    local.scale(stretch, 1);
+
+    if (inPath) {
+        QPainterPath tp;
+        if (xs.empty()) {
+            tp.addText(QPointF(ox, oy), font, str);
+        } else {
+            for (qsizetype i = 0; i < str.size(); ++i)
+                tp.addText(QPointF(ox + xs[size_t(i)], oy), font, QString(str[i]));
+        }
+        bool ok = true;
+        const QTransform back = t.inverted(&ok);
+        if (ok)
+            path.addPath((local * back).map(tp));
+        return;
+    }
+
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.save();
+    p.setWorldTransform(local);
+    if (useRect && (options & 4)) {  // ETO_CLIPPED
+        bool ok = true;
+        const QTransform toLocal = (t * local.inverted(&ok));
+        if (ok)
+            p.setClipPath(toLocal.map([&] { QPainterPath r; r.addRect(rect.normalized()); return r; }()),
+                          Qt::IntersectClip);
+    }
+    if (dc.bkMode == 2 && !(useRect && (options & 2)))
+        p.fillRect(QRectF(ox, oy - fm.ascent(), width, fm.ascent() + fm.descent()), dc.bkColor);
+    p.setFont(font);
+    p.setPen(dc.textColor);
+    if (xs.empty()) {
+        p.drawText(QPointF(ox, oy), str);
+    } else {
+        for (qsizetype i = 0; i < str.size(); ++i)
+            p.drawText(QPointF(ox + xs[size_t(i)], oy), QString(str[i]));
+    }
+    p.restore();
+    transformDirty = true;  // restore() brought back the applied transform, but be safe
+    if (updateCp) {
+        bool ok = true;
+        const QTransform back = t.inverted(&ok);
+        if (ok)
+            dc.cur = back.map(local.map(QPointF(ox + width, 0)));
+    }
+}
+
+// --------------------------------------------------------------- bitmaps
+
+void Player::image(const QImage &source, QRectF dest, QRectF src, uint32_t rop)
+{
+    if (source.isNull() || inPath)
+        return;
+    QImage img = source.convertToFormat(QImage::Format_ARGB32);
+    const bool mirrorX = dest.width() < 0, mirrorY = dest.height() < 0;
+    if (mirrorX || mirrorY) {
+        img = img.mirrored(mirrorX, mirrorY);
+        src = QRectF(mirrorX ? img.width() - src.right() : src.left(),
+                     mirrorY ? img.height() - src.bottom() : src.top(), src.width(), src.height());
+        dest = dest.normalized();
+    }
+    src = src.normalized().intersected(QRectF(0, 0, img.width(), img.height()));
+    if (src.isEmpty() || dest.isEmpty())
+        return;
+    applyTransform();
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    const uint32_t r = rop >> 16;
+    if (r == 0xCC || r == 0) {
+        // SRCCOPY
+    } else if (r == 0x33) {  // NOTSRCCOPY
+        img.invertPixels(QImage::InvertRgb);
+    } else if (r == 0x88) {  // SRCAND
+        if (blendModes) {
+            mode = QPainter::CompositionMode_Multiply;
+        } else {
+            // White leaves the page as it is: the mask trick still works.
+            for (int y = 0; y < img.height(); ++y) {
+                auto *s = reinterpret_cast<QRgb *>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x)
+                    if ((s[x] & 0xFFFFFF) == 0xFFFFFF)
+                        s[x] = 0;
+            }
+        }
+    } else if (r == 0xEE) {  // SRCPAINT
+        if (blendModes) {
+            mode = QPainter::CompositionMode_Screen;
+        } else {
+            for (int y = 0; y < img.height(); ++y) {
+                auto *s = reinterpret_cast<QRgb *>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x)
+                    if ((s[x] & 0xFFFFFF) == 0)
+                        s[x] = 0;
+            }
+        }
+    } else if (r == 0x66) {  // SRCINVERT
+        mode = rasterOps ? QPainter::RasterOp_SourceXorDestination
+                         : (blendModes ? QPainter::CompositionMode_Difference : mode);
+    } else if (r == 0xAA) {  // the page itself
+        return;
+    }
+    p.setCompositionMode(mode);
+    p.drawImage(dest, img, src);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void Player::patBlt(QRectF r, uint32_t rop)
+{
+    if (inPath)
+        return;
+    r = r.normalized();
+    applyTransform();
+    switch (rop) {
+    case 0x00000042: p.fillRect(r, Qt::black); break;  // BLACKNESS
+    case 0x00FF0062: p.fillRect(r, Qt::white); break;  // WHITENESS
+    case 0x00550009:                                    // DSTINVERT
+        if (rasterOps || blendModes) {
+            p.setCompositionMode(rasterOps ? QPainter::RasterOp_NotDestination
+                                           : QPainter::CompositionMode_Difference);
+            p.fillRect(r, Qt::white);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        break;
+    case 0x005A0049:  // PATINVERT
+        if (rasterOps || blendModes) {
+            p.setCompositionMode(rasterOps ? QPainter::RasterOp_SourceXorDestination
+                                           : QPainter::CompositionMode_Difference);
+            p.fillRect(r, qbrush());
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        break;
+    case 0x00AA0029: break;  // the page itself
+    default:
+        if (dc.brush.style != 1) {
+            if (dc.brush.style == 2 && dc.bkMode == 2)
+                p.fillRect(r, dc.bkColor);
+            p.fillRect(r, qbrush());
+        }
+        break;
+    }
+}
+
+// -------------------------------------------------------------- clipping
+
+void Player::combineClip(const QPainterPath &region, int mode)
+{
+    QPainterPath all;
+    all.addRect(QRectF(-kMaxCoord, -kMaxCoord, 2 * kMaxCoord, 2 * kMaxCoord));
+    const QPainterPath current = dc.clipOn ? dc.clip : all;
+    switch (mode) {
+    case RGN_AND: dc.clip = current.intersected(region); break;
+    case RGN_OR: dc.clip = current.united(region); break;
+    case RGN_XOR: dc.clip = current.united(region).subtracted(current.intersected(region)); break;
+    case RGN_DIFF: dc.clip = current.subtracted(region); break;
+    default: dc.clip = region; break;
+    }
+    dc.clipOn = true;
+    clipDirty = true;
+}
+
+void Player::applyClip()
+{
+    // Back to the caller's own clip and transform, then ours on top.
+    p.restore();
+    p.save();
+    if (dc.clipOn) {
+        p.setWorldTransform(QTransform());
+        p.setClipPath(dc.clip, Qt::IntersectClip);
+    }
+    clipDirty = false;
+    transformDirty = true;
+}
+
+// ---------------------------------------------------------------- state
+
+void Player::saveDc()
+{
+    if (int(stack.size()) < kMaxSavedStates)
+        stack.push_back(dc);
+}
+
+void Player::restoreDc(int n)
+{
+    if (stack.empty())
+        return;
+    size_t index;
+    if (n < 0) {
+        if (size_t(-qint64(n)) > stack.size())
+            return;
+        index = stack.size() - size_t(-qint64(n));
+    } else {
+        // An absolute level counts from 1.
+        if (n == 0 || size_t(n) > stack.size())
+            return;
+        index = size_t(n) - 1;
+    }
+    dc = stack[index];
+    stack.resize(index);
+    clipDirty = true;
+    transformDirty = true;
+}
+
+void Player::selectObject(const GdiObject &o)
+{
+    switch (o.kind) {
+    case GdiObject::Pen: dc.pen = o.pen; break;
+    case GdiObject::Brush: dc.brush = o.brush; break;
+    case GdiObject::Font: dc.font = o.font; break;
+    case GdiObject::Region:
+        if (!emf) {
+            // A WMF region selected is a clip region in logical units.
+            combineClip(logicalToDevice().map(o.region), RGN_COPY);
+        }
+        break;
+    default: break;
+    }
+}
+
+void Player::selectStock(uint32_t index)
+{
+    switch (index & 0x7FFFFFFF) {
+    case 0: dc.brush = BrushObj{0, Qt::white, 0, {}}; break;
+    case 1: dc.brush = BrushObj{0, QColor(192, 192, 192), 0, {}}; break;
+    case 2: dc.brush = BrushObj{0, QColor(128, 128, 128), 0, {}}; break;
+    case 3: dc.brush = BrushObj{0, QColor(64, 64, 64), 0, {}}; break;
+    case 4: dc.brush = BrushObj{0, Qt::black, 0, {}}; break;
+    case 5: dc.brush = BrushObj{1, Qt::black, 0, {}}; break;
+    case 6: dc.pen = PenObj{0, 0, Qt::white, 0, 0}; break;
+    case 7: dc.pen = PenObj{0, 0, Qt::black, 0, 0}; break;
+    case 8: dc.pen = PenObj{5, 0, Qt::black, 0, 0}; break;
+    case 10: case 11: case 12: case 13: case 14: case 16: case 17: dc.font = FontObj{}; break;
+    default: break;
+    }
+}
+
+// ------------------------------------------------------------------ WMF
+
+int Player::wmfAddObject(const GdiObject &o)
+{
+    int slot;
+    if (!wmfFree.empty()) {
+        slot = *wmfFree.begin();
+        wmfFree.erase(wmfFree.begin());
+        wmfObjects[size_t(slot)] = o;
+    } else if (int(wmfObjects.size()) < kMaxObjects) {
+        slot = int(wmfObjects.size());
+        wmfObjects.push_back(o);
+    } else {
+        return -1;
+    }
+    return slot;
+}
+
+FontObj readLogFont16(ByteReader &r, qsizetype end)
+{
+    FontObj f;
+    f.height = r.I16();
+    f.width = r.I16();
+    f.escapement = r.I16();
+    r.I16();  // orientation
+    f.weight = r.I16();
+    f.italic = r.U8();
+    f.underline = r.U8();
+    f.strikeOut = r.U8();
+    r.U8();  // charset
+    r.Skip(4);
+    QByteArray face;
+    while (r.Pos() < end && face.size() < 32) {
+        const char c = char(r.U8());
+        if (!c || r.Failed())
+            break;
+        face.append(c);
+    }
+    f.face = DecodeCp1252(face);
+    return f;
+}
+
+BrushObj brushFromDib(QByteArrayView dib)
+{
+    BrushObj b;
+    b.style = 5;
+    b.pattern = DecodePackedDib(dib).convertToFormat(QImage::Format_ARGB32);
+    if (b.pattern.width() > 256 || b.pattern.height() > 256)
+        b.pattern = b.pattern.copy(0, 0, std::min(b.pattern.width(), 256), std::min(b.pattern.height(), 256));
+    return b;
+}
+
+void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype recSize)
+{
+    const qsizetype end = recStart + recSize;
+    auto pt = [&](int16_t x, int16_t y) { return QPointF(x, y); };
+    switch (fn) {
+    case 0x0201: { const uint32_t c = r.U32(); if (!r.Failed()) dc.bkColor = colorRef(c); break; }
+    case 0x0102: dc.bkMode = r.U16(); break;
+    case 0x0103: dc.mapMode = r.U16(); break;
+    case 0x0104: dc.rop2 = r.U16(); break;
+    case 0x0106: dc.polyFill = r.U16(); break;
+    case 0x0107: break;  // stretch mode: our scaling is always smooth enough
+    case 0x0209: { const uint32_t c = r.U32(); if (!r.Failed()) dc.textColor = colorRef(c); break; }
+    case 0x012E: dc.textAlign = r.U16(); break;
+    case 0x020B: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) dc.winOrg = pt(x, y); break; }
+    case 0x020C: {
+        const int16_t y = r.I16(), x = r.I16();
+        if (!r.Failed() && x && y)
+            dc.winExt = pt(x, y);
+        break;
+    }
+    case 0x020F: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) dc.winOrg += pt(x, y); break; }
+    case 0x0410: {
+        const int16_t yd = r.I16(), yn = r.I16(), xd = r.I16(), xn = r.I16();
+        if (!r.Failed() && xd && yd && xn && yn)
+            dc.winExt = QPointF(dc.winExt.x() * xn / xd, dc.winExt.y() * yn / yd);
+        break;
+    }
+    case 0x020D: case 0x020E: case 0x0211: case 0x0412: break;  // the viewport is the frame
+    case 0x0214: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) moveTo(pt(x, y)); break; }
+    case 0x0213: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) lineTo(pt(x, y)); break; }
+    case 0x041B:
+    case 0x0418: {
+        const int16_t b = r.I16(), rt = r.I16(), t = r.I16(), l = r.I16();
+        if (r.Failed()) break;
+        const QRectF box(QPointF(l, t), QPointF(rt, b));
+        fn == 0x041B ? rectangle(box) : ellipse(box);
+        break;
+    }
+    case 0x061C: {
+        const int16_t h = r.I16(), w = r.I16(), b = r.I16(), rt = r.I16(), t = r.I16(), l = r.I16();
+        if (!r.Failed()) roundRect(QRectF(QPointF(l, t), QPointF(rt, b)), w, h);
+        break;
+    }
+    case 0x0817: case 0x0830: case 0x081A: {
+        const int16_t ye = r.I16(), xe = r.I16(), ys = r.I16(), xs = r.I16();
+        const int16_t b = r.I16(), rt = r.I16(), t = r.I16(), l = r.I16();
+        if (r.Failed()) break;
+        arcLike(QRectF(QPointF(l, t), QPointF(rt, b)), pt(xs, ys), pt(xe, ye),
+                fn == 0x0817 ? 0 : fn == 0x0830 ? 1 : 2);
+        break;
+    }
+    case 0x0324: case 0x0325: {
+        const int n = r.I16();
+        if (n <= 0 || !r.Has(qsizetype(n) * 4) || r.Pos() + qsizetype(n) * 4 > end) break;
+        QPolygonF poly;
+        poly.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const int16_t x = r.I16(), y = r.I16();
+            poly << pt(x, y);
+        }
+        fn == 0x0324 ? drawPolygon(poly) : drawPolyline(poly);
+        break;
+    }
+    case 0x0538: {
+        const int n = r.U16();
+        if (!r.Has(qsizetype(n) * 2)) break;
+        std::vector<int> counts(static_cast<size_t>(n));
+        qint64 total = 0;
+        for (int i = 0; i < n; ++i) {
+            counts[size_t(i)] = r.U16();
+            total += counts[size_t(i)];
+        }
+        if (r.Pos() + total * 4 > end || !r.Has(total * 4)) break;
+        std::vector<QPolygonF> polys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            polys[size_t(i)].reserve(counts[size_t(i)]);
+            for (int k = 0; k < counts[size_t(i)]; ++k) {
+                const int16_t x = r.I16(), y = r.I16();
+                polys[size_t(i)] << pt(x, y);
+            }
+        }
+        polyPolygon(polys);
+        break;
+    }
+    case 0x041F: {  // SETPIXEL
+        const uint32_t c = r.U32();
+        const int16_t y = r.I16(), x = r.I16();
+        if (r.Failed() || inPath) break;
+        applyTransform();
+        p.fillRect(QRectF(x, y, 1, 1), colorRef(c));
+        break;
+    }
+    case 0x0521: {  // TEXTOUT
+        const int n = r.I16();
+        if (n < 0 || r.Pos() + ((n + 1) & ~1) + 4 > end) break;
+        const QByteArrayView s = r.Bytes(n);
+        if (n & 1) r.Skip(1);
+        const int16_t y = r.I16(), x = r.I16();
+        if (r.Failed()) break;
+        text(pt(x, y), DecodeCp1252(s), {}, 0, {}, false);
+        break;
+    }
+    case 0x0A32: {  // EXTTEXTOUT
+        const int16_t y = r.I16(), x = r.I16();
+        const int n = r.I16();
+        const int opts = r.U16();
+        QRectF rect;
+        const bool hasRect = (opts & 6) != 0 && r.Pos() + 8 <= end;
+        if (hasRect) {
+            const int16_t l = r.I16(), t = r.I16(), rt = r.I16(), b = r.I16();
+            rect = QRectF(QPointF(l, t), QPointF(rt, b));
+        }
+        if (r.Failed() || n < 0 || r.Pos() + n > end) break;
+        const QByteArrayView s = r.Bytes(n);
+        if (n & 1) r.Skip(1);
+        std::vector<double> dx;
+        if (r.Pos() + qsizetype(n) * 2 <= end && n > 0) {
+            dx.resize(size_t(n));
+            for (int i = 0; i < n; ++i)
+                dx[size_t(i)] = r.I16();
+        }
+        if (r.Failed()) dx.clear();
+        text(pt(x, y), DecodeCp1252(s), dx, opts, rect, hasRect);
+        break;
+    }
+    case 0x001E: saveDc(); break;
+    case 0x0127: restoreDc(r.I16()); break;
+    case 0x02FA: {  // CREATEPENINDIRECT
+        GdiObject o;
+        o.kind = GdiObject::Pen;
+        const uint16_t style = r.U16();
+        const int16_t w = r.I16();
+        r.I16();
+        const uint32_t c = r.U32();
+        o.pen.style = style & 0x0F;
+        o.pen.endCap = (style >> 8) & 0x0F;
+        o.pen.join = (style >> 12) & 0x0F;
+        o.pen.width = std::abs(w);
+        o.pen.color = colorRef(c);
+        wmfAddObject(o);
+        break;
+    }
+    case 0x02FC: {  // CREATEBRUSHINDIRECT
+        GdiObject o;
+        o.kind = GdiObject::Brush;
+        o.brush.style = r.U16();
+        o.brush.color = colorRef(r.U32());
+        o.brush.hatch = r.U16();
+        if (o.brush.style == 3 || o.brush.style > 6)
+            o.brush.style = 0;  // a pattern needs a bitmap this record does not carry
+        wmfAddObject(o);
+        break;
+    }
+    case 0x0142: {  // DIBCREATEPATTERNBRUSH
+        GdiObject o;
+        o.kind = GdiObject::Brush;
+        r.U16();
+        r.U16();
+        if (r.Pos() < end)
+            o.brush = brushFromDib(d.sliced(r.Pos(), end - r.Pos()));
+        if (o.brush.pattern.isNull())
+            o.brush = BrushObj{0, Qt::black, 0, {}};
+        wmfAddObject(o);
+        break;
+    }
+    case 0x01F9: {  // CREATEPATTERNBRUSH (old bitmap): keep its place only
+        GdiObject o;
+        o.kind = GdiObject::Brush;
+        o.brush.color = Qt::gray;
+        wmfAddObject(o);
+        break;
+    }
+    case 0x02FB: {  // CREATEFONTINDIRECT
+        GdiObject o;
+        o.kind = GdiObject::Font;
+        o.font = readLogFont16(r, end);
+        wmfAddObject(o);
+        break;
+    }
+    case 0x00F7: {  // CREATEPALETTE
+        GdiObject o;
+        o.kind = GdiObject::Palette;
+        wmfAddObject(o);
+        break;
+    }
+    case 0x06FF: {  // CREATEREGION: its bounding box
+        GdiObject o;
+        o.kind = GdiObject::Region;
+        r.Skip(10);
+        const int16_t l = r.I16(), t = r.I16(), rt = r.I16(), b = r.I16();
+        if (!r.Failed())
+            o.region.addRect(QRectF(QPointF(l, t), QPointF(rt, b)).normalized());
+        wmfAddObject(o);
+        break;
+    }
+    case 0x012D: {  // SELECTOBJECT
+        const int i = r.U16();
+        if (!r.Failed() && size_t(i) < wmfObjects.size())
+            selectObject(wmfObjects[size_t(i)]);
+        break;
+    }
+    case 0x01F0: {  // DELETEOBJECT
+        const int i = r.U16();
+        if (!r.Failed() && size_t(i) < wmfObjects.size() &&
+            wmfObjects[size_t(i)].kind != GdiObject::None) {
+            wmfObjects[size_t(i)] = GdiObject{};
+            wmfFree.insert(i);
+        }
+        break;
+    }
+    case 0x012C: {  // SELECTCLIPREGION
+        const int i = r.U16();
+        if (r.Failed()) break;
+        if (size_t(i) < wmfObjects.size() && wmfObjects[size_t(i)].kind == GdiObject::Region)
+            selectObject(wmfObjects[size_t(i)]);
+        else {
+            dc.clipOn = false;
+            clipDirty = true;
+        }
+        break;
+    }
+    case 0x0416: case 0x0415: {
+        const int16_t b = r.I16(), rt = r.I16(), t = r.I16(), l = r.I16();
+        if (r.Failed()) break;
+        QPainterPath rp;
+        rp.addRect(QRectF(QPointF(l, t), QPointF(rt, b)).normalized());
+        combineClip(logicalToDevice().map(rp), fn == 0x0416 ? RGN_AND : RGN_DIFF);
+        break;
+    }
+    case 0x0220: {  // OFFSETCLIPRGN
+        const int16_t y = r.I16(), x = r.I16();
+        if (r.Failed() || !dc.clipOn) break;
+        const QTransform t = logicalToDevice();
+        const QPointF off = t.map(QPointF(x, y)) - t.map(QPointF(0, 0));
+        dc.clip.translate(off);
+        clipDirty = true;
+        break;
+    }
+    case 0x061D: {  // PATBLT
+        const uint32_t rop = r.U32();
+        const int16_t h = r.I16(), w = r.I16(), y = r.I16(), x = r.I16();
+        if (!r.Failed()) patBlt(QRectF(x, y, w, h), rop);
+        break;
+    }
+    case 0x0940: case 0x0B41: case 0x0F43: {
+        // DIBBITBLT, DIBSTRETCHBLT, STRETCHDIB.
+        const uint32_t rop = r.U32();
+        int16_t sh = 0, sw = 0, sy, sx, dh, dw, dy, dx;
+        if (fn == 0x0F43)
+            r.U16();  // colour usage
+        const bool withBitmap = fn == 0x0F43 || recSize > (fn == 0x0940 ? 24 : 28);
+        if (!withBitmap) {
+            // No bitmap: a pattern fill with the raster operation.
+            if (fn == 0x0B41) { r.I16(); r.I16(); }
+            r.I16(); r.I16(); r.I16();
+            dh = r.I16(); dw = r.I16(); dy = r.I16(); dx = r.I16();
+            if (!r.Failed()) patBlt(QRectF(dx, dy, dw, dh), rop);
+            break;
+        }
+        if (fn == 0x0940) {
+            sy = r.I16(); sx = r.I16();
+            dh = r.I16(); dw = r.I16(); dy = r.I16(); dx = r.I16();
+            sh = dh; sw = dw;
+        } else {
+            sh = r.I16(); sw = r.I16(); sy = r.I16(); sx = r.I16();
+            dh = r.I16(); dw = r.I16(); dy = r.I16(); dx = r.I16();
+        }
+        if (r.Failed() || r.Pos() >= end) break;
+        const QByteArrayView dib = d.sliced(r.Pos(), end - r.Pos());
+        TDibInfo info;
+        const QImage img = [&] {
+            (void)DecodeDib(dib, QByteArrayView(), nullptr, -1, nullptr, &info);
+            if (info.headerSize <= 0 || info.headerSize > dib.size()) return QImage();
+            return DecodeDib(dib, dib.sliced(info.headerSize));
+        }();
+        if (img.isNull()) break;
+        // Source rows count from the bottom of a bottom-up bitmap.
+        const double top = info.topDown ? sy : img.height() - sy - sh;
+        image(img, QRectF(dx, dy, dw, dh), QRectF(sx, top, sw, sh), rop);
+        break;
+    }
+    case 0x0D33: {  // SETDIBTODEV
+        r.U16();
+        const int scans = r.U16(), start = r.U16();
+        const int16_t ys = r.I16(), xs = r.I16(), h = r.I16(), w = r.I16(), yd = r.I16(), xd = r.I16();
+        (void)scans; (void)start; (void)ys;
+        if (r.Failed() || r.Pos() >= end) break;
+        const QImage img = DecodePackedDib(d.sliced(r.Pos(), end - r.Pos()));
+        if (img.isNull()) break;
+        image(img, QRectF(xd, yd, w, h), QRectF(xs, img.height() - h, w, h), 0x00CC0020);
+        break;
+    }
+    case 0x0228: {  // FILLREGION
+        const int rg = r.U16(), br = r.U16();
+        if (r.Failed() || size_t(rg) >= wmfObjects.size() || size_t(br) >= wmfObjects.size()) break;
+        if (wmfObjects[size_t(rg)].kind != GdiObject::Region || wmfObjects[size_t(br)].kind != GdiObject::Brush)
+            break;
+        const BrushObj saved = dc.brush;
+        dc.brush = wmfObjects[size_t(br)].brush;
+        fillAndStroke(wmfObjects[size_t(rg)].region, true, false);
+        dc.brush = saved;
+        break;
+    }
+    case 0x012B: {  // PAINTREGION
+        const int rg = r.U16();
+        if (!r.Failed() && size_t(rg) < wmfObjects.size() && wmfObjects[size_t(rg)].kind == GdiObject::Region)
+            fillAndStroke(wmfObjects[size_t(rg)].region, true, false);
+        break;
+    }
+    default: break;  // unknown or not drawn: skipped
+    }
+}
+
+bool Player::playWmf()
+{
+    qsizetype pos = header.placeable ? 22 : 0;
+    const uint16_t headerWords = PeekU16(d, pos + 2);
+    pos += qsizetype(headerWords) * 2;
+    dc.winOrg = header.frame.topLeft();
+    dc.winExt = QPointF(header.frame.width(), header.frame.height());
+    if (dc.winExt.x() == 0) dc.winExt.setX(1);
+    if (dc.winExt.y() == 0) dc.winExt.setY(1);
+    dc.mapMode = MM_ANISOTROPIC;
+    while (pos + 6 <= d.size()) {
+        const qint64 size = qint64(PeekU32(d, pos)) * 2;
+        const uint16_t fn = PeekU16(d, pos + 4);
+        if (fn == 0 || size < 6 || size > d.size() - pos)
+            break;
+        ByteReader r(d.sliced(0, pos + size), pos + 6);
+        wmfRecord(fn, r, pos, size);
+        pos += size;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ EMF
+
+std::vector<QPointF> emfPoints(ByteReader &r, qsizetype count, bool small, qsizetype end)
+{
+    std::vector<QPointF> pts;
+    const qsizetype each = small ? 4 : 8;
+    if (count <= 0 || count > (end - r.Pos()) / each)
+        return pts;
+    pts.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        if (small) {
+            const int16_t x = r.I16(), y = r.I16();
+            pts.emplace_back(x, y);
+        } else {
+            const int32_t x = r.I32(), y = r.I32();
+            pts.emplace_back(x, y);
+        }
+    }
+    return pts;
+}
+
+QPainterPath regionFromRgnData(QByteArrayView data)
+{
+    QPainterPath path;
+    ByteReader r(data);
+    const uint32_t hdr = r.U32();
+    r.U32();
+    const uint32_t count = r.U32();
+    if (r.Failed() || hdr < 32)
+        return path;
+    r.Seek(hdr);
+    const uint32_t maxRects = uint32_t(std::min<qsizetype>(r.Remaining() / 16, 20000));
+    for (uint32_t i = 0; i < count && i < maxRects; ++i) {
+        const int32_t l = r.I32(), t = r.I32(), rt = r.I32(), b = r.I32();
+        path.addRect(QRectF(QPointF(l, t), QPointF(rt, b)).normalized());
+    }
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
+void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
+{
+    const qsizetype end = rec.size();
+    auto point = [&] { const int32_t x = r.I32(), y = r.I32(); return QPointF(x, y); };
+    auto rectl = [&] {
+        const int32_t l = r.I32(), t = r.I32(), rt = r.I32(), b = r.I32();
+        return QRectF(QPointF(l, t), QPointF(rt, b));
+    };
+    // Inclusive-exclusive: a GDI box ends one unit before its right edge.
+    auto dibAt = [&](uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits) -> QImage {
+        if (!cbBmi || offBmi > uint32_t(end) || cbBmi > uint32_t(end) - offBmi || offBits > uint32_t(end) ||
+            cbBits > uint32_t(end) - offBits)
+            return {};
+        return DecodeDib(rec.sliced(offBmi, cbBmi), rec.sliced(offBits, cbBits));
+    };
+    switch (type) {
+    case 2: case 3: case 4: case 5: case 6: case 85: case 86: case 87: case 88: case 89: {
+        rectl();  // bounds
+        const uint32_t n = r.U32();
+        const bool small = type >= 85;
+        const auto pts = emfPoints(r, qsizetype(n), small, end);
+        if (pts.empty()) break;
+        QPolygonF poly(pts.begin(), pts.end());
+        const int kind = small ? int(type) - 83 : int(type);  // 2..6
+        switch (kind) {
+        case 2: polyBezier(poly, false); break;
+        case 3: drawPolygon(poly); break;
+        case 4: drawPolyline(poly); break;
+        case 5: polyBezier(poly, true); break;
+        case 6:
+            for (const QPointF &q : poly)
+                lineTo(q);
+            break;
+        default: break;
+        }
+        break;
+    }
+    case 7: case 8: case 90: case 91: {
+        rectl();
+        const uint32_t nPolys = r.U32();
+        const uint32_t total = r.U32();
+        const bool small = type >= 90;
+        if (r.Failed() || nPolys == 0 || nPolys > uint32_t(end / 4) || !r.Has(qsizetype(nPolys) * 4)) break;
+        std::vector<uint32_t> counts(nPolys);
+        uint64_t sum = 0;
+        for (auto &c : counts) {
+            c = r.U32();
+            sum += c;
+        }
+        if (sum != total) break;
+        const auto pts = emfPoints(r, qsizetype(total), small, end);
+        if (pts.size() != total) break;
+        std::vector<QPolygonF> polys(nPolys);
+        size_t k = 0;
+        for (uint32_t i = 0; i < nPolys; ++i)
+            for (uint32_t j = 0; j < counts[i]; ++j)
+                polys[i] << pts[k++];
+        if (type == 8 || type == 91) {
+            polyPolygon(polys);
+        } else {
+            for (const auto &poly : polys)
+                drawPolyline(poly);
+        }
+        break;
+    }
+    case 9: { const int32_t x = r.I32(), y = r.I32(); if (!r.Failed() && x && y) dc.winExt = QPointF(x, y); transformDirty = true; break; }
+    case 10: { const QPointF q = point(); if (!r.Failed()) dc.winOrg = q; break; }
+    case 11: { const int32_t x = r.I32(), y = r.I32(); if (!r.Failed() && x && y) dc.vpExt = QPointF(x, y); break; }
+    case 12: { const QPointF q = point(); if (!r.Failed()) dc.vpOrg = q; break; }
+    case 31: case 32: {
+        const int32_t xn = r.I32(), xd = r.I32(), yn = r.I32(), yd = r.I32();
+        if (r.Failed() || !xn || !xd || !yn || !yd) break;
+        QPointF &e = type == 31 ? dc.vpExt : dc.winExt;
+        const QPointF ne(e.x() * xn / xd, e.y() * yn / yd);
+        if (ne.x() && ne.y() && isSane(ne.x()) && isSane(ne.y()))
+            e = ne;
+        break;
+    }
+    case 14: break;  // EOF handled by the loop
+    case 15: {  // SETPIXELV
+        const QPointF q = point();
+        const uint32_t c = r.U32();
+        if (r.Failed() || inPath) break;
+        applyTransform();
+        p.fillRect(QRectF(q, QSizeF(1, 1)), colorRef(c));
+        break;
+    }
+    case 17: dc.mapMode = int(r.U32()); break;
+    case 18: dc.bkMode = int(r.U32()); break;
+    case 19: dc.polyFill = int(r.U32()); break;
+    case 20: dc.rop2 = int(r.U32()); break;
+    case 22: dc.textAlign = int(r.U32()); break;
+    case 24: { const uint32_t c = r.U32(); if (!r.Failed()) dc.textColor = colorRef(c); break; }
+    case 25: { const uint32_t c = r.U32(); if (!r.Failed()) dc.bkColor = colorRef(c); break; }
+    case 26: {  // OFFSETCLIPRGN
+        const QPointF q = point();
+        if (r.Failed() || !dc.clipOn) break;
+        const QTransform t = logicalToDevice();
+        dc.clip.translate(t.map(q) - t.map(QPointF(0, 0)));
+        clipDirty = true;
+        break;
+    }
+    case 27: { const QPointF q = point(); if (!r.Failed()) moveTo(q); break; }
+    case 54: { const QPointF q = point(); if (!r.Failed()) lineTo(q); break; }
+    case 29: case 30: {
+        const QRectF box = rectl();
+        if (r.Failed()) break;
+        QPainterPath rp;
+        rp.addRect(box.normalized());
+        combineClip(logicalToDevice().map(rp), type == 30 ? RGN_AND : RGN_DIFF);
+        break;
+    }
+    case 33: saveDc(); break;
+    case 34: restoreDc(r.I32()); break;
+    case 35: case 36: {
+        const double m11 = r.F32(), m12 = r.F32(), m21 = r.F32(), m22 = r.F32(), dx = r.F32(), dy = r.F32();
+        const uint32_t mode = type == 36 ? r.U32() : 4;
+        if (r.Failed() || !isSane(m11) || !isSane(m12) || !isSane(m21) || !isSane(m22) || !isSane(dx) ||
+            !isSane(dy))
+            break;
+        const QTransform x(m11, m12, m21, m22, dx, dy);
+        QTransform w = dc.world;
+        switch (mode) {
+        case 1: w = QTransform(); break;
+        case 2: w = x * dc.world; break;
+        case 3: w = dc.world * x; break;
+        case 4: w = x; break;
+        default: break;
+        }
+        if (w.isInvertible())
+            dc.world = w;
+        break;
+    }
+    case 37: {
+        const uint32_t ih = r.U32();
+        if (r.Failed()) break;
+        if (ih & 0x80000000u) {
+            selectStock(ih);
+        } else {
+            auto it = emfObjects.find(ih);
+            if (it != emfObjects.end())
+                selectObject(it->second);
+        }
+        break;
+    }
+    case 38: {  // CREATEPEN
+        const uint32_t ih = r.U32();
+        GdiObject o;
+        o.kind = GdiObject::Pen;
+        const uint32_t style = r.U32();
+        const int32_t w = r.I32();
+        r.I32();
+        o.pen.color = colorRef(r.U32());
+        o.pen.style = int(style & 0x0F);
+        o.pen.endCap = int((style >> 8) & 0x0F);
+        o.pen.join = int((style >> 12) & 0x0F);
+        o.pen.width = std::abs(double(w));
+        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        break;
+    }
+    case 95: {  // EXTCREATEPEN
+        const uint32_t ih = r.U32();
+        r.Skip(16);
+        const uint32_t style = r.U32();
+        const uint32_t w = r.U32();
+        const uint32_t brushStyle = r.U32();
+        const uint32_t c = r.U32();
+        GdiObject o;
+        o.kind = GdiObject::Pen;
+        o.pen.style = brushStyle == 1 ? 5 : int(style & 0x0F);
+        o.pen.endCap = int((style >> 8) & 0x0F);
+        o.pen.join = int((style >> 12) & 0x0F);
+        // A cosmetic pen is one pixel whatever its width says.
+        o.pen.width = (style & 0x10000) ? double(std::min<uint32_t>(w, 1u << 24)) : 0;
+        o.pen.color = colorRef(c);
+        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        break;
+    }
+    case 39: {  // CREATEBRUSHINDIRECT
+        const uint32_t ih = r.U32();
+        GdiObject o;
+        o.kind = GdiObject::Brush;
+        o.brush.style = int(r.U32());
+        o.brush.color = colorRef(r.U32());
+        o.brush.hatch = int(r.U32());
+        if (o.brush.style == 3 || o.brush.style > 6) o.brush.style = 0;
+        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        break;
+    }
+    case 93: case 94: {  // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
+        const uint32_t ih = r.U32();
+        r.U32();
+        const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+        if (r.Failed()) break;
+        GdiObject o;
+        o.kind = GdiObject::Brush;
+        o.brush.style = 5;
+        o.brush.pattern = dibAt(offBmi, cbBmi, offBits, cbBits);
+        if (o.brush.pattern.width() > 256 || o.brush.pattern.height() > 256)
+            o.brush.pattern = o.brush.pattern.copy(0, 0, 256, 256);
+        if (o.brush.pattern.isNull()) o.brush = BrushObj{0, Qt::black, 0, {}};
+        else o.brush.pattern = o.brush.pattern.convertToFormat(QImage::Format_ARGB32);
+        if (emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        break;
+    }
+    case 82: {  // EXTCREATEFONTINDIRECTW
+        const uint32_t ih = r.U32();
+        GdiObject o;
+        o.kind = GdiObject::Font;
+        o.font.height = r.I32();
+        o.font.width = r.I32();
+        o.font.escapement = r.I32();
+        r.I32();
+        o.font.weight = r.I32();
+        o.font.italic = r.U8();
+        o.font.underline = r.U8();
+        o.font.strikeOut = r.U8();
+        r.Skip(5);
+        QString face;
+        for (int i = 0; i < 32 && r.Has(2); ++i) {
+            const char16_t ch = r.U16();
+            if (!ch) break;
+            face.append(QChar(ch));
+        }
+        o.font.face = face;
+        if (o.font.height == INT32_MIN) o.font.height = 0;
+        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        break;
+    }
+    case 49: {  // CREATEPALETTE
+        const uint32_t ih = r.U32();
+        GdiObject o;
+        o.kind = GdiObject::Palette;
+        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        break;
+    }
+    case 40: { const uint32_t ih = r.U32(); if (!r.Failed()) emfObjects.erase(ih); break; }
+    case 42: case 43: { const QRectF b = rectl(); if (!r.Failed()) type == 43 ? rectangle(b) : ellipse(b); break; }
+    case 44: {
+        const QRectF b = rectl();
+        const int32_t w = r.I32(), h = r.I32();
+        if (!r.Failed()) roundRect(b, w, h);
+        break;
+    }
+    case 45: case 46: case 47: case 55: {
+        const QRectF b = rectl();
+        const QPointF s = point(), e = point();
+        if (!r.Failed()) arcLike(b, s, e, type == 45 ? 0 : type == 46 ? 1 : type == 47 ? 2 : 3);
+        break;
+    }
+    case 41: {  // ANGLEARC
+        const QPointF c = point();
+        const uint32_t radius = r.U32();
+        const double start = r.F32(), sweep = r.F32();
+        if (r.Failed() || !isSane(start) || !isSane(sweep) || radius > (1u << 30)) break;
+        const QRectF box(c.x() - radius, c.y() - radius, 2.0 * radius, 2.0 * radius);
+        QPainterPath s(dc.cur);
+        QPainterPath a;
+        a.arcMoveTo(box, start);
+        s.lineTo(a.currentPosition());
+        s.arcTo(box, start, sweep);
+        dc.cur = s.currentPosition();
+        if (inPath) path.connectPath(s);
+        else fillAndStroke(s, false, true);
+        break;
+    }
+    case 57: dc.arcDirection = int(r.U32()); break;
+    case 59: inPath = true; path = QPainterPath(); break;
+    case 60: inPath = false; break;
+    case 61: if (inPath || !path.isEmpty()) path.closeSubpath(); break;
+    case 68: inPath = false; path = QPainterPath(); break;
+    case 62: case 63: case 64: {
+        inPath = false;
+        const QPainterPath s = path;
+        path = QPainterPath();
+        fillAndStroke(s, type != 64, type != 62);
+        break;
+    }
+    case 67: {  // SELECTCLIPPATH
+        const uint32_t mode = r.U32();
+        inPath = false;
+        QPainterPath s = path;
+        path = QPainterPath();
+        s.setFillRule(dc.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+        if (!r.Failed())
+            combineClip(logicalToDevice().map(s), int(mode));
+        break;
+    }
+    case 75: {  // EXTSELECTCLIPRGN
+        const uint32_t cb = r.U32();
+        const uint32_t mode = r.U32();
+        if (r.Failed()) break;
+        if (cb == 0 || cb > uint32_t(r.Remaining())) {
+            if (mode == RGN_COPY) {
+                dc.clipOn = false;
+                clipDirty = true;
+            }
+            break;
+        }
+        const QPainterPath region = regionFromRgnData(rec.sliced(r.Pos(), cb));
+        combineClip(deviceToFinal().map(region), int(mode));
+        break;
+    }
+    case 71: case 74: {  // FILLRGN, PAINTRGN
+        rectl();
+        const uint32_t cb = r.U32();
+        uint32_t ih = 0;
+        if (type == 71) ih = r.U32();
+        if (r.Failed() || cb > uint32_t(r.Remaining())) break;
+        const QPainterPath region = regionFromRgnData(rec.sliced(r.Pos(), cb));
+        const BrushObj saved = dc.brush;
+        if (type == 71) {
+            if (ih & 0x80000000u) selectStock(ih);
+            else if (auto it = emfObjects.find(ih); it != emfObjects.end() && it->second.kind == GdiObject::Brush)
+                dc.brush = it->second.brush;
+        }
+        // Region rectangles are device units: draw them through the
+        // device mapping alone.
+        const QTransform world = dc.world;
+        const QTransform page = pageTransform();
+        bool ok = true;
+        const QTransform inv = (world * page).inverted(&ok);
+        if (ok) fillAndStroke(inv.map(region), true, false);
+        dc.brush = saved;
+        break;
+    }
+    case 76: case 77: case 114: {  // BITBLT, STRETCHBLT, ALPHABLEND
+        rectl();
+        const int32_t xd = r.I32(), yd = r.I32(), cxd = r.I32(), cyd = r.I32();
+        const uint32_t rop = r.U32();
+        const int32_t xs = r.I32(), ys = r.I32();
+        r.Skip(24);  // source transform
+        r.U32();     // source background
+        r.U32();     // usage
+        const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+        int32_t cxs = cxd, cys = cyd;
+        if (type != 76) { cxs = r.I32(); cys = r.I32(); }
+        if (r.Failed()) break;
+        if (!cbBmi) {
+            if (type == 76) patBlt(QRectF(xd, yd, cxd, cyd), rop);
+            break;
+        }
+        QImage img = dibAt(offBmi, cbBmi, offBits, cbBits);
+        if (img.isNull()) break;
+        if (type == 114) {
+            const int constAlpha = int((rop >> 16) & 0xFF);
+            const bool perPixel = (rop >> 24) & 1;
+            img = img.convertToFormat(perPixel ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+            if (perPixel) img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+            QImage faded(img.size(), QImage::Format_ARGB32_Premultiplied);
+            faded.fill(Qt::transparent);
+            {
+                QPainter fp(&faded);
+                fp.setOpacity(constAlpha / 255.0);
+                fp.drawImage(0, 0, img);
+            }
+            image(faded, QRectF(xd, yd, cxd, cyd), QRectF(xs, ys, cxs, cys), 0x00CC0020);
+            break;
+        }
+        image(img, QRectF(xd, yd, cxd, cyd), QRectF(xs, ys, cxs, cys), rop);
+        break;
+    }
+    case 80: case 81: {  // SETDIBITSTODEVICE, STRETCHDIBITS
+        rectl();
+        const int32_t xd = r.I32(), yd = r.I32(), xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
+        const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+        r.U32();  // usage
+        uint32_t rop = 0x00CC0020;
+        int32_t cxd = cxs, cyd = cys;
+        if (type == 81) {
+            rop = r.U32();
+            cxd = r.I32();
+            cyd = r.I32();
+        }
+        if (r.Failed()) break;
+        if (!cbBmi) {
+            patBlt(QRectF(xd, yd, cxd, cyd), rop);
+            break;
+        }
+        const QImage img = dibAt(offBmi, cbBmi, offBits, cbBits);
+        if (img.isNull()) break;
+        const bool topDown = int32_t(PeekU32(rec, offBmi + 8)) < 0;
+        const double top = topDown ? ys : img.height() - ys - cys;
+        image(img, QRectF(xd, yd, cxd, cyd), QRectF(xs, top, cxs, cys), rop);
+        break;
+    }
+    case 83: case 84: {  // EXTTEXTOUTA, EXTTEXTOUTW
+        rectl();
+        r.U32();  // graphics mode
+        r.F32();
+        r.F32();
+        const QPointF ref = point();
+        const uint32_t n = r.U32();
+        const uint32_t offString = r.U32();
+        const uint32_t opts = r.U32();
+        const QRectF rect = rectl();
+        const uint32_t offDx = r.U32();
+        if (r.Failed() || n > 100000) break;
+        const qsizetype charBytes = type == 84 ? 2 : 1;
+        if (offString > uint32_t(end) || qint64(n) * charBytes > end - qint64(offString)) break;
+        QString str;
+        if (type == 84) {
+            str.resize(n);
+            for (uint32_t i = 0; i < n; ++i)
+                str[i] = QChar(PeekU16(rec, offString + 2 * i));
+        } else {
+            str = DecodeCp1252(rec.sliced(offString, n));
+        }
+        std::vector<double> dx;
+        if (offDx && offDx <= uint32_t(end) && qint64(n) * 4 <= end - qint64(offDx)) {
+            dx.resize(n);
+            for (uint32_t i = 0; i < n; ++i)
+                dx[i] = int32_t(PeekU32(rec, offDx + 4 * i));
+            // ETO_PDY: pairs of horizontal and vertical spacing.
+            if (opts & 0x2000) {
+                if (qint64(n) * 8 > end - qint64(offDx)) dx.clear();
+                else for (uint32_t i = 0; i < n; ++i) dx[i] = int32_t(PeekU32(rec, offDx + 8 * i));
+            }
+        }
+        const bool useRect = !(opts & 0x100) && rect.width() != 0 && rect.height() != 0;  // ETO_NO_RECT
+        text(ref, str, dx, int(opts), rect, useRect);
+        break;
+    }
+    default: break;  // unknown or not drawn: skipped
+    }
+}
+
+bool Player::playEmf()
+{
+    // Reference device pixels per millimetre.
+    const int32_t devW = int32_t(PeekU32(d, 72)), devH = int32_t(PeekU32(d, 76));
+    const int32_t mmW = int32_t(PeekU32(d, 80)), mmH = int32_t(PeekU32(d, 84));
+    if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0)
+        devPerMm = QPointF(double(devW) / mmW, double(devH) / mmH);
+    qsizetype pos = 0;
+    while (pos + 8 <= d.size()) {
+        const uint32_t type = PeekU32(d, pos);
+        const uint32_t size = PeekU32(d, pos + 4);
+        if (size < 8 || size > uint32_t(d.size() - pos))
+            break;
+        if (type == 14)
+            break;
+        const QByteArrayView rec = d.sliced(pos, size);
+        ByteReader r(rec, 8);
+        if (type != 1)
+            emfRecord(type, r, rec);
+        pos += size;
+    }
+    return true;
+}
+
+bool Player::Run()
+{
+    if (!ReadMetafileHeader(d, &header))
+        return false;
+    emf = header.enhanced;
+    if (header.frame.width() == 0 || header.frame.height() == 0 || target.width() == 0 ||
+        target.height() == 0)
+        return true;
+    base = p.worldTransform();
+    toTarget = QTransform::fromTranslate(-header.frame.left(), -header.frame.top()) *
+               QTransform::fromScale(target.width() / header.frame.width(),
+                                     target.height() / header.frame.height()) *
+               QTransform::fromTranslate(target.left(), target.top());
+    if (!emf) {
+        // The WMF's window maps onto its frame; the frame onto the target.
+    }
+    if (QPaintEngine *e = p.paintEngine()) {
+        rasterOps = e->hasFeature(QPaintEngine::RasterOpModes);
+        blendModes = e->hasFeature(QPaintEngine::BlendModes);
+    }
+    p.save();  // the caller's state
+    p.save();  // the clip level, renewed by applyClip
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const bool ok = emf ? playEmf() : playWmf();
+    p.restore();
+    p.restore();
+    return ok;
+}
+
+}  // namespace
+
+bool ReadMetafileHeader(QByteArrayView d, TMetafileHeader *out, QString *error)
+{
+    TMetafileHeader h;
+    if (d.size() >= 88 && PeekU32(d, 0) == 1 && PeekU32(d, 40) == kEmfSignature) {
+        h.enhanced = true;
+        const uint32_t size = PeekU32(d, 4);
+        if (size < 88 || size > uint32_t(d.size())) {
+            setError(error, QStringLiteral("Invalid metafile header"));
+            return false;
+        }
+        ByteReader r(d, 8);
+        const int32_t bl = r.I32(), bt = r.I32(), br = r.I32(), bb = r.I32();
+        const int32_t fl = r.I32(), ft = r.I32(), fr = r.I32(), fb = r.I32();
+        h.recordCount = PeekU32(d, 52);
+        const int32_t devW = int32_t(PeekU32(d, 72)), devH = int32_t(PeekU32(d, 76));
+        const int32_t mmW = int32_t(PeekU32(d, 80)), mmH = int32_t(PeekU32(d, 84));
+        const double fw = double(fr) - fl, fh = double(fb) - ft;
+        if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0 && fw > 0 && fh > 0) {
+            const double kx = double(devW) / (mmW * 100.0), ky = double(devH) / (mmH * 100.0);
+            h.frame = QRectF(fl * kx, ft * ky, fw * kx, fh * ky);
+            h.widthInches = fw / 2540.0;
+            h.heightInches = fh / 2540.0;
+        } else {
+            h.frame = QRectF(QPointF(bl, bt), QPointF(double(br) + 1, double(bb) + 1));
+        }
+        if (!isSane(h.frame.left()) || !isSane(h.frame.top()) || !isSane(h.frame.width()) ||
+            !isSane(h.frame.height())) {
+            setError(error, QStringLiteral("Invalid metafile header"));
+            return false;
+        }
+    } else {
+        qsizetype pos = 0;
+        if (d.size() >= 22 && PeekU32(d, 0) == kPlaceableKey) {
+            h.placeable = true;
+            const int16_t l = int16_t(PeekU16(d, 6)), t = int16_t(PeekU16(d, 8));
+            const int16_t r = int16_t(PeekU16(d, 10)), b = int16_t(PeekU16(d, 12));
+            int inch = PeekU16(d, 14);
+            if (inch == 0)
+                inch = 1440;
+            h.frame = QRectF(QPointF(l, t), QPointF(r, b)).normalized();
+            h.widthInches = h.frame.width() / inch;
+            h.heightInches = h.frame.height() / inch;
+            pos = 22;
+        }
+        const uint16_t type = PeekU16(d, pos), headerWords = PeekU16(d, pos + 2);
+        if (d.size() < pos + 18 || (type != 1 && type != 2) || headerWords != 9) {
+            setError(error, QStringLiteral("Invalid metafile"));
+            return false;
+        }
+        if (!h.placeable) {
+            // The first window the file sets is its frame.
+            qsizetype p = pos + 18;
+            QPointF org(0, 0);
+            bool haveExt = false;
+            for (int n = 0; p + 6 <= d.size() && n < 4096; ++n) {
+                const qint64 size = qint64(PeekU32(d, p)) * 2;
+                const uint16_t fn = PeekU16(d, p + 4);
+                if (fn == 0 || size < 6 || size > d.size() - p)
+                    break;
+                if (fn == 0x020B && size >= 10)
+                    org = QPointF(int16_t(PeekU16(d, p + 8)), int16_t(PeekU16(d, p + 6)));
+                if (fn == 0x020C && size >= 10) {
+                    const int16_t ey = int16_t(PeekU16(d, p + 6)), ex = int16_t(PeekU16(d, p + 8));
+                    if (ex && ey) {
+                        h.frame = QRectF(org, QSizeF(ex, ey));
+                        haveExt = true;
+                        break;
+                    }
+                }
+                p += size;
+            }
+            if (!haveExt)
+                h.frame = QRectF(0, 0, 1000, 1000);
+        }
+        h.recordCount = 0;
+    }
+    if (out)
+        *out = h;
+    return true;
+}
+
+bool PlayMetafile(QPainter &painter, QByteArrayView bytes, const QRectF &target)
+{
+    if (!painter.isActive())
+        return false;
+    Player player(painter, bytes, target);
+    return player.Run();
+}

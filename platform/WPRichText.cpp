@@ -1,0 +1,646 @@
+#include "platform/WPRichText.h"
+
+#include "platform/Report.h"
+#include "platform/RtfDocument.h"
+#include "platform/RtfReader.h"
+#include "platform/RtfWriter.h"
+#include "platform/ScreenInfo.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <algorithm>
+
+namespace {
+
+const char *const kRtfMimeTypes[] = {"text/rtf", "application/rtf", "Rich Text Format"};
+
+// The painted document as a picture: a reference to the laid-out document,
+// drawn at whatever size it is stretched to.
+class TRtfGraphic : public TGraphic {
+public:
+    TRtfGraphic(std::shared_ptr<QTextDocument> doc, int w, int h, double scale, double widthRef,
+                double heightRef, QPointF marginRef)
+        : m_doc(std::move(doc)), m_w(w), m_h(h), m_scale(scale), m_widthRef(widthRef),
+          m_heightRef(heightRef), m_margin(marginRef)
+    {
+    }
+    bool Empty() const override { return !m_doc || m_w <= 0 || m_h <= 0; }
+    int Width() const override { return m_w; }
+    int Height() const override { return m_h; }
+    void Draw(QPainter &painter, const QRectF &target) const override
+    {
+        if (Empty() || target.isEmpty())
+            return;
+        painter.save();
+        painter.setClipRect(target, Qt::IntersectClip);
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / m_w, target.height() / m_h);
+        painter.translate(m_margin * m_scale);
+        PaintRtfDocument(painter, *m_doc, m_widthRef, m_scale, m_heightRef);
+        painter.restore();
+    }
+
+private:
+    std::shared_ptr<QTextDocument> m_doc;
+    int m_w, m_h;
+    double m_scale, m_widthRef, m_heightRef;
+    QPointF m_margin;
+};
+
+// The editable text without the dashed focus frame of the plain item.
+class TextItem : public QGraphicsTextItem {
+public:
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        QStyleOptionGraphicsItem opt(*option);
+        opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+        QGraphicsTextItem::paint(painter, &opt, widget);
+    }
+};
+
+} // namespace
+
+TWPRichText::TWPRichText(QWidget *parent) : QWidget(parent)
+{
+    m_doc = m_text.SharedDocumentPtr();
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+}
+
+TWPRichText::~TWPRichText()
+{
+    // The view's item refers to the document: let it go first.
+    delete m_view;
+    m_view = nullptr;
+    m_item = nullptr;
+    delete m_scene;
+    m_scene = nullptr;
+}
+
+// ---- Document ----
+
+void TWPRichText::SetRtfText(const TWPRTFTextIo &text)
+{
+    m_loading = true;
+    m_text = text;
+    m_modified = false;
+    m_writtenValid = false;
+    if (m_item) {
+        std::shared_ptr<QTextDocument> copy(text.CloneDocument().release());
+        std::shared_ptr<QTextDocument> old = m_doc;
+        m_doc = copy;
+        m_own = true;
+        connect(m_doc.get(), &QTextDocument::contentsChanged, this, &TWPRichText::documentChanged);
+        attachDocument();
+        old.reset();
+    } else {
+        m_doc = text.SharedDocumentPtr();
+        m_own = false;
+    }
+    m_loading = false;
+    emit CurrentCharFormatChanged(CurrentCharFormat());
+}
+
+TWPRTFTextIo TWPRichText::GetRtfText() const
+{
+    if (!m_modified)
+        return m_text;
+    if (!m_writtenValid) {
+        m_written.SetDocument(*m_doc);
+        m_writtenValid = true;
+    }
+    return m_written;
+}
+
+void TWPRichText::Clear() { SetRtfText(TWPRTFTextIo()); }
+
+bool TWPRichText::IsEmpty() const { return !m_doc || IsRtfDocumentEmpty(*m_doc); }
+
+QTextDocument *TWPRichText::Document()
+{
+    detach();
+    return m_doc.get();
+}
+
+int TWPRichText::TextLength() const { return m_doc ? m_doc->characterCount() - 1 : 0; }
+
+void TWPRichText::detach()
+{
+    if (m_own)
+        return;
+    std::shared_ptr<QTextDocument> copy(
+        (m_doc ? CloneRtfDocument(*m_doc) : NewRtfDocument()).release());
+    copy->setUndoRedoEnabled(true);
+    m_doc = copy;
+    m_own = true;
+    connect(m_doc.get(), &QTextDocument::contentsChanged, this, &TWPRichText::documentChanged);
+    if (m_item)
+        attachDocument();
+}
+
+void TWPRichText::documentChanged()
+{
+    if (m_loading)
+        return;
+    m_modified = true;
+    m_writtenValid = false;
+    emit Changed();
+    if (m_item)
+        updateLayout();
+}
+
+// ---- Page and zoom ----
+
+void TWPRichText::SetPageSize(int widthTwips, int heightTwips)
+{
+    m_pageWidth = std::clamp(widthTwips, 1, 31680 * 4);
+    m_pageHeight = std::clamp(heightTwips, 1, 31680 * 4);
+    updateLayout();
+}
+
+void TWPRichText::SetMargins(int left, int top, int right, int bottom)
+{
+    m_margins[0] = std::max(0, left);
+    m_margins[1] = std::max(0, top);
+    m_margins[2] = std::max(0, right);
+    m_margins[3] = std::max(0, bottom);
+    updateLayout();
+}
+
+void TWPRichText::SetZooming(int percent)
+{
+    m_zoom = std::clamp(percent, 1, 1000);
+    updateLayout();
+}
+
+void TWPRichText::SetWordWrap(bool on)
+{
+    m_wordWrap = on;
+    updateLayout();
+}
+
+double TWPRichText::ZoomScale() const
+{
+    return m_zoom / 100.0 * ScreenPixelsPerInch() / double(RtfReferencePPI);
+}
+
+double TWPRichText::layoutWidth(double areaWidthPx) const
+{
+    const double margins = TwipsToReference(m_margins[0] + m_margins[2]);
+    const double w = m_wordWrap ? areaWidthPx / ZoomScale() - margins
+                                : TwipsToReference(m_pageWidth) - margins;
+    return std::max(1.0, w);
+}
+
+double TWPRichText::LayoutWidthFor(double widthPx) const { return layoutWidth(widthPx); }
+
+// ---- Painting ----
+
+void TWPRichText::PaintTo(QPainter &painter, const QRectF &area) const
+{
+    if (!m_doc || area.isEmpty())
+        return;
+    const double k = ZoomScale();
+    const double widthRef = layoutWidth(area.width());
+    double heightRef = area.height() / k - TwipsToReference(m_margins[1]);
+    if (!m_wordWrap)
+        heightRef = std::min(heightRef, TwipsToReference(m_pageHeight - m_margins[1] - m_margins[3]));
+    if (heightRef <= 0)
+        return;
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.translate(area.topLeft() +
+                      QPointF(TwipsToReference(m_margins[0]), TwipsToReference(m_margins[1])) * k);
+    PaintRtfDocument(painter, *m_doc, widthRef, k, heightRef);
+    painter.restore();
+    if (m_item && std::abs(m_item->textWidth() - m_doc->textWidth()) > 1e-6)
+        const_cast<TWPRichText *>(this)->updateLayout();
+}
+
+void TWPRichText::PaintTo(TCanvas &canvas, const TRect &area) const
+{
+    if (QPainter *p = canvas.Painter())
+        PaintTo(*p, QRectF(area.Left, area.Top, area.Width(), area.Height()));
+}
+
+std::unique_ptr<TGraphic> TWPRichText::CreateMetafile() const
+{
+    return CreateMetafile(width(), height());
+}
+
+std::unique_ptr<TGraphic> TWPRichText::CreateMetafile(int w, int h) const
+{
+    if (!m_doc)
+        return {};
+    // An edited document may change after this call; the picture keeps
+    // the text as it is now.
+    std::shared_ptr<QTextDocument> doc = m_doc;
+    if (m_own)
+        doc.reset(CloneRtfDocument(*m_doc).release());
+    const double k = ZoomScale();
+    double heightRef = h / k - TwipsToReference(m_margins[1]);
+    if (!m_wordWrap)
+        heightRef = std::min(heightRef, TwipsToReference(m_pageHeight - m_margins[1] - m_margins[3]));
+    return std::make_unique<TRtfGraphic>(
+        doc, w, h, k, layoutWidth(w), std::max(0.001, heightRef),
+        QPointF(TwipsToReference(m_margins[0]), TwipsToReference(m_margins[1])));
+}
+
+void TWPRichText::PrintTo(TBaseReport &report, const TRect &device) const
+{
+    const std::unique_ptr<TGraphic> g = CreateMetafile();
+    if (g)
+        report.StretchDrawDevice(device, *g);
+}
+
+// ---- Editor ----
+
+void TWPRichText::ensureEditor()
+{
+    if (m_view)
+        return;
+    m_scene = new QGraphicsScene(this);
+    m_view = new QGraphicsView(m_scene, this);
+    m_view->setGeometry(rect());
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    m_view->setBackgroundBrush(Qt::white);
+    m_view->setAcceptDrops(m_acceptDrops);
+    m_view->viewport()->setAcceptDrops(m_acceptDrops);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    m_item = new TextItem;
+    m_item->setTextInteractionFlags(m_readOnly ? Qt::TextSelectableByMouse |
+                                                     Qt::TextSelectableByKeyboard
+                                               : Qt::TextEditorInteraction);
+    m_item->setAcceptDrops(m_acceptDrops);
+    m_scene->addItem(m_item);
+    setFocusProxy(m_view);
+    detach();
+    attachDocument();
+    m_view->show();
+}
+
+void TWPRichText::attachDocument()
+{
+    if (!m_item)
+        return;
+    m_item->setDocument(m_doc.get());
+    PrepareRtfDocument(*m_doc);
+    m_doc->setUndoRedoEnabled(true);
+    m_item->setFocus();
+    updateLayout();
+}
+
+void TWPRichText::updateLayout()
+{
+    if (!m_item || !m_view)
+        return;
+    const double k = ZoomScale();
+    m_view->setTransform(QTransform::fromScale(k, k));
+    const double w = layoutWidth(width());
+    if (std::abs(m_item->textWidth() - w) > 1e-6)
+        m_item->setTextWidth(w);
+    m_item->setPos(TwipsToReference(m_margins[0]), TwipsToReference(m_margins[1]));
+    const double docH = m_doc->size().height() + TwipsToReference(m_margins[1] + m_margins[3]);
+    m_scene->setSceneRect(0, 0, std::max(w, width() / k), std::max(docH, height() / k));
+    ensureCaretVisible();
+}
+
+void TWPRichText::ensureCaretVisible()
+{
+    if (!m_item || !m_view)
+        return;
+    const QTextCursor c = m_item->textCursor();
+    const QTextBlock block = c.block();
+    QTextLayout *layout = block.layout();
+    if (!layout)
+        return;
+    const QTextLine line = layout->lineForTextPosition(c.positionInBlock());
+    if (!line.isValid())
+        return;
+    const QPointF origin =
+        m_doc->documentLayout()->blockBoundingRect(block).topLeft() + m_item->pos();
+    const QRectF r(origin.x() + line.cursorToX(c.positionInBlock()), origin.y() + line.y(), 1,
+                   line.height());
+    m_view->ensureVisible(r, 0, 0);
+}
+
+void TWPRichText::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_view) {
+        m_view->setGeometry(rect());
+        updateLayout();
+    }
+}
+
+void TWPRichText::showEvent(QShowEvent *event)
+{
+    ensureEditor();
+    QWidget::showEvent(event);
+}
+
+void TWPRichText::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->ignore();
+    emit DragOver(event);
+}
+
+void TWPRichText::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->ignore();
+    emit DragOver(event);
+}
+
+void TWPRichText::dropEvent(QDropEvent *event)
+{
+    event->ignore();
+    emit Dropped(event);
+}
+
+bool TWPRichText::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view && (!m_view || watched != m_view->viewport()))
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && !m_wantTabs) {
+            emit TabPressed(ke->key() == Qt::Key_Backtab || (ke->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (ke == QKeySequence::Copy) {
+            CopyToClipboard();
+            return true;
+        }
+        if (ke == QKeySequence::Cut) {
+            if (!m_readOnly)
+                CutToClipboard();
+            return true;
+        }
+        if (ke == QKeySequence::Paste) {
+            if (!m_readOnly)
+                PasteFromClipboard();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_item)
+                    return;
+                ensureCaretVisible();
+                emit CursorPositionChanged();
+                emit CurrentCharFormatChanged(CurrentCharFormat());
+            },
+            Qt::QueuedConnection);
+        break;
+    case QEvent::FocusIn:
+        if (watched == m_view) {
+            if (m_item)
+                m_item->setFocus();
+            emit Entered();
+        }
+        break;
+    case QEvent::FocusOut:
+        if (watched == m_view)
+            emit Exited();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QTextCursor TWPRichText::TextCursor() const
+{
+    if (m_item)
+        return m_item->textCursor();
+    auto *self = const_cast<TWPRichText *>(this);
+    self->detach();
+    QTextCursor c(m_doc.get());
+    c.movePosition(QTextCursor::End);
+    return c;
+}
+
+void TWPRichText::SetTextCursor(const QTextCursor &cursor)
+{
+    if (m_item && cursor.document() == m_doc.get()) {
+        m_item->setTextCursor(cursor);
+        ensureCaretVisible();
+        emit CurrentCharFormatChanged(cursor.charFormat());
+    }
+}
+
+QTextCharFormat TWPRichText::CurrentCharFormat() const
+{
+    if (m_item)
+        return m_item->textCursor().charFormat();
+    if (!m_doc)
+        return RtfDefaultCharFormat();
+    QTextCursor c(m_doc.get());
+    c.movePosition(QTextCursor::End);
+    return c.charFormat();
+}
+
+void TWPRichText::SetCurrentCharFormat(const QTextCharFormat &format)
+{
+    QTextCursor c = TextCursor();
+    c.setCharFormat(format);
+    if (c.block().length() <= 1)
+        c.setBlockCharFormat(format);
+    SetTextCursor(c);
+}
+
+void TWPRichText::MergeCurrentCharFormat(const QTextCharFormat &format)
+{
+    QTextCursor c = TextCursor();
+    c.mergeCharFormat(format);
+    if (!c.hasSelection() && c.block().length() <= 1)
+        c.mergeBlockCharFormat(format); // an empty line takes the new size at once
+    SetTextCursor(c);
+}
+
+Qt::Alignment TWPRichText::Alignment() const
+{
+    return TextCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+}
+
+void TWPRichText::SetAlignment(Qt::Alignment alignment)
+{
+    QTextCursor c = TextCursor();
+    QTextBlockFormat f;
+    f.setAlignment(alignment);
+    c.mergeBlockFormat(f);
+    SetTextCursor(c);
+}
+
+void TWPRichText::InsertGraphic(const QImage &image)
+{
+    if (image.isNull())
+        return;
+    QTextCursor c = TextCursor();
+    InsertRtfPicture(c, TRtfPicture::FromImage(image));
+    SetTextCursor(c);
+}
+
+void TWPRichText::SelectAll()
+{
+    QTextCursor c = TextCursor();
+    c.select(QTextCursor::Document);
+    SetTextCursor(c);
+}
+
+void TWPRichText::MoveCaretToStart()
+{
+    QTextCursor c = TextCursor();
+    c.movePosition(QTextCursor::Start);
+    SetTextCursor(c);
+}
+
+QMimeData *TWPRichText::CreateMimeDataFromSelection() const
+{
+    const QTextCursor c = TextCursor();
+    if (!c.hasSelection())
+        return nullptr;
+    const QTextDocumentFragment frag = c.selection();
+    auto *mime = new QMimeData;
+    const QByteArray rtf = WriteRtf(frag);
+    for (const char *type : kRtfMimeTypes)
+        mime->setData(QString::fromLatin1(type), rtf);
+    QString plain = frag.toPlainText();
+    plain.remove(QChar::ObjectReplacementCharacter);
+    mime->setText(plain);
+    // A picture alone goes out as an image as well.
+    if (c.selectionEnd() - c.selectionStart() == 1) {
+        QTextCursor one(c.document());
+        one.setPosition(c.selectionEnd());
+        const QTextCharFormat f = one.charFormat();
+        if (TRtfPicture::IsPicture(f)) {
+            const TRtfPicture pic = TRtfPicture::FromFormat(f);
+            if (!pic.Image.isNull())
+                mime->setImageData(pic.Image);
+        }
+    }
+    return mime;
+}
+
+void TWPRichText::InsertFromMimeData(const QMimeData *source)
+{
+    if (!source)
+        return;
+    QTextCursor c = TextCursor();
+    for (const char *type : kRtfMimeTypes) {
+        const QString t = QString::fromLatin1(type);
+        if (source->hasFormat(t)) {
+            const auto doc = ReadRtfDocument(source->data(t));
+            c.insertFragment(QTextDocumentFragment(doc.get()));
+            SetTextCursor(c);
+            return;
+        }
+    }
+    if (source->hasImage()) {
+        const QImage img = qvariant_cast<QImage>(source->imageData());
+        InsertGraphic(img);
+        return;
+    }
+    if (source->hasText()) {
+        c.insertText(source->text());
+        SetTextCursor(c);
+    }
+}
+
+void TWPRichText::CopyToClipboard()
+{
+    if (QMimeData *mime = CreateMimeDataFromSelection())
+        QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TWPRichText::CutToClipboard()
+{
+    QTextCursor c = TextCursor();
+    if (!c.hasSelection())
+        return;
+    CopyToClipboard();
+    c.removeSelectedText();
+    SetTextCursor(c);
+}
+
+void TWPRichText::PasteFromClipboard() { InsertFromMimeData(QGuiApplication::clipboard()->mimeData()); }
+
+bool TWPRichText::CanPaste() const
+{
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    if (!m)
+        return false;
+    for (const char *type : kRtfMimeTypes)
+        if (m->hasFormat(QString::fromLatin1(type)))
+            return true;
+    return m->hasImage() || m->hasText();
+}
+
+void TWPRichText::SetAcceptTextDrops(bool on)
+{
+    m_acceptDrops = on;
+    if (m_view) {
+        m_view->setAcceptDrops(on);
+        m_view->viewport()->setAcceptDrops(on);
+        m_item->setAcceptDrops(on);
+    }
+}
+
+void TWPRichText::SetBackgroundColor(TColor color)
+{
+    ensureEditor();
+    m_view->setBackgroundBrush(ToQColor(color));
+    m_view->viewport()->setAutoFillBackground(true);
+}
+
+void TWPRichText::SetTransparent(bool on)
+{
+    ensureEditor();
+    if (on) {
+        m_view->setBackgroundBrush(Qt::NoBrush);
+        m_view->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
+        m_view->viewport()->setAutoFillBackground(false);
+    } else {
+        m_view->setStyleSheet(QString());
+        m_view->setBackgroundBrush(Qt::white);
+        m_view->viewport()->setAutoFillBackground(true);
+    }
+}
+
+void TWPRichText::SetBorder(bool on)
+{
+    ensureEditor();
+    m_view->setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+    m_view->setLineWidth(1);
+}
+
+void TWPRichText::SetReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (m_item)
+        m_item->setTextInteractionFlags(on ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                           : Qt::TextEditorInteraction);
+}

@@ -1,0 +1,248 @@
+#include "testsupport.h"
+
+#include "calendar/Calpanel32.h"
+#include "platform/Report.h"
+#include "platform/ScreenInfo.h"
+
+#include <QImage>
+#include <QLocale>
+
+Q_DECLARE_METATYPE(TRect)
+
+namespace {
+void tablePage(TCalendarPanel32 &p, TCalendarLayout layout)
+{
+    p.SetLeftMarginInch(0.5f);
+    p.SetTopMarginInch(0.5f);
+    p.SetRightMarginInch(0.5f);
+    p.SetBottomMarginInch(0.5f);
+    p.SetMainCalYear(1998);
+    p.SetMainCalMonth(3);
+    p.SetCalendarLayout(layout);
+}
+} // namespace
+
+// How the page hands its settings and geometry to the renderer on the
+// screen and on paper.
+class TestCalendarPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        SetScreenPixelsPerInch(96);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void screenRecordAtZoom();
+    void titleBandAtLeastInchAndHalf();
+    void centredNumbersLeaveNoTextArea();
+    void miniRecordsOnScreen();
+    void printedInchRectangle();
+    void printedAtOffsetAnd120Ppi();
+    void printedSmallMonthsOnePixelLarger();
+    void printingTwiceGivesSamePage();
+    void plannersPaintAndPrint();
+    void paintingNeverThrows();
+};
+
+void TestCalendarPage::screenRecordAtZoom()
+{
+    TCalendarPanel32 p;
+    p.SetZoom(0.601f);
+    tablePage(p, loFullCalendar);
+    const QImage img = p.RenderToBitmap();
+    QCOMPARE(img.size(), QSize(490, 634));
+    const TCalendarAttributes &a = p.MainAttributes;
+    QCOMPARE(a.CellFontSize, 9);
+    QCOMPARE(a.HeadersFontSize, 9);
+    QCOMPARE(a.TitleFontSize, 15);
+    QCOMPARE(a.MinTitleHeight, 86);
+    QCOMPARE(a.CalendarRect, (TRect{30, 30, 460, 604}));
+    QCOMPARE(a.Month, 3);
+    QCOMPARE(a.Year, 1998);
+    QCOMPARE(a.MonthNames[3], QStringLiteral("March"));
+    QCOMPARE(a.Cells[1].iDay, 1);
+    // The first cell's text area, a little larger, sizes printed cell texts.
+    QCOMPARE(p.CellPrintRect.Left, a.Cells[1].rFree.Left);
+    QCOMPARE(p.CellPrintRect.Right, a.Cells[1].rFree.Right + 5);
+    QCOMPARE(p.CellPrintRect.Bottom, a.Cells[1].rFree.Bottom + 5);
+}
+
+void TestCalendarPage::titleBandAtLeastInchAndHalf()
+{
+    TCalendarPanel32 p;
+    tablePage(p, LOFullCalendarLS);
+    p.RenderToBitmap();
+    QCOMPARE(p.MainAttributes.MinTitleHeight, 144);
+    QVERIFY(p.MainAttributes.DayNamesRect.Top - p.MainAttributes.TitleRect.Top >= 144);
+
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    TRecordingReport report(tiny, 600);
+    p.PrintTo(report, 0, 0);
+    QCOMPARE(p.MainAttributes.MinTitleHeight, 900);
+    QCOMPARE(p.MainAttributes.DayNamesRect.Top - p.MainAttributes.TitleRect.Top, 901);
+}
+
+void TestCalendarPage::centredNumbersLeaveNoTextArea()
+{
+    TCalendarPanel32 p;
+    tablePage(p, loFullCalendar);
+    p.SetNumberPosition(cnpCenter);
+    p.RenderToBitmap();
+    for (int i = 1; i <= 42; ++i)
+        QCOMPARE(p.MainAttributes.Cells[i].rFree, TRect{});
+    QCOMPARE(p.CellPrintRect, (TRect{0, 0, 5, 5}));
+}
+
+void TestCalendarPage::miniRecordsOnScreen()
+{
+    TCalendarPanel32 p;
+    tablePage(p, loFC12After);
+    p.SetMiniCalBGColor(clYellow);
+    p.SetMiniHeadersBGColor(clBlack);
+    p.SetMiniShowYear(false);
+    p.RenderToBitmap();
+    const TCalendarAttributes &m = p.MiniAttributes;
+    QCOMPARE(m.BodyColor, clYellow);
+    QCOMPARE(m.TitleColor, clYellow);
+    QCOMPARE(m.HeadersBGColor, clBlack);
+    QCOMPARE(m.NumberPosition, cnpCenter);
+    QCOMPARE(m.MinTitleHeight, 0);
+    QVERIFY(!m.ShowYear);
+    QCOMPARE(m.CalendarBorder, p.MiniCalBorder());
+    QCOMPARE(m.HeadersFontColor, p.MiniHeadersFont().Color());
+    // The last one drawn is month +12.
+    QCOMPARE(m.Month, 3);
+    QCOMPARE(m.Year, 1999);
+    QCOMPARE(m.CalendarRect, p.MiniRects[12]);
+    // The main calendar keeps its own white body.
+    QCOMPARE(p.MainAttributes.BodyColor, clWhite);
+}
+
+void TestCalendarPage::printedInchRectangle()
+{
+    TCalendarPanel32 p;
+    tablePage(p, loFullCalendar);
+    QCOMPARE(p.MainCalendarRect, (TRect{50, 50, 766, 1006}));
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    TRecordingReport report(tiny, 600);
+    p.PrintTo(report, 0, 0);
+    QCOMPARE(p.MainAttributes.CalendarRect,
+             report.InchRectToDevice(50 / 96.0, 50 / 96.0, 766 / 96.0, 1006 / 96.0));
+    QCOMPARE(p.MainAttributes.CalendarRect, (TRect{313, 313, 4788, 6288}));
+    // Plain point sizes on paper.
+    QCOMPARE(p.MainAttributes.CellFontSize, 16);
+    QCOMPARE(p.MainAttributes.TitleFontSize, 26);
+    QVERIFY(report.Log.contains(QStringLiteral("SetPen 0 0 -1 4")));
+}
+
+void TestCalendarPage::printedAtOffsetAnd120Ppi()
+{
+    SetScreenPixelsPerInch(120);
+    TCalendarPanel32 p;
+    tablePage(p, loFullCalendar);
+    QCOMPARE(p.MainCalendarRect, (TRect{62, 62, 958, 1258}));
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    TRecordingReport report(tiny, 300);
+    p.PrintTo(report, 0.25, 1.0);
+    QCOMPARE(p.MainAttributes.CalendarRect,
+             report.InchRectToDevice(62 / 120.0 + 0.25, 62 / 120.0 + 1.0, 958 / 120.0 + 0.25,
+                                     1258 / 120.0 + 1.0));
+}
+
+void TestCalendarPage::printedSmallMonthsOnePixelLarger()
+{
+    TCalendarPanel32 p;
+    tablePage(p, loMC24Month);
+    p.MainAttributes.CalendarRect = {1, 2, 3, 4};
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    TRecordingReport report(tiny, 96);
+    p.PrintTo(report, 0, 0);
+    // No main calendar on a page of small months.
+    QCOMPARE(p.MainAttributes.CalendarRect, (TRect{1, 2, 3, 4}));
+    const TRect &r = p.MiniRects[24];
+    QCOMPARE(p.MiniAttributes.CalendarRect, (TRect{r.Left, r.Top, r.Right + 1, r.Bottom + 1}));
+    QCOMPARE(p.MiniAttributes.Month, 2);
+    QCOMPARE(p.MiniAttributes.Year, 2000);
+    QCOMPARE(p.MiniAttributes.TitleFontSize, p.MiniTitleFont().Size());
+}
+
+void TestCalendarPage::printingTwiceGivesSamePage()
+{
+    TCalendarPanel32 p;
+    tablePage(p, loFC6Before6After);
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    TRecordingReport report(tiny, 300);
+    p.PrintTo(report, 0, 0);
+    const QStringList first = report.Log;
+    const TCalendarAttributes firstRecord = p.MainAttributes;
+    report.Log.clear();
+    p.RenderToBitmap(); // a screen paint in between
+    p.PrintTo(report, 0, 0);
+    QCOMPARE(report.Log, first);
+    QCOMPARE(p.MainAttributes.DayNamesRect, firstRecord.DayNamesRect);
+    QCOMPARE(p.MainAttributes.Cells[20].rFree, firstRecord.Cells[20].rFree);
+}
+
+void TestCalendarPage::plannersPaintAndPrint()
+{
+    TCalendarPanel32 p;
+    tablePage(p, loWeek);
+    // No day chosen yet: the week starts on the 1st.
+    QCOMPARE(p.MainCalDay(), 0);
+    p.RenderToBitmap();
+    QCOMPARE(p.MainAttributes.Cells[1].iDay, 1);
+    QCOMPARE(p.MainAttributes.PlannerDays, 7);
+    p.SetMainCalDay(30);
+    p.SetCalendarLayout(lo2Week);
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    TRecordingReport report(tiny, 96);
+    p.PrintTo(report, 0, 0);
+    QCOMPARE(p.MainAttributes.PlannerDays, 14);
+    QCOMPARE(p.MainAttributes.Cells[3].iDay, 1);
+    QCOMPARE(p.MainAttributes.Cells[15].iDay, 0);
+    QVERIFY(report.Log.filter(QStringLiteral("PrintCenter March 30 - April 12, 1998")).size() == 1);
+
+    p.SetCalendarLayout(loDay15);
+    p.SetStartTime(7.0 / 24);
+    p.RenderToBitmap();
+    QCOMPARE(p.MainAttributes.PlannerHours, 15);
+    QCOMPARE(p.MainAttributes.StartTime, 7.0 / 24);
+    QVERIFY(!p.MainAttributes.Cells[16].rFree.IsEmpty());
+}
+
+void TestCalendarPage::paintingNeverThrows()
+{
+    TCalendarPanel32 p;
+    p.SetMainCalYear(9999);
+    p.SetMainCalMonth(12);
+    for (int l = 0; l < kCalendarLayoutCount; ++l) {
+        p.SetCalendarLayout(TCalendarLayout(l));
+        QImage img;
+        img = p.RenderToBitmap();
+        QVERIFY(!img.isNull());
+        QImage tiny(8, 8, QImage::Format_RGB32);
+        TRecordingReport report(tiny, 96);
+        p.PrintTo(report, 0, 0);
+    }
+    // The months past the year 9999 stay blank; the first one is drawn.
+    p.SetCalendarLayout(loMC12Month);
+    const QImage img = p.RenderToBitmap();
+    auto ink = [&](const TRect &r) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    QVERIFY(ink(p.MiniRects[1]) > 100);
+    QCOMPARE(ink(p.MiniRects[2]), 0);
+    p.SetMainCalYear(1);
+    p.SetMainCalMonth(1);
+    p.SetCalendarLayout(loFC6Before6After);
+    p.RenderToBitmap();
+    QCOMPARE(p.MainAttributes.Cells[1].iDay, 0); // 1 January 1 was a Monday
+    QCOMPARE(p.MainAttributes.Cells[2].iDay, 1);
+}
+
+DW_TEST_MAIN(TestCalendarPage)
+#include "test_calendar_page.moc"

@@ -1,0 +1,473 @@
+// The picture decoders standing in for the outside image library: TGA,
+// PCX, bitmaps and bare DIBs (RLE included), icons, damaged files, and
+// the library interface with its JPEG writer.
+#include "testsupport.h"
+
+#include "objects/NViewLibLoader.h"
+#include "platform/Dib.h"
+#include "platform/ImageDecoders.h"
+#include "platform/ImageLibrary.h"
+#include "platform/TPicture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray readFixture(const QString &name)
+{
+    QFile f(dwTestData(QStringLiteral("pictures/") + name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QImage expectedImage(const QString &name)
+{
+    return QImage(dwTestData(QStringLiteral("pictures/") + name)).convertToFormat(QImage::Format_RGB32);
+}
+
+// Largest channel difference, or 1000 for different sizes.
+int maxDiff(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1000;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+void put16(QByteArray &b, int v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray &b, uint32_t v)
+{
+    put16(b, int(v & 0xFFFF));
+    put16(b, int(v >> 16));
+}
+
+// A small picture with a different colour in every pixel.
+QImage pattern(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(20 + x * 50, 30 + y * 60, 200 - x * 20 - y * 10));
+    return img;
+}
+
+// An uncompressed 24-bit TGA with the given origin bits (0x10 right to
+// left, 0x20 top to bottom).
+QByteArray tgaWithOrigin(const QImage &img, int originBits)
+{
+    QByteArray b;
+    b.append(char(0)); b.append(char(0)); b.append(char(2));
+    put16(b, 0); put16(b, 0); b.append(char(0));
+    put16(b, 0); put16(b, 0); put16(b, img.width()); put16(b, img.height());
+    b.append(char(24)); b.append(char(originBits));
+    const bool rtl = originBits & 0x10, top = originBits & 0x20;
+    for (int row = 0; row < img.height(); ++row) {
+        const int y = top ? row : img.height() - 1 - row;
+        for (int col = 0; col < img.width(); ++col) {
+            const int x = rtl ? img.width() - 1 - col : col;
+            const QRgb c = img.pixel(x, y);
+            b.append(char(qBlue(c))); b.append(char(qGreen(c))); b.append(char(qRed(c)));
+        }
+    }
+    return b;
+}
+
+// PCX run-length encoding of one buffer.
+QByteArray pcxEncode(const QByteArray &raw)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < raw.size();) {
+        qsizetype n = 1;
+        while (i + n < raw.size() && raw[i + n] == raw[i] && n < 63)
+            ++n;
+        const uint8_t v = uint8_t(raw[i]);
+        if (n > 1 || (v & 0xC0) == 0xC0)
+            out.append(char(0xC0 | n));
+        out.append(char(v));
+        i += n;
+    }
+    return out;
+}
+
+// A PCX of `planes` planes of `bpp` bits from palette indices.
+QByteArray pcxFromIndices(const std::vector<std::vector<int>> &idx, int bpp, int planes,
+                          const QVector<QRgb> &egaPalette)
+{
+    const int h = int(idx.size()), w = int(idx[0].size());
+    const int bpl = ((w * bpp + 7) / 8 + 1) & ~1;
+    QByteArray b(128, '\0');
+    b[0] = 0x0A; b[1] = 5; b[2] = 1; b[3] = char(bpp);
+    b[8] = char(w - 1); b[10] = char(h - 1);
+    for (int i = 0; i < egaPalette.size() && i < 16; ++i) {
+        b[16 + 3 * i] = char(qRed(egaPalette[i]));
+        b[17 + 3 * i] = char(qGreen(egaPalette[i]));
+        b[18 + 3 * i] = char(qBlue(egaPalette[i]));
+    }
+    b[65] = char(planes);
+    b[66] = char(bpl & 0xFF); b[67] = char(bpl >> 8);
+    b[68] = 1;
+    QByteArray raw;
+    for (int y = 0; y < h; ++y) {
+        for (int pl = 0; pl < planes; ++pl) {
+            QByteArray line(bpl, '\0');
+            for (int x = 0; x < w; ++x) {
+                const int v = planes == 1 ? idx[size_t(y)][size_t(x)] : (idx[size_t(y)][size_t(x)] >> pl) & 1;
+                const int perByte = 8 / bpp;
+                line[x / perByte] = char(uint8_t(line[x / perByte]) | (v << (8 - bpp * (x % perByte + 1))));
+            }
+            raw.append(line);
+        }
+    }
+    return b + pcxEncode(raw);
+}
+
+// A bottom-up 8 x 4 bitmap of `bpp` bits compressed with the given RLE
+// stream; the colour table is red, green, blue, white, black...
+QByteArray rleBitmap(int bpp, const QByteArray &stream)
+{
+    QByteArray dib;
+    put32(dib, 40); put32(dib, 8); put32(dib, 4); put16(dib, 1); put16(dib, bpp);
+    put32(dib, bpp == 8 ? 1 : 2); put32(dib, uint32_t(stream.size())); put32(dib, 0); put32(dib, 0);
+    put32(dib, 5); put32(dib, 0);
+    for (QRgb c : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255), qRgb(0, 0, 0)}) {
+        dib.append(char(qBlue(c))); dib.append(char(qGreen(c))); dib.append(char(qRed(c))); dib.append(char(0));
+    }
+    return dib + stream;
+}
+
+// Every library call fails as if the library were not there.
+struct MissingLibrary {
+    QStringList messages;
+    int factoryCalls = 0;
+    MissingLibrary()
+    {
+        SetImageLibraryFactory([this]() -> std::unique_ptr<TImageLibrary> {
+            ++factoryCalls;
+            return nullptr;
+        });
+        SetMissingLibraryNotifier([this](const QString &text, const QString &caption) {
+            messages << caption + QLatin1Char('|') + text;
+        });
+    }
+    ~MissingLibrary()
+    {
+        SetImageLibraryFactory({});
+        SetMissingLibraryNotifier({});
+    }
+};
+
+}  // namespace
+
+class TestDecoders : public QObject {
+    Q_OBJECT
+private slots:
+    void fixturesDecodeToExpectedPixels_data();
+    void fixturesDecodeToExpectedPixels();
+    void tgaOrigins_data();
+    void tgaOrigins();
+    void pcxBitDepths_data();
+    void pcxBitDepths();
+    void rleCompressedBitmaps_data();
+    void rleCompressedBitmaps();
+    void iconImageAndMask();
+    void damagedFilesGiveNothing_data();
+    void damagedFilesGiveNothing();
+    void oversizedPicturesRefused_data();
+    void oversizedPicturesRefused();
+    void libraryReadsFilesAndWritesJpeg();
+    void jpegWriteFailureLeavesNoFile();
+    void missingLibraryMessageAndRetry();
+    void jpegExportKeepsUserFiles();
+};
+
+void TestDecoders::fixturesDecodeToExpectedPixels_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("TGA 1 colour-mapped") << "tga1.tga" << "tga1.expected.png" << 0;
+    QTest::newRow("TGA 2 true colour") << "tga2.tga" << "tga2.expected.png" << 0;
+    QTest::newRow("TGA 2 with alpha") << "tga2_alpha.tga" << "tga2_alpha.expected.png" << 1;
+    QTest::newRow("TGA 3 grey") << "tga3.tga" << "tga3.expected.png" << 0;
+    QTest::newRow("TGA 9 RLE colour-mapped") << "tga9.tga" << "tga9.expected.png" << 0;
+    QTest::newRow("TGA 10 RLE true colour") << "tga10.tga" << "tga10.expected.png" << 0;
+    QTest::newRow("TGA 11 RLE grey") << "tga11.tga" << "tga11.expected.png" << 0;
+    QTest::newRow("PCX 8-bit palette") << "pcx8.pcx" << "pcx8.expected.png" << 0;
+    QTest::newRow("PCX 24-bit") << "pcx24.pcx" << "pcx24.expected.png" << 0;
+    QTest::newRow("BMP RLE8") << "rle8.bmp" << "rle8.expected.png" << 0;
+    QTest::newRow("RLE8 without file header") << "headerless_rle8.rle" << "rle8.expected.png" << 0;
+    QTest::newRow("DIB 24-bit without file header") << "headerless24.dib" << "headerless24.expected.png" << 0;
+    QTest::newRow("DIB 4-bit without file header") << "headerless4.dib" << "headerless4.expected.png" << 0;
+}
+
+void TestDecoders::fixturesDecodeToExpectedPixels()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QFETCH(int, tolerance);
+    const QByteArray bytes = readFixture(file);
+    QVERIFY(!bytes.isEmpty());
+    QString error;
+    const QImage img = DecodePictureBytes(bytes, QFileInfo(file).suffix(), &error);
+    QVERIFY2(!img.isNull(), qPrintable(error));
+    QVERIFY(!img.hasAlphaChannel());
+    const int diff = maxDiff(img, expectedImage(expected));
+    QVERIFY2(diff <= tolerance, qPrintable(QString::number(diff)));
+}
+
+void TestDecoders::tgaOrigins_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::newRow("bottom left") << 0x00;
+    QTest::newRow("bottom right") << 0x10;
+    QTest::newRow("top left") << 0x20;
+    QTest::newRow("top right") << 0x30;
+}
+
+void TestDecoders::tgaOrigins()
+{
+    QFETCH(int, bits);
+    const QImage src = pattern(4, 3);
+    const QImage img = DecodeTga(tgaWithOrigin(src, bits));
+    QCOMPARE(maxDiff(img, src), 0);
+}
+
+void TestDecoders::pcxBitDepths_data()
+{
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<int>("planes");
+    QTest::newRow("1-bit") << 1 << 1;
+    QTest::newRow("2-bit") << 2 << 1;
+    QTest::newRow("4-bit one plane") << 4 << 1;
+    QTest::newRow("4 planes of 1 bit") << 1 << 4;
+}
+
+void TestDecoders::pcxBitDepths()
+{
+    QFETCH(int, bpp);
+    QFETCH(int, planes);
+    const int colours = 1 << (bpp * planes);
+    QVector<QRgb> pal;
+    for (int i = 0; i < 16; ++i)
+        pal << qRgb(i * 16, 255 - i * 16, (i * 97) % 256);
+    std::vector<std::vector<int>> idx(5, std::vector<int>(11));
+    QImage expected(11, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 11; ++x) {
+            const int v = (x * 3 + y * 5) % colours;
+            idx[size_t(y)][size_t(x)] = v;
+            // A monochrome PCX is black and white whatever its header says.
+            expected.setPixel(x, y, colours == 2 ? (v ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) : pal[v]);
+        }
+    QString error;
+    const QImage img = DecodePcx(pcxFromIndices(idx, bpp, planes, pal), &error);
+    QVERIFY2(!img.isNull(), qPrintable(error));
+    QCOMPARE(maxDiff(img, expected), 0);
+}
+
+void TestDecoders::rleCompressedBitmaps_data()
+{
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("rows");  // top row first; . is colour 0 where nothing was set
+    // Row 0 (bottom): encoded run of 3 reds, absolute run of 4 (g b w k), end of line.
+    // Row 1: delta 2 right 1 up -> row 2 at x 2, run of 2 blues; end of bitmap.
+    QTest::newRow("RLE8") << 8
+                          << QByteArray("\x03\x00" "\x00\x04\x01\x02\x03\x04" "\x00\x00"
+                                        "\x00\x02\x02\x01" "\x02\x02" "\x00\x01", 18)
+                          << QStringList{"RRRRRRRR", "RRBBRRRR", "RRRRRRRR", "RRRGBWKR"};
+    // RLE4: run of 5 alternating red/green, absolute 3 (b w k) padded, eol,
+    // then an unterminated short stream that just stops.
+    QTest::newRow("RLE4") << 4
+                          << QByteArray("\x05\x01" "\x00\x03\x23\x40" "\x00\x00" "\x02\x22", 10)
+                          << QStringList{"RRRRRRRR", "RRRRRRRR", "BBRRRRRR", "RGRGRBWK"};
+}
+
+void TestDecoders::rleCompressedBitmaps()
+{
+    QFETCH(int, bpp);
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, rows);
+    const QImage img = DecodePackedDib(rleBitmap(bpp, stream));
+    QCOMPARE(img.size(), QSize(8, 4));
+    const QHash<QChar, QRgb> colour{{u'R', qRgb(255, 0, 0)}, {u'G', qRgb(0, 255, 0)}, {u'B', qRgb(0, 0, 255)},
+                                    {u'W', qRgb(255, 255, 255)}, {u'K', qRgb(0, 0, 0)}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(img.pixel(x, y) & 0xFFFFFF, colour[rows[y][x]] & 0xFFFFFF);
+}
+
+void TestDecoders::iconImageAndMask()
+{
+    TIcon icon;
+    QString error;
+    QVERIFY2(icon.LoadFromIco(readFixture(QStringLiteral("icon16.ico")), &error), qPrintable(error));
+    const QImage src = QImage(dwTestData(QStringLiteral("pictures/icon_src.png"))).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(icon.Width(), 16);
+    QCOMPARE(icon.Height(), 16);
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool transparent = qAlpha(src.pixel(x, y)) == 0;
+            wrong += transparent != ((icon.Mask().pixel(x, y) & 0xFFFFFF) == 0xFFFFFF);
+            if (!transparent && qAlpha(src.pixel(x, y)) == 255)
+                wrong += (icon.Image().pixel(x, y) & 0xFFFFFF) != (src.pixel(x, y) & 0xFFFFFF);
+        }
+    QCOMPARE(wrong, 0);
+}
+
+void TestDecoders::damagedFilesGiveNothing_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QByteArray>("bytes");
+    for (const char *name : {"tga1.tga", "tga2.tga", "tga10.tga", "tga11.tga", "pcx8.pcx", "pcx24.pcx",
+                             "rle8.bmp", "headerless24.dib"}) {
+        const QByteArray b = readFixture(QString::fromLatin1(name));
+        const QString ext = QFileInfo(QString::fromLatin1(name)).suffix();
+        QTest::newRow((QByteArray(name) + " header only").constData()) << ext << b.left(20);
+        QTest::newRow((QByteArray(name) + " half").constData()) << ext << b.left(b.size() / 2);
+    }
+    QByteArray tga = readFixture(QStringLiteral("tga1.tga"));
+    tga[5] = char(0xFF); tga[6] = char(0xFF);  // colour map of 65535 entries
+    QTest::newRow("TGA colour map past the end") << "tga" << tga;
+    QByteArray tgaType = readFixture(QStringLiteral("tga2.tga"));
+    tgaType[2] = 7;
+    QTest::newRow("TGA unknown type") << "tga" << tgaType;
+    QByteArray pcx = readFixture(QStringLiteral("pcx24.pcx"));
+    pcx[66] = 2; pcx[67] = 0;  // lines shorter than the width
+    QTest::newRow("PCX short lines") << "pcx" << pcx;
+    QByteArray bmp = readFixture(QStringLiteral("headerless24.dib"));
+    bmp[14] = 7;  // 7 bits per pixel
+    QTest::newRow("DIB odd depth") << "dib" << bmp;
+    QTest::newRow("empty") << "tga" << QByteArray();
+}
+
+void TestDecoders::damagedFilesGiveNothing()
+{
+    QFETCH(QString, ext);
+    QFETCH(QByteArray, bytes);
+    QString error;
+    const QImage img = DecodePictureBytes(bytes, ext, &error);
+    QVERIFY(img.isNull());
+    QVERIFY(!error.isEmpty());
+}
+
+void TestDecoders::oversizedPicturesRefused_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray tga(18, '\0');
+    tga[2] = 2; tga[12] = char(0x30); tga[13] = char(0x75); tga[14] = char(0x30); tga[15] = char(0x75);
+    tga[16] = 24;
+    QTest::newRow("TGA 30000 x 30000") << "tga" << tga;
+    QByteArray pcx = readFixture(QStringLiteral("pcx24.pcx"));
+    pcx[8] = char(0xFF); pcx[9] = char(0xFF); pcx[10] = char(0xFF); pcx[11] = char(0xFF);
+    QTest::newRow("PCX 65536 x 65536") << "pcx" << pcx;
+    QByteArray dib;
+    put32(dib, 40); put32(dib, 19000); put32(dib, 19000); put16(dib, 1); put16(dib, 32);
+    put32(dib, 0); put32(dib, 0); put32(dib, 0); put32(dib, 0); put32(dib, 0); put32(dib, 0);
+    QTest::newRow("DIB 19000 x 19000 x 32") << "dib" << dib;  // 1.4 GB
+    QByteArray neg = dib;
+    neg[8] = 0; neg[9] = 0; neg[10] = 0; neg[11] = char(0x80);
+    QTest::newRow("DIB most negative height") << "dib" << neg;
+}
+
+void TestDecoders::oversizedPicturesRefused()
+{
+    QFETCH(QString, ext);
+    QFETCH(QByteArray, bytes);
+    QString error;
+    QVERIFY(DecodePictureBytes(bytes, ext, &error).isNull());
+    QVERIFY(!error.isEmpty());
+}
+
+void TestDecoders::libraryReadsFilesAndWritesJpeg()
+{
+    QTemporaryDir dir;
+    TStandardImageLibrary lib;
+    const QImage tga = lib.Load(dwTestData(QStringLiteral("pictures/tga2_alpha.tga")), true);
+    QCOMPARE(maxDiff(tga, expectedImage(QStringLiteral("tga2_alpha.expected.png"))) <= 1, true);
+    const QString jpg = dir.filePath(QStringLiteral("out.jpg"));
+    QVERIFY(lib.SaveAsJPG(80, jpg));
+    QFile f(jpg);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\xFF\xD8\xFF"));
+    // Read back through the library as a .JPG picture.
+    const QImage back = lib.Load(jpg, true);
+    QCOMPARE(back.size(), tga.size());
+    // GIF through Qt.
+    const QString gif = dir.filePath(QStringLiteral("p.gif"));
+    QVERIFY(pattern(6, 4).save(gif, "GIF") || true);  // Qt may lack a GIF writer
+    if (QFile::exists(gif))
+        QCOMPARE(lib.Load(gif, true).size(), QSize(6, 4));
+    // A file that is not a picture reads as nothing.
+    QVERIFY(WriteFileAtomically(dir.filePath(QStringLiteral("x.pcx")), "not a picture"));
+    QVERIFY(lib.Load(dir.filePath(QStringLiteral("x.pcx")), true).isNull());
+}
+
+void TestDecoders::jpegWriteFailureLeavesNoFile()
+{
+    QTemporaryDir dir;
+    TStandardImageLibrary lib;
+    QVERIFY(!lib.SaveAsJPG(80, dir.filePath(QStringLiteral("none.jpg"))));  // nothing read yet
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.jpg"))));
+    QVERIFY(lib.LoadImage(pattern(8, 8)));
+    const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/x.jpg"));
+    QVERIFY(!lib.SaveAsJPG(80, missingFolder));
+    QVERIFY(!QFile::exists(missingFolder));
+}
+
+void TestDecoders::missingLibraryMessageAndRetry()
+{
+    QTemporaryDir dir;
+    MissingLibrary missing;
+    QVERIFY(!LoadImageFile(dwTestData(QStringLiteral("pictures/tga2.tga")), true));
+    QCOMPARE(missing.messages,
+             QStringList{QStringLiteral("Error Starting NViewLib.dll|A required .DLL file, NViewLib.dll, was not found.")});
+    TPicture pic;
+    pic.SetBitmap(pattern(4, 4));
+    const QString jpg = dir.filePath(QStringLiteral("x.jpg"));
+    QVERIFY(!SaveAsJPGFile(80, jpg, pic));
+    QCOMPARE(missing.messages.size(), 2);
+    QVERIFY(!QFile::exists(jpg));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    // Looked for again at every use.
+    QCOMPARE(missing.factoryCalls, 2);
+    QVERIFY(!LoadImageFile(QString(), true));  // an empty name asks nothing
+    QCOMPARE(missing.factoryCalls, 2);
+}
+
+void TestDecoders::jpegExportKeepsUserFiles()
+{
+    QTemporaryDir dir;
+    const QString userFile = dir.filePath(QStringLiteral("$N$VIEW$.BMP"));
+    QVERIFY(WriteFileAtomically(userFile, "the user's own file"));
+    TPicture pic;
+    pic.SetBitmap(pattern(16, 8));
+    const QString jpg = dir.filePath(QStringLiteral("calendar.jpg"));
+    QVERIFY(SaveAsJPGFile(80, jpg, pic));
+    QFile f(userFile);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("the user's own file"));
+    QCOMPARE(QImage(jpg).size(), QSize(16, 8));
+    QVERIFY(!SaveAsJPGFile(80, QString(), pic));
+    UnloadNViewLib();
+    QVERIFY(!NViewLibLoaded());
+}
+
+DW_TEST_MAIN(TestDecoders)
+#include "test_decoders.moc"

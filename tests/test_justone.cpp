@@ -1,0 +1,145 @@
+#include "testsupport.h"
+
+#include "app/Justone.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QWidget>
+
+class TestJustOne : public QObject
+{
+    Q_OBJECT
+private slots:
+    void secondGuardInOneProcess();
+    void secondProcessAsksFirstToComeForward();
+    void lockOfAKilledProcessIsTakenOver();
+    void staleLockFileIsTakenOver();
+    void childProcess();
+
+private:
+    QProcess *startChild(const QString &name, const QString &mode);
+};
+
+static QString uniqueName()
+{
+    return QStringLiteral("dwtest-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+// A copy of this test program that runs only childProcess().
+QProcess *TestJustOne::startChild(const QString &name, const QString &mode)
+{
+    auto *p = new QProcess(this);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DW_JUSTONE_CHILD"), name);
+    env.insert(QStringLiteral("DW_JUSTONE_MODE"), mode);
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("childProcess"), QStringLiteral("-silent")});
+    return p;
+}
+
+void TestJustOne::childProcess()
+{
+    const QString name = qEnvironmentVariable("DW_JUSTONE_CHILD");
+    if (name.isEmpty())
+        QSKIP("runs only as a second process");
+    TJustOne guard(name);
+    QTextStream out(stdout);
+    out << "another=" << (guard.AnotherInstance() ? 1 : 0) << Qt::endl;
+    if (guard.AnotherInstance()) {
+        out << "activated=" << (guard.ActivateRunningInstance(5000) ? 1 : 0) << Qt::endl;
+    } else if (qEnvironmentVariable("DW_JUSTONE_MODE") == QLatin1String("hold")) {
+        // Keep the lock until killed.
+        QTest::qWait(60000);
+    }
+}
+
+void TestJustOne::secondGuardInOneProcess()
+{
+    const QString name = uniqueName();
+    QWidget window;
+    window.setWindowState(Qt::WindowMinimized);
+    auto first = std::make_unique<TJustOne>(name);
+    QVERIFY(!first->AnotherInstance());
+    first->SetMainWindow(&window);
+    QSignalSpy spy(first.get(), &TJustOne::ActivationRequested);
+    {
+        TJustOne second(name);
+        QVERIFY(second.AnotherInstance());
+        QVERIFY(second.ActivateRunningInstance());
+    }
+    QTRY_COMPARE(spy.count(), 1);
+    QVERIFY(!window.isMinimized());
+    // Once the first is gone the name is free again.
+    first.reset();
+    TJustOne third(name);
+    QVERIFY(!third.AnotherInstance());
+    // A first copy has nothing to activate.
+    QVERIFY(!third.ActivateRunningInstance(100));
+}
+
+void TestJustOne::secondProcessAsksFirstToComeForward()
+{
+    const QString name = uniqueName();
+    TJustOne first(name);
+    QVERIFY(!first.AnotherInstance());
+    QSignalSpy spy(&first, &TJustOne::ActivationRequested);
+    QProcess *child = startChild(name, QStringLiteral("ask"));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
+    if (child->state() != QProcess::NotRunning)
+        QVERIFY(child->waitForFinished(10000));
+    const QByteArray out = child->readAllStandardOutput();
+    QVERIFY2(out.contains("another=1") && out.contains("activated=1"), out.constData());
+}
+
+void TestJustOne::lockOfAKilledProcessIsTakenOver()
+{
+    const QString name = uniqueName();
+    QProcess *child = startChild(name, QStringLiteral("hold"));
+    QByteArray out;
+    while (!out.contains("another=") && child->waitForReadyRead(10000))
+        out += child->readAllStandardOutput();
+    QVERIFY2(out.contains("another=0"), out.constData());
+    {
+        // However old the lock of a running copy, it is not taken.
+        QFile lock(TJustOne::LockFilePath(name));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+        lock.close();
+        TJustOne blocked(name);
+        QVERIFY(blocked.AnotherInstance());
+    }
+    child->kill();
+    QVERIFY(child->state() == QProcess::NotRunning || child->waitForFinished(10000));
+    TJustOne next(name);
+    QVERIFY(!next.AnotherInstance());
+    // Its socket works although the killed copy left its own behind.
+    QSignalSpy spy(&next, &TJustOne::ActivationRequested);
+    TJustOne later(name);
+    QVERIFY(later.ActivateRunningInstance());
+    QTRY_COMPARE(spy.count(), 1);
+}
+
+void TestJustOne::staleLockFileIsTakenOver()
+{
+    const QString name = uniqueName();
+    // A lock naming a process that no longer runs, however recent.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForStarted(5000));
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished(5000));
+    QFile lock(TJustOne::LockFilePath(name));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(deadPid) + "\nDatewright\n" +
+               QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+    TJustOne guard(name);
+    QVERIFY(!guard.AnotherInstance());
+}
+
+DW_TEST_MAIN(TestJustOne)
+#include "test_justone.moc"

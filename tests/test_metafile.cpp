@@ -1,0 +1,605 @@
+// Playing Windows metafiles: files exported by Inkscape compared with its
+// own rendering, and hand-built records for what clip art and page
+// borders use.
+#include "testsupport.h"
+
+#include "platform/MetafilePlayer.h"
+#include "platform/Report.h"
+#include "platform/TPicture.h"
+
+#include <QFile>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(dwTestData(QStringLiteral("metafiles/") + name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Share of pixels whose channels all lie within 48 of the reference.
+double similarity(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 0;
+    qint64 good = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            good += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))}) <= 48;
+        }
+    return double(good) / (qint64(a.width()) * a.height());
+}
+
+QImage render(const TMetafile &m, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    m.Draw(p, QRectF(0, 0, w, h));
+    return img;
+}
+
+// ---------------------------------------------------------------- WMF
+
+class Wmf {
+public:
+    Wmf &rec(int fn, std::initializer_list<int> words)
+    {
+        QByteArray r;
+        put32(r, uint32_t(3 + words.size()));
+        put16(r, fn);
+        for (int w : words)
+            put16(r, w);
+        m_records.append(r);
+        return *this;
+    }
+    // A record with raw parameter bytes (padded to whole words).
+    Wmf &raw(int fn, QByteArray params)
+    {
+        if (params.size() % 2)
+            params.append('\0');
+        QByteArray r;
+        put32(r, uint32_t(3 + params.size() / 2));
+        put16(r, fn);
+        r.append(params);
+        m_records.append(r);
+        return *this;
+    }
+    Wmf &brush(int style, QRgb c, int hatch = 0)
+    {
+        return rec(0x02FC, {style, int(qRed(c) | (qGreen(c) << 8)), int(qBlue(c)), hatch});
+    }
+    Wmf &pen(int style, int width, QRgb c)
+    {
+        return rec(0x02FA, {style, width, 0, int(qRed(c) | (qGreen(c) << 8)), int(qBlue(c))});
+    }
+    Wmf &select(int i) { return rec(0x012D, {i}); }
+    Wmf &rect(int l, int t, int r, int b) { return rec(0x041B, {b, r, t, l}); }
+    // A placeable file 100 x 100 units at 96 units per inch.
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        put32(out, 0x9AC6CDD7);
+        put16(out, 0);
+        put16(out, 0); put16(out, 0); put16(out, 100); put16(out, 100);
+        put16(out, 96);
+        put32(out, 0);
+        put16(out, 0);
+        const QByteArray body = m_records + QByteArray("\x03\x00\x00\x00\x00\x00", 6);
+        put16(out, 1); put16(out, 9); put16(out, 0x300);
+        put32(out, uint32_t(9 + body.size() / 2));
+        put16(out, 16);
+        put32(out, 64);
+        put16(out, 0);
+        return out + body;
+    }
+    static void put16(QByteArray &b, int v) { b.append(char(v & 0xFF)); b.append(char((v >> 8) & 0xFF)); }
+    static void put32(QByteArray &b, uint32_t v) { put16(b, int(v & 0xFFFF)); put16(b, int(v >> 16)); }
+
+private:
+    QByteArray m_records;
+};
+
+// A 2 x 2 24-bit DIB: bottom row blue, green; top row red, white.
+QByteArray dib2x2()
+{
+    QByteArray d;
+    Wmf::put32(d, 40); Wmf::put32(d, 2); Wmf::put32(d, 2); Wmf::put16(d, 1); Wmf::put16(d, 24);
+    for (int i = 0; i < 6; ++i) Wmf::put32(d, 0);
+    d.append(QByteArray("\xFF\x00\x00" "\x00\xFF\x00" "\x00\x00", 8));    // blue, green, pad
+    d.append(QByteArray("\x00\x00\xFF" "\xFF\xFF\xFF" "\x00\x00", 8));    // red, white, pad
+    return d;
+}
+
+// An 8 x 8 monochrome DIB pattern: black and white columns.
+QByteArray dibStripes()
+{
+    QByteArray d;
+    Wmf::put32(d, 40); Wmf::put32(d, 8); Wmf::put32(d, 8); Wmf::put16(d, 1); Wmf::put16(d, 1);
+    for (int i = 0; i < 6; ++i) Wmf::put32(d, 0);
+    Wmf::put32(d, 0x000000);  // colour 0 black
+    Wmf::put32(d, 0xFFFFFF);  // colour 1 white
+    for (int y = 0; y < 8; ++y) Wmf::put32(d, 0x55);  // 01010101
+    return d;
+}
+
+// ---------------------------------------------------------------- EMF
+
+class Emf {
+public:
+    Emf &rec(uint32_t type, std::initializer_list<int32_t> values, const QByteArray &tail = {})
+    {
+        QByteArray body;
+        for (int32_t v : values)
+            Wmf::put32(body, uint32_t(v));
+        body.append(tail);
+        while (body.size() % 4)
+            body.append('\0');
+        QByteArray r;
+        Wmf::put32(r, type);
+        Wmf::put32(r, uint32_t(8 + body.size()));
+        m_records.append(r + body);
+        ++m_count;
+        return *this;
+    }
+    Emf &brush(int ih, QRgb c, int style = 0, int hatch = 0)
+    {
+        return rec(39, {ih, style, int(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16)), hatch});
+    }
+    Emf &select(uint32_t ih) { return rec(37, {int32_t(ih)}); }
+    Emf &rect(int l, int t, int r, int b) { return rec(43, {l, t, r, b}); }
+    static constexpr uint32_t kNullPen = 0x80000008;
+    // 100 x 100 pixels at 96 pixels per inch, reference device likewise.
+    QByteArray bytes() const
+    {
+        QByteArray h;
+        Wmf::put32(h, 1); Wmf::put32(h, 88);
+        for (int v : {0, 0, 99, 99}) Wmf::put32(h, uint32_t(v));
+        for (int v : {0, 0, 2646, 2646}) Wmf::put32(h, uint32_t(v));
+        Wmf::put32(h, 0x464D4520); Wmf::put32(h, 0x10000);
+        const QByteArray eof = QByteArray("\x0e\x00\x00\x00\x14\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x14\x00\x00\x00", 20);
+        Wmf::put32(h, uint32_t(88 + m_records.size() + eof.size()));
+        Wmf::put32(h, uint32_t(m_count + 2));
+        Wmf::put16(h, 16); Wmf::put16(h, 0);
+        Wmf::put32(h, 0); Wmf::put32(h, 0); Wmf::put32(h, 0);
+        Wmf::put32(h, 960); Wmf::put32(h, 960); Wmf::put32(h, 254); Wmf::put32(h, 254);
+        return h + m_records + eof;
+    }
+
+private:
+    QByteArray m_records;
+    int m_count = 0;
+};
+
+QByteArray utf16(const QString &s)
+{
+    QByteArray b;
+    for (QChar c : s)
+        Wmf::put16(b, c.unicode());
+    return b;
+}
+
+struct Probe {
+    int x, y;
+    QRgb colour;
+};
+
+const QRgb R = qRgb(255, 0, 0), G = qRgb(0, 255, 0), B = qRgb(0, 0, 255), W = qRgb(255, 255, 255),
+           K = qRgb(0, 0, 0);
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::vector<Probe>)
+
+class TestMetafile : public QObject {
+    Q_OBJECT
+private slots:
+    void exportedFilesMatchReference_data();
+    void exportedFilesMatchReference();
+    void wmfRecords_data();
+    void wmfRecords();
+    void emfRecords_data();
+    void emfRecords();
+    void wmfTextIsDrawnInTextColour();
+    void emfTextAlignment();
+    void headerSizes();
+    void damagedFilesAreRefusedOrCut();
+    void playsOntoReportRectangle();
+    void callerStateIsKept();
+};
+
+void TestMetafile::exportedFilesMatchReference_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("EMF shapes") << "drawing.emf" << "drawing.png" << QSize(400, 240);
+    QTest::newRow("WMF shapes") << "drawing.wmf" << "drawing.png" << QSize(400, 240);
+    QTest::newRow("EMF lettering") << "text.emf" << "text.png" << QSize(400, 120);
+    QTest::newRow("WMF lettering") << "text.wmf" << "text.png" << QSize(400, 120);
+}
+
+void TestMetafile::exportedFilesMatchReference()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reference);
+    QFETCH(QSize, size);
+    TMetafile m;
+    QString error;
+    QVERIFY2(m.LoadFromBytes(fixture(file), &error), qPrintable(error));
+    QCOMPARE(m.Width(), size.width() / 2);
+    QVERIFY(std::abs(m.Height() - size.height() / 2) <= 1);
+    const QImage ref = QImage(dwTestData(QStringLiteral("metafiles/") + reference)).convertToFormat(QImage::Format_RGB32);
+    const double s = similarity(render(m, size.width(), size.height()), ref);
+    QVERIFY2(s >= 0.95, qPrintable(QString::number(s)));
+    // Not a blank page that happens to match the white background.
+    QImage blank(size, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(similarity(blank, ref) < 0.9);
+}
+
+void TestMetafile::wmfRecords_data()
+{
+    QTest::addColumn<QByteArray>("wmf");
+    QTest::addColumn<std::vector<Probe>>("probes");
+
+    // Objects fill the lowest free slot: pen 0, brush 1.
+    QTest::newRow("rectangle with brush and pen")
+        << Wmf().pen(0, 4, B).brush(0, R).select(0).select(1).rect(10, 10, 90, 90).bytes()
+        << std::vector<Probe>{{50, 50, R}, {10, 50, B}, {5, 5, W}, {95, 95, W}};
+    QTest::newRow("window stretched over the frame")
+        << Wmf().rec(0x020B, {0, 0}).rec(0x020C, {200, 200}).brush(0, G).select(0)
+               .pen(5, 0, K).select(1).rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{{25, 25, G}, {45, 45, G}, {55, 55, W}};
+    QTest::newRow("window origin moves the drawing")
+        << Wmf().rec(0x020B, {-50, -50}).brush(0, G).select(0).pen(5, 0, K).select(1).rect(0, 0, 20, 20).bytes()
+        << std::vector<Probe>{{60, 60, G}, {20, 20, W}};
+    QTest::newRow("ellipse")
+        << Wmf().brush(0, B).select(0).pen(5, 0, K).select(1).rec(0x0418, {90, 90, 10, 10}).bytes()
+        << std::vector<Probe>{{50, 50, B}, {12, 12, W}, {50, 12, B}};
+    // Two overlapping squares: alternate fill leaves the overlap empty.
+    QTest::newRow("poly-polygon alternate")
+        << Wmf().brush(0, R).select(0).pen(5, 0, K).select(1)
+               .rec(0x0538, {2, 4, 4, 10, 10, 60, 10, 60, 60, 10, 60, 40, 40, 90, 40, 90, 90, 40, 90}).bytes()
+        << std::vector<Probe>{{20, 20, R}, {50, 50, W}, {80, 80, R}};
+    QTest::newRow("poly-polygon winding")
+        << Wmf().rec(0x0106, {2}).brush(0, R).select(0).pen(5, 0, K).select(1)
+               .rec(0x0538, {2, 4, 4, 10, 10, 60, 10, 60, 60, 10, 60, 40, 40, 90, 40, 90, 90, 40, 90}).bytes()
+        << std::vector<Probe>{{20, 20, R}, {50, 50, R}, {80, 80, R}};
+    QTest::newRow("polyline")
+        << Wmf().pen(0, 6, G).select(0).rec(0x0325, {3, 10, 50, 90, 50, 90, 90}).bytes()
+        << std::vector<Probe>{{50, 50, G}, {90, 70, G}, {50, 70, W}};
+    QTest::newRow("save and restore")
+        << Wmf().brush(0, R).brush(0, B).pen(5, 0, K).select(2).select(0).rec(0x001E, {}).select(1)
+               .rec(0x0127, {0xFFFF}).rect(10, 10, 90, 90).bytes()
+        << std::vector<Probe>{{50, 50, R}};
+    QTest::newRow("intersect clip")
+        << Wmf().brush(0, G).select(0).pen(5, 0, K).select(1).rec(0x0416, {60, 60, 20, 20})
+               .rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{{40, 40, G}, {10, 10, W}, {70, 70, W}};
+    QTest::newRow("exclude clip")
+        << Wmf().brush(0, G).select(0).pen(5, 0, K).select(1).rec(0x0415, {60, 60, 20, 20})
+               .rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{{40, 40, W}, {10, 10, G}, {70, 70, G}};
+    QTest::newRow("hatched brush on opaque background")
+        << Wmf().rec(0x0201, {0x00FF, 0}).brush(2, B, 1).select(0).pen(5, 0, K).select(1)
+               .rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{};  // probed below: both colours present
+    QTest::newRow("pattern brush")
+        << Wmf().raw(0x0142, QByteArray("\x05\x00\x00\x00", 4) + dibStripes()).select(0).pen(5, 0, K).select(1)
+               .rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{{0, 5, K}, {1, 5, W}, {2, 5, K}, {3, 5, W}};
+    // Slot 0 is freed and taken again by the next object.
+    QTest::newRow("deleted slot reused")
+        << Wmf().brush(0, R).brush(0, G).rec(0x01F0, {0}).brush(0, B).pen(5, 0, K).select(2).select(0)
+               .rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{{50, 50, B}};
+    QTest::newRow("unknown record skipped")
+        << Wmf().rec(0x0999, {1, 2, 3}).brush(0, R).select(0).pen(5, 0, K).select(1).rect(0, 0, 50, 50).bytes()
+        << std::vector<Probe>{{25, 25, R}, {75, 75, W}};
+    QTest::newRow("stretched DIB")
+        << Wmf().raw(0x0F43, [] {
+               QByteArray p;
+               Wmf::put32(p, 0x00CC0020);
+               for (int v : {0, 2, 2, 0, 0, 100, 100, 0, 0}) Wmf::put16(p, v);
+               return p + dib2x2();
+           }()).bytes()
+        << std::vector<Probe>{{25, 25, R}, {75, 25, W}, {25, 75, B}, {75, 75, G}};
+    QTest::newRow("pattern blit")
+        << Wmf().brush(0, G).select(0).raw(0x061D, [] {
+               QByteArray p;
+               Wmf::put32(p, 0x00F00021);
+               for (int v : {40, 40, 10, 10}) Wmf::put16(p, v);
+               return p;
+           }()).bytes()
+        << std::vector<Probe>{{30, 30, G}, {5, 5, W}, {60, 60, W}};
+    QTest::newRow("pie")
+        << Wmf().brush(0, R).select(0).pen(5, 0, K).select(1)
+               .rec(0x081A, {10, 50, 50, 90, 90, 90, 10, 10}).bytes()  // from (90,50) to (50,10): top-right quarter
+        << std::vector<Probe>{{70, 30, R}, {30, 70, W}, {30, 30, W}};
+    QTest::newRow("chord")
+        << Wmf().brush(0, B).select(0).pen(5, 0, K).select(1)
+               .rec(0x0830, {90, 50, 10, 50, 90, 90, 10, 10}).bytes()  // left half
+        << std::vector<Probe>{{30, 50, B}, {70, 50, W}};
+    QTest::newRow("round rectangle")
+        << Wmf().brush(0, G).select(0).pen(5, 0, K).select(1).rec(0x061C, {40, 40, 90, 90, 10, 10}).bytes()
+        << std::vector<Probe>{{50, 50, G}, {12, 12, W}, {50, 12, G}};
+    QTest::newRow("no-op raster operation")
+        << Wmf().rec(0x0104, {11}).brush(0, R).select(0).rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{{50, 50, W}};
+    QTest::newRow("line to")
+        << Wmf().pen(0, 4, R).select(0).rec(0x0214, {50, 10}).rec(0x0213, {50, 90}).bytes()
+        << std::vector<Probe>{{50, 50, R}, {20, 20, W}};
+}
+
+void TestMetafile::wmfRecords()
+{
+    QFETCH(QByteArray, wmf);
+    QFETCH(std::vector<Probe>, probes);
+    TMetafile m;
+    QString error;
+    QVERIFY2(m.LoadFromBytes(wmf, &error), qPrintable(error));
+    QCOMPARE(m.Width(), 100);
+    const QImage img = render(m, 100, 100);
+    for (const Probe &p : probes)
+        QVERIFY2((img.pixel(p.x, p.y) & 0xFFFFFF) == (p.colour & 0xFFFFFF),
+                 qPrintable(QStringLiteral("(%1,%2) %3").arg(p.x).arg(p.y).arg(img.pixel(p.x, p.y), 0, 16)));
+    if (probes.empty()) {
+        // Vertical hatch lines over the background colour.
+        int blue = 0, red = 0;
+        for (int x = 0; x < 100; ++x) {
+            blue += img.pixel(x, 50) == B;
+            red += img.pixel(x, 50) == R;
+        }
+        QVERIFY2(blue > 5 && red > 50, qPrintable(QStringLiteral("%1 %2").arg(blue).arg(red)));
+    }
+}
+
+void TestMetafile::emfRecords_data()
+{
+    QTest::addColumn<QByteArray>("emf");
+    QTest::addColumn<std::vector<Probe>>("probes");
+    QTest::newRow("rectangle")
+        << Emf().brush(1, R).select(1).select(Emf::kNullPen).rect(10, 10, 90, 90).bytes()
+        << std::vector<Probe>{{50, 50, R}, {5, 5, W}};
+    QTest::newRow("anisotropic mapping")
+        << Emf().rec(17, {8}).rec(9, {1000, 1000}).rec(11, {100, 100}).brush(1, G).select(1)
+               .select(Emf::kNullPen).rect(0, 0, 500, 500).bytes()
+        << std::vector<Probe>{{25, 25, G}, {75, 75, W}};
+    QTest::newRow("metric mapping turns y up")
+        << Emf().rec(17, {2}).rec(12, {0, 100}).brush(1, B).select(1).select(Emf::kNullPen)
+               .rect(0, 0, 132, 132).bytes()  // 13.2 mm = 50 px up from the bottom
+        << std::vector<Probe>{{25, 75, B}, {25, 25, W}, {75, 75, W}};
+    QTest::newRow("world transform")
+        << Emf().rec(35, {}, [] {
+               QByteArray x;
+               for (float f : {0.5f, 0.f, 0.f, 0.5f, 50.f, 0.f}) {
+                   uint32_t v;
+                   std::memcpy(&v, &f, 4);
+                   Wmf::put32(x, v);
+               }
+               return x;
+           }()).brush(1, R).select(1).select(Emf::kNullPen).rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{{75, 25, R}, {25, 25, W}, {75, 75, W}};
+    QTest::newRow("path filled")
+        << Emf().brush(1, G).select(1).select(Emf::kNullPen).rec(59, {}).rec(27, {10, 10}).rec(54, {90, 10})
+               .rec(54, {10, 90}).rec(61, {}).rec(60, {}).rec(62, {0, 0, 100, 100}).bytes()
+        << std::vector<Probe>{{30, 30, G}, {80, 80, W}};
+    QTest::newRow("path as clip")
+        << Emf().rec(59, {}).rec(42, {20, 20, 80, 80}).rec(60, {}).rec(67, {5}).brush(1, B).select(1)
+               .select(Emf::kNullPen).rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{{50, 50, B}, {22, 22, W}, {5, 50, W}};
+    QTest::newRow("clip region")
+        << Emf().rec(75, {48, 5, 32, 1, 1, 16, 0, 0, 50, 100, 0, 0, 50, 100}).brush(1, R).select(1)
+               .select(Emf::kNullPen).rect(0, 0, 100, 100).rec(75, {0, 5}).brush(2, G).select(2)
+               .rect(60, 60, 70, 70).bytes()
+        << std::vector<Probe>{{25, 50, R}, {75, 50, W}, {65, 65, G}};
+    QTest::newRow("poly-polygon 16")
+        << Emf().brush(1, R).select(1).select(Emf::kNullPen)
+               .rec(91, {0, 0, 100, 100, 2, 6}, [] {
+                   QByteArray b;
+                   Wmf::put32(b, 3); Wmf::put32(b, 3);
+                   for (int v : {10, 10, 40, 10, 10, 40, 60, 60, 90, 60, 60, 90}) Wmf::put16(b, v);
+                   return b;
+               }()).bytes()
+        << std::vector<Probe>{{15, 15, R}, {65, 65, R}, {50, 50, W}};
+    QTest::newRow("stretch DIB bits")
+        << Emf().rec(81, {0, 0, 99, 99, 0, 0, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0x00CC0020, 100, 100},
+                     dib2x2()).bytes()
+        << std::vector<Probe>{{25, 25, R}, {75, 25, W}, {25, 75, B}, {75, 75, G}};
+    QTest::newRow("save and restore")
+        << Emf().brush(1, R).brush(2, B).select(Emf::kNullPen).select(1).rec(33, {}).select(2).rec(34, {-1})
+               .rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{{50, 50, R}};
+    QTest::newRow("stock brush and unknown record")
+        << Emf().rec(250, {1, 2, 3}).select(0x80000004).select(Emf::kNullPen).rect(0, 0, 50, 50).bytes()
+        << std::vector<Probe>{{25, 25, K}, {75, 75, W}};
+    QTest::newRow("polyline 16 with pen")
+        << Emf().rec(38, {1, 0, 6, 0, 0x0000FF}).select(1)
+               .rec(87, {0, 0, 100, 100, 2}, QByteArray("\x0a\x00\x32\x00\x5a\x00\x32\x00", 8)).bytes()
+        << std::vector<Probe>{{50, 50, R}, {50, 20, W}};
+    QTest::newRow("hatched brush")
+        << Emf().rec(25, {0x00FF00}).brush(1, B, 2, 1).select(1).select(Emf::kNullPen).rect(0, 0, 100, 100).bytes()
+        << std::vector<Probe>{};  // probed below: both colours present
+}
+
+void TestMetafile::emfRecords()
+{
+    QFETCH(QByteArray, emf);
+    QFETCH(std::vector<Probe>, probes);
+    TMetafile m;
+    QString error;
+    QVERIFY2(m.LoadFromBytes(emf, &error), qPrintable(error));
+    QVERIFY(m.Enhanced());
+    QCOMPARE(m.Width(), 100);
+    const QImage img = render(m, 100, 100);
+    for (const Probe &p : probes)
+        QVERIFY2((img.pixel(p.x, p.y) & 0xFFFFFF) == (p.colour & 0xFFFFFF),
+                 qPrintable(QStringLiteral("(%1,%2) %3").arg(p.x).arg(p.y).arg(img.pixel(p.x, p.y), 0, 16)));
+    if (probes.empty()) {
+        int blue = 0, green = 0;
+        for (int x = 0; x < 100; ++x) {
+            blue += img.pixel(x, 50) == B;
+            green += img.pixel(x, 50) == G;
+        }
+        QVERIFY(blue > 5 && green > 50);
+    }
+}
+
+void TestMetafile::wmfTextIsDrawnInTextColour()
+{
+    QByteArray font;
+    Wmf::put16(font, -30);
+    for (int i = 0; i < 3; ++i) Wmf::put16(font, 0);
+    Wmf::put16(font, 700);
+    font.append(QByteArray(8, '\0'));
+    font.append("DejaVu Sans");
+    font.append('\0');
+    QByteArray text;
+    Wmf::put16(text, 4);
+    text.append("MMMM");
+    Wmf::put16(text, 20);  // y
+    Wmf::put16(text, 5);   // x
+    const QByteArray wmf = Wmf().raw(0x02FB, font).select(0).rec(0x0209, {0x00FF, 0}).rec(0x0102, {1})
+                               .raw(0x0521, text).bytes();
+    TMetafile m;
+    QVERIFY(m.LoadFromBytes(wmf));
+    const QImage img = render(m, 100, 100);
+    int red = 0, top = 100, bottom = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (img.pixel(x, y) == R) {
+                ++red;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    QVERIFY(red > 100);
+    // Placed by its top (TA_TOP): the capitals start just below y = 20.
+    QVERIFY2(top >= 20 && top <= 28, qPrintable(QString::number(top)));
+    QVERIFY(bottom <= 52);
+}
+
+void TestMetafile::emfTextAlignment()
+{
+    auto textAt = [](int align) {
+        QByteArray font;
+        for (int v : {-24, 0, 0, 0, 400}) Wmf::put32(font, uint32_t(v));
+        font.append(QByteArray(8, '\0'));
+        QByteArray face = utf16(QStringLiteral("DejaVu Sans"));
+        face.resize(64, '\0');
+        font.append(face);
+        QByteArray emrtext;
+        const QString s = QStringLiteral("HHH");
+        // EMRTEXT at offset 36 of the record; string after it and the dx array.
+        for (int v : {50, 50, int(s.size()), 36 + 40, 0, 0, 0, -1, -1, 0}) Wmf::put32(emrtext, uint32_t(v));
+        emrtext.append(utf16(s));
+        return Emf().rec(82, {1}, font).select(1).rec(22, {align}).rec(24, {0x0000FF}).rec(18, {1})
+            .rec(84, {0, 0, 100, 100, 1, 0, 0}, emrtext).bytes();
+    };
+    auto inkBox = [](const QByteArray &emf) {
+        TMetafile m;
+        m.LoadFromBytes(emf);
+        const QImage img = render(m, 100, 100);
+        QRect box;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (qRed(img.pixel(x, y)) > 128 && qGreen(img.pixel(x, y)) < 100)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect leftTop = inkBox(textAt(0));
+    const QRect rightBase = inkBox(textAt(2 | 24));
+    const QRect centreBottom = inkBox(textAt(6 | 8));
+    QVERIFY(leftTop.left() >= 50 && leftTop.left() <= 53);
+    QVERIFY(leftTop.top() >= 50 && leftTop.top() <= 58);
+    QVERIFY(rightBase.right() >= 46 && rightBase.right() <= 50);
+    QVERIFY(rightBase.bottom() >= 48 && rightBase.bottom() <= 50);
+    QVERIFY(std::abs(centreBottom.center().x() - 50) <= 2);
+    QVERIFY(centreBottom.bottom() < 50);
+}
+
+void TestMetafile::headerSizes()
+{
+    TMetafileHeader h;
+    QVERIFY(ReadMetafileHeader(fixture(QStringLiteral("drawing.wmf")), &h));
+    QVERIFY(h.placeable && !h.enhanced);
+    QCOMPARE(h.frame, QRectF(0, 0, 2499, 1499));
+    QVERIFY(ReadMetafileHeader(fixture(QStringLiteral("drawing.emf")), &h));
+    QVERIFY(h.enhanced);
+    QVERIFY(std::abs(h.widthInches - 5299 / 2540.0) < 1e-9);
+    // A plain WMF takes its size from its window.
+    QByteArray plain = Wmf().rec(0x020B, {0, 0}).rec(0x020C, {40, 80}).bytes().mid(22);
+    QVERIFY(ReadMetafileHeader(plain, &h));
+    QVERIFY(!h.placeable);
+    QCOMPARE(h.frame, QRectF(0, 0, 80, 40));
+    TMetafile m;
+    QVERIFY(m.LoadFromBytes(plain));
+    QCOMPARE(m.Width(), 80);
+    QCOMPARE(m.Height(), 40);
+    SetScreenPixelsPerInch(120);
+    QVERIFY(m.LoadFromBytes(fixture(QStringLiteral("drawing.wmf"))));
+    QCOMPARE(m.Width(), 250);
+    SetScreenPixelsPerInch(96);
+}
+
+void TestMetafile::damagedFilesAreRefusedOrCut()
+{
+    TMetafile m;
+    QString error;
+    QVERIFY(!m.LoadFromBytes(QByteArray("not a metafile at all, really not"), &error));
+    QVERIFY(!error.isEmpty());
+    const QByteArray emf = fixture(QStringLiteral("drawing.emf"));
+    QVERIFY(!m.LoadFromBytes(emf.left(60)));
+    // A file cut in the middle of its records draws what it holds.
+    QVERIFY(m.LoadFromBytes(emf.left(emf.size() / 2)));
+    render(m, 50, 30);
+    QByteArray wmf = Wmf().brush(0, R).select(0).rect(0, 0, 100, 100).bytes();
+    // A record claiming to be longer than the file ends the playback.
+    QByteArray bad = wmf;
+    bad[22 + 18] = char(0x7F);
+    QVERIFY(m.LoadFromBytes(bad));
+    QCOMPARE(render(m, 10, 10).pixel(5, 5), W);
+}
+
+void TestMetafile::playsOntoReportRectangle()
+{
+    // A page border stretched into a device rectangle of a 300 dpi page.
+    QImage page(850, 1100, QImage::Format_RGB32);
+    auto report = TBaseReport::OnImage(page, 100);
+    TMetafile m;
+    QVERIFY(m.LoadFromBytes(Wmf().brush(0, B).select(0).rect(0, 0, 100, 100).bytes()));
+    report->StretchDraw(1.0, 1.0, 2.0, 3.0, m);
+    report.reset();
+    QCOMPARE(page.pixel(150, 200), B);
+    QCOMPARE(page.pixel(150, 50), W);
+    QCOMPARE(page.pixel(250, 200), W);
+}
+
+void TestMetafile::callerStateIsKept()
+{
+    QImage img(100, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setClipRect(0, 0, 50, 100);
+    p.translate(10, 0);
+    const QByteArray emf = Emf().rec(30, {0, 0, 100, 100}).brush(1, R).select(1).rect(0, 0, 100, 100)
+                               .rec(17, {8}).rec(9, {5, 5}).bytes();
+    QVERIFY(PlayMetafile(p, emf, QRectF(0, 0, 80, 80)));
+    QCOMPARE(p.worldTransform(), QTransform::fromTranslate(10, 0));
+    QVERIFY(p.hasClipping());
+    p.fillRect(QRectF(-10, 90, 100, 10), Qt::blue);  // still clipped to x < 50
+    p.end();
+    QCOMPARE(img.pixel(30, 30), R);
+    QCOMPARE(img.pixel(70, 30), W);   // the caller's clip held
+    QCOMPARE(img.pixel(5, 30), W);    // the caller's translation held
+    QCOMPARE(img.pixel(30, 95), B);
+    QCOMPARE(img.pixel(70, 95), W);
+}
+
+DW_TEST_MAIN(TestMetafile)
+#include "test_metafile.moc"
