@@ -2,7 +2,7 @@
 
 #include "framework/RtfStream.h"
 #include "platform/AppDir.h"
-#include "platform/RtfDocument.h"
+#include "platform/TPicture.h"
 #include "platform/ScreenInfo.h"
 
 #include <QCoreApplication>
@@ -22,32 +22,6 @@ namespace {
 float inchSum(float a, double b) { return float(double(a) + b); }
 
 constexpr float kBorderInset = 0.47f;
-
-// The page border as read from its file: a Windows metafile drawn by the
-// registered metafile player, stretched into the margins.
-class TBorderPicture : public TGraphic {
-public:
-    explicit TBorderPicture(QByteArray bytes) : m_bytes(std::move(bytes))
-    {
-        m_enhanced = m_bytes.size() >= 44 && m_bytes.mid(40, 4) == QByteArrayLiteral(" EMF");
-    }
-    bool Empty() const override { return m_bytes.isEmpty(); }
-    int Width() const override { return 0; }
-    int Height() const override { return 0; }
-    void Draw(QPainter &painter, const QRectF &target) const override
-    {
-        const QSize size = target.size().toSize();
-        if (size.isEmpty())
-            return;
-        const QImage image = RenderMetafile(m_bytes, m_enhanced, size);
-        if (!image.isNull())
-            painter.drawImage(target, image);
-    }
-
-private:
-    QByteArray m_bytes;
-    bool m_enhanced = false;
-};
 
 std::map<TLPanelState, TPageObjectKind> &objectKinds()
 {
@@ -99,6 +73,10 @@ TCalendarPanel32::TCalendarPanel32(QWidget *parent) : TKBasePanel(parent)
     m_emptyCell = new TWPRtfStorage(this);
     for (int i = 1; i <= CellCount; ++i)
         m_cells[i] = new TWPRtfStorage(this);
+    // The hidden renderer of the cells' texts, off to the side.
+    m_cellPainter = new TWPRichText(this);
+    m_cellPainter->setGeometry(1300, 0, 50, 50);
+    m_cellPainter->hide();
     m_pageCanvasImage = QImage(1, 1, QImage::Format_RGB32);
     m_pageCanvasPainter = std::make_unique<QPainter>(&m_pageCanvasImage);
     m_pageCanvas = std::make_unique<TCanvas>(m_pageCanvasPainter.get());
@@ -387,7 +365,10 @@ bool TCalendarPanel32::LoadBorderMetafile(const QString &path)
     QByteArray bytes = f.readAll();
     if (bytes.isEmpty())
         return false;
-    m_borderMetafile = std::make_unique<TBorderPicture>(std::move(bytes));
+    auto metafile = std::make_unique<TMetafile>();
+    if (!metafile->LoadFromBytes(bytes))
+        return false;
+    m_borderMetafile = std::move(metafile);
     return true;
 }
 
@@ -858,9 +839,9 @@ void TCalendarPanel32::PaintCellTexts(QImage &bitmap, TCalendarLayout layout)
     const bool week = layout == loWeek || layout == lo2Week;
     QPainter p(&bitmap);
     p.setRenderHint(QPainter::TextAntialiasing);
-    m_cellPainter.SetZooming(int(Zoom() * 100));
+    m_cellPainter->SetZooming(int(Zoom() * 100));
     if (month)
-        m_cellPainter.SetPaintOptions(0);
+        m_cellPainter->SetPaintOptions(0);
     for (int i = 1; i <= CellCount; ++i) {
         const TRect r = MainAttributes.Cells[i].rFree;
         // An empty or inverted box (a large cell font in a small cell)
@@ -877,12 +858,12 @@ void TCalendarPanel32::PaintCellTexts(QImage &bitmap, TCalendarLayout layout)
         p.fillRect(r.ToQRect(), Qt::white);
         if (cell->RtfText().Data().isEmpty())
             continue;
-        m_cellPainter.SetRtfText(cell->RtfText());
+        m_cellPainter->SetRtfText(cell->RtfText());
         p.save();
         p.setClipRect(r.ToQRect());
         p.translate(r.Left, r.Top);
         p.scale(double(r.Width()) / w, double(r.Height()) / h);
-        m_cellPainter.PaintTo(p, QRectF(0, 0, w, h));
+        m_cellPainter->PaintTo(p, QRectF(0, 0, w, h));
         p.restore();
     }
 }
@@ -898,17 +879,18 @@ void TCalendarPanel32::PrintCellTexts(TBaseReport &report)
 {
     // The text is laid out in a box of the screen's proportions at the
     // screen's zoom, so it keeps the screen's line breaks on paper.
-    m_cellPainter.SetSize(CellPrintRect.Right - CellPrintRect.Left + 1,
-                          CellPrintRect.Bottom - CellPrintRect.Top + 1);
-    if (m_cellPainter.Width() <= 0 || m_cellPainter.Height() <= 0)
+    const int w = CellPrintRect.Right - CellPrintRect.Left + 1;
+    const int h = CellPrintRect.Bottom - CellPrintRect.Top + 1;
+    if (w <= 0 || h <= 0)
         return;
-    m_cellPainter.SetPaintOptions(4);
+    m_cellPainter->resize(w, h);
+    m_cellPainter->SetPaintOptions(4);
     for (int i = 1; i <= CellCount; ++i) {
         const TRect r = MainAttributes.Cells[i].rFree;
         if (!isTextBox(r) || m_cells[i]->IsEmpty())
             continue;
-        m_cellPainter.SetRtfText(m_cells[i]->RtfText());
-        const std::unique_ptr<TGraphic> m = m_cellPainter.CreateMetafile();
+        m_cellPainter->SetRtfText(m_cells[i]->RtfText());
+        const std::unique_ptr<TGraphic> m = m_cellPainter->CreateMetafile();
         if (m)
             report.StretchDrawDevice(r, *m);
     }

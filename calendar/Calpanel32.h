@@ -1,11 +1,12 @@
 #pragma once
 
-#include "calendar/Calcellpainter.h"
 #include "calendar/Calrender.h"
 #include "framework/Kbasepnl.h"
 #include "platform/Report.h"
 #include "platform/SysUtils.h"
 #include "platform/TFont.h"
+#include "platform/TPicture.h"
+#include "platform/WPRichText.h"
 #include "platform/WPRtfStorage.h"
 
 #include <QImage>
@@ -253,7 +254,7 @@ public:
     TCalendarAttributes PrintMainAttributes;
     TCalendarAttributes PrintMiniAttributes;
     TRect CellPrintRect;
-    TCellPainter &CellPainter() { return m_cellPainter; }
+    TWPRichText *CellPainter() const { return m_cellPainter; }
     // The loaded border picture, nullptr when none is held.
     const TGraphic *BorderMetafile() const { return m_borderMetafile.get(); }
 
@@ -354,10 +355,10 @@ private:
     float m_rightMarginInch = 0.25f;
     float m_bottomMarginInch = 0.25f;
     QString m_wmfBorderFile;
-    std::unique_ptr<TGraphic> m_borderMetafile;
+    std::unique_ptr<TMetafile> m_borderMetafile;
     TWPRtfStorage *m_emptyCell = nullptr;
     std::array<TWPRtfStorage *, 43> m_cells{};
-    TCellPainter m_cellPainter;
+    TWPRichText *m_cellPainter = nullptr;
     QImage m_pageCanvasImage;
     std::unique_ptr<QPainter> m_pageCanvasPainter;
     std::unique_ptr<TCanvas> m_pageCanvas;
