@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -157,6 +158,8 @@ private slots:
     void borderNamesFromFiles_data();
     void borderNamesFromFiles();
     void rtfStorageStream();
+    void seedDocumentsRead_data();
+    void seedDocumentsRead();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -581,6 +584,11 @@ void TestCalendarFiles::failedSaveKeepsEarlierFile()
     const QByteArray saved = readFile(file);
     QCOMPARE(saved, CalendarDocumentBytes(p));
 
+    // Saving over a folder or into a missing one fails loudly.
+    QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(path(QStringLiteral("borders"))));
+    QVERIFY(QFileInfo(path(QStringLiteral("borders"))).isDir());
+    QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(path(QStringLiteral("no/such/folder.dwf"))));
+
     // A folder that cannot be written: the save fails loudly and the file stays.
     const QString locked = path(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(locked));
@@ -588,12 +596,13 @@ void TestCalendarFiles::failedSaveKeepsEarlierFile()
     writeFile(inside, "earlier");
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool writable = QFile(locked + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
-    if (writable)
+    if (writable) {
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QSKIP("running with rights that ignore folder permissions");
+    }
     QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(inside));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(readFile(inside), QByteArray("earlier"));
-    QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(path(QStringLiteral("no/such/folder.dwf"))));
 }
 
 void TestCalendarFiles::borderNamesFromFiles_data()
@@ -646,6 +655,51 @@ void TestCalendarFiles::rtfStorageStream()
     QVERIFY(r2.AtEnd());
     RegisterRtfStorageClass();
     QVERIFY(FindClass(QStringLiteral("twprtfstorage")));
+}
+
+// The fuzz seeds are written by a separate encoder (a script); the page
+// reads each the way its version says.
+void TestCalendarFiles::seedDocumentsRead_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("border");
+    QTest::newRow("v4") << "v4_month.dwf" << int(loFullCalendar) << "Family calendar" << "Frame";
+    QTest::newRow("v3") << "v3_objects.dwf" << int(loFCMinisInTitleLS) << "Family calendar" << "";
+    QTest::newRow("v2") << "v2_title.dwf" << int(loMC12Month) << "Family calendar" << "";
+    QTest::newRow("v1") << "v1_plain.dwf" << int(loDay15) << "before" << "";
+}
+
+void TestCalendarFiles::seedDocumentsRead()
+{
+    QFETCH(QString, file);
+    QFETCH(int, layout);
+    QFETCH(QString, title);
+    QFETCH(QString, border);
+    QWidget window;
+    auto *p = new TCalendarPanel32(&window);
+    p->SetUserTitle(QStringLiteral("before"));
+    // The seeds' objects are of the fuzz target's own class: stand one in.
+    const TTypeInfo fuzzBox = [] {
+        TTypeInfo info = TTestBox::StaticTypeInfo();
+        info.ClassName = QStringLiteral("TFuzzBox");
+        return info;
+    }();
+    RegisterClass(fuzzBox, std::type_index(typeid(int)));
+    const QString path = QStringLiteral(DW_TEST_DATA "/../../fuzz/corpus/document/") + file;
+    const bool complete = p->LoadFromFile(path, &window);
+    UnregisterClass(fuzzBox);
+    QVERIFY(complete);
+    QCOMPARE(int(p->CalendarLayout()), layout);
+    QCOMPARE(p->UserTitle(), title);
+    QCOMPARE(p->WMFBorderFile(), border);
+    QCOMPARE(p->MainCalMonth(), 3);
+    QCOMPARE(p->RightMarginInch(), 0.29f);
+    QCOMPARE(p->StartTime(), EncodeTime(8, 30, 0, 0));
+    QCOMPARE(p->CellStorage(5)->RtfText().PlainText(), QStringLiteral("Dentist\nLunch"));
+    if (file.startsWith(QLatin1String("v4")))
+        QCOMPARE(p->ObjectCount(), 2);
 }
 
 DW_TEST_MAIN(TestCalendarFiles)
