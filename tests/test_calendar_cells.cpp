@@ -368,6 +368,17 @@ void TestCalendarCells::queries()
     p->AddObject(new TTestBox(&window), {0, 0, 40, 40});
     QVERIFY(p->HasObjects());
     QVERIFY(!p->HasSuperText());
+    // Any object of the super-text class, or of one derived from it.
+    static const TTypeInfo super = [] {
+        TTypeInfo info = TTestDisc::StaticTypeInfo();
+        info.ClassName = QStringLiteral("TKSuperText");
+        return info;
+    }();
+    RegisterClass<TTestDisc>(super);
+    p->AddObject(new TTestDisc(&window), {50, 50, 90, 90});
+    p->AddObject(new TTestBox(&window), {60, 60, 90, 90});
+    QVERIFY(p->HasSuperText());
+    RegisterClass<TTestDisc>(TTestDisc::StaticTypeInfo());
 }
 
 DW_TEST_MAIN(TestCalendarCells)

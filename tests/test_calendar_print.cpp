@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -74,6 +75,7 @@ private slots:
     void emptyAndTinyTextBoxesSkipped();
     void pdfMatchesBitmap();
     void renderToBitmapIgnoresSuppression();
+    void printerQueue();
     void zoomedPages_data();
     void zoomedPages();
 
@@ -276,6 +278,31 @@ void TestCalendarPrint::renderToBitmapIgnoresSuppression()
     const QImage img = p.RenderToBitmap();
     const TRect r = p.MainAttributes.Cells[2].rFree;
     QCOMPARE(textLines(img, r).size(), 3);
+}
+
+// The same page through the printer path (a printer spooling to a file).
+void TestCalendarPrint::printerQueue()
+{
+    TCalendarPanel32 p;
+    preparePage(p);
+    p.RenderToBitmap();
+    const QString file = m_dir->filePath(QStringLiteral("queue.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    {
+        auto report = TBaseReport::OnPrinter(printer);
+        QVERIFY(report->Active());
+        p.PrintTo(*report, 0, 0);
+        report->NewPage();
+        p.PrintTo(*report, 0, 0);
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
 }
 
 void TestCalendarPrint::zoomedPages_data()
