@@ -877,18 +877,25 @@ void TCalendarPanel32::PrintBorder(TBaseReport &report, const TRect &marginDevic
 
 void TCalendarPanel32::PrintCellTexts(TBaseReport &report)
 {
-    // The text is laid out in a box of the screen's proportions at the
-    // screen's zoom, so it keeps the screen's line breaks on paper.
-    const int w = CellPrintRect.Right - CellPrintRect.Left + 1;
-    const int h = CellPrintRect.Bottom - CellPrintRect.Top + 1;
-    if (w <= 0 || h <= 0)
-        return;
-    m_cellPainter->resize(w, h);
+    // Each text is laid out in the box it had on the screen, at the
+    // screen's zoom, and that picture is stretched into the printed cell:
+    // paper shows the screen's line breaks. A cell the screen has not
+    // laid out takes the first cell's box.
     m_cellPainter->SetPaintOptions(4);
     for (int i = 1; i <= CellCount; ++i) {
         const TRect r = MainAttributes.Cells[i].rFree;
         if (!isTextBox(r) || m_cells[i]->IsEmpty())
             continue;
+        const TRect &screen = m_screenCellBoxes[i];
+        int w = CellPrintRect.Right - 5 - CellPrintRect.Left + 1;
+        int h = CellPrintRect.Bottom - 5 - CellPrintRect.Top + 1;
+        if (isTextBox(screen)) {
+            w = screen.Right - screen.Left + 1;
+            h = screen.Bottom - screen.Top + 1;
+        }
+        if (w <= 1 || h <= 1)
+            continue;
+        m_cellPainter->resize(w, h);
         m_cellPainter->SetRtfText(m_cells[i]->RtfText());
         const std::unique_ptr<TGraphic> m = m_cellPainter->CreateMetafile();
         if (m)
@@ -1120,6 +1127,8 @@ void TCalendarPanel32::PrintTo(TBaseReport &report, double xInch, double yInch)
             page.MiniAttributes = mini;
         }
     } swap(*this);
+    for (int i = 1; i <= CellCount; ++i)
+        m_screenCellBoxes[i] = swap.main.Cells[i].rFree;
     m_printX = xInch;
     m_printY = yInch;
     ClearUndrawnCells(drawnCellCount(m_calendarLayout, ShowMonthCalendar));

@@ -363,6 +363,8 @@ private:
     std::unique_ptr<QPainter> m_pageCanvasPainter;
     std::unique_ptr<TCanvas> m_pageCanvas;
     bool m_leftDownOnPage = false;
+    // The cells' text boxes of the screen drawing, while printing.
+    std::array<TRect, 43> m_screenCellBoxes{};
     // Printing fills these instead of the screen's records.
     bool m_printing = false;
     double m_printX = 0;

@@ -62,6 +62,18 @@ QList<QPair<int, int>> textLines(const QImage &img, const TRect &r)
     return lines;
 }
 
+// A report that keeps the size of every picture stretched onto it.
+class TSizeReport : public TRecordingReport {
+public:
+    using TRecordingReport::TRecordingReport;
+    QList<QPair<QSize, TRect>> Pictures;
+    void StretchDrawDevice(const TRect &device, const TGraphic &graphic) override
+    {
+        Pictures << qMakePair(QSize(graphic.Width(), graphic.Height()), device);
+        TRecordingReport::StretchDrawDevice(device, graphic);
+    }
+};
+
 } // namespace
 
 class TestCalendarPrint : public QObject {
@@ -72,6 +84,8 @@ private slots:
     void screenEqualsBitmap();
     void printLogOrder();
     void hitTestsSurvivePrinting();
+    void cellTextsKeepScreenBoxes_data();
+    void cellTextsKeepScreenBoxes();
     void emptyAndTinyTextBoxesSkipped();
     void pdfMatchesBitmap();
     void renderToBitmapIgnoresSuppression();
@@ -185,6 +199,45 @@ void TestCalendarPrint::hitTestsSurvivePrinting()
     QVERIFY(p.PrintMainAttributes.Cells[17].rTotal.Left > r.Left * 5);
 }
 
+void TestCalendarPrint::cellTextsKeepScreenBoxes_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<float>("zoom");
+    QTest::newRow("month at 60 %") << int(loFullCalendar) << 0.601f;
+    QTest::newRow("week with its notes row") << int(loWeek) << 1.0f;
+}
+
+// Each cell's text goes to paper laid out in its own screen box, so the
+// lines break where the screen breaks them (the taller notes row too).
+void TestCalendarPrint::cellTextsKeepScreenBoxes()
+{
+    QFETCH(int, layout);
+    QFETCH(float, zoom);
+    TCalendarPanel32 p;
+    preparePage(p);
+    p.SetWMFBorderFile(QString());
+    p.SetCalendarLayout(TCalendarLayout(layout));
+    p.SetZoom(zoom);
+    for (int i = 1; i <= 8; ++i)
+        p.SetCellRtf(i, TWPRTFTextIo(dayText(i)));
+    p.RenderToBitmap();
+    const TCalendarAttributes screen = p.MainAttributes;
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    TSizeReport report(tiny, 600);
+    p.PrintTo(report, 0, 0);
+    QVERIFY(report.Pictures.size() >= 8);
+    for (const auto &pic : report.Pictures) {
+        int cell = 0;
+        for (int i = 1; i <= 42; ++i)
+            if (p.PrintMainAttributes.Cells[i].rFree == pic.second)
+                cell = i;
+        QVERIFY(cell > 0);
+        const TRect s = screen.Cells[cell].rFree;
+        QCOMPARE(pic.first, QSize(s.Width() + 1, s.Height() + 1));
+    }
+    QCOMPARE(p.CellPainter()->Zooming(), int(zoom * 100));
+}
+
 void TestCalendarPrint::emptyAndTinyTextBoxesSkipped()
 {
     // A cell font taller than the cell leaves an inverted text box.
@@ -253,8 +306,7 @@ void TestCalendarPrint::pdfMatchesBitmap()
         QCOMPARE(b.size(), a.size());
         for (int k = 0; k < a.size(); ++k) {
             const int da = a[k].first - r.Top, db = b[k].first - printedTop;
-            // Paper lays the text out a few pixels wider, so it comes out a little smaller.
-            QVERIFY2(std::abs(da - db) <= 2 + da / 6,
+            QVERIFY2(std::abs(da - db) <= 2,
                      qPrintable(QStringLiteral("cell %1 line %2: %3 vs %4").arg(d).arg(k).arg(da).arg(db)));
         }
         // The cell itself is within a few pixels of the screen's.
