@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -246,8 +247,18 @@ DW_RELAYOUT_WRITER(TopMarginInch, float, m_topMarginInch)
 DW_RELAYOUT_WRITER(RightMarginInch, float, m_rightMarginInch)
 DW_RELAYOUT_WRITER(BottomMarginInch, float, m_bottomMarginInch)
 DW_RELAYOUT_WRITER(PaperSize, uint8_t, m_paperSize)
-DW_RELAYOUT_WRITER(StartTime, TDateTime, m_startTime)
 #undef DW_RELAYOUT_WRITER
+
+void TCalendarPanel32::SetStartTime(TDateTime value)
+{
+    // Only the time of day matters; anything else would make no hour labels.
+    if (!std::isfinite(value) || value < 0)
+        value = 0;
+    if (value == m_startTime)
+        return;
+    m_startTime = value;
+    Relayout();
+}
 
 void TCalendarPanel32::SetTitleFont(const TFont *font)
 {
@@ -920,6 +931,21 @@ void TCalendarPanel32::ClearUndrawnCells(int drawnCount)
     }
 }
 
+void TCalendarPanel32::PaintObjects(QImage &bitmap)
+{
+    QPainter p(&bitmap);
+    TCanvas canvas(&p);
+    const QList<TKGraphicControl *> objects = Objects();
+    for (TKGraphicControl *o : objects) {
+        if (!o->Visible())
+            continue;
+        try {
+            o->PaintToCanvas(canvas, o->Left(), o->Top());
+        } catch (...) {
+        }
+    }
+}
+
 void TCalendarPanel32::PaintMonth(QImage &bitmap)
 {
     const double zoom = Zoom();
@@ -1031,17 +1057,7 @@ QImage TCalendarPanel32::RenderToBitmap()
     QImage b(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     b.fill(Qt::white);
     DrawPage(b);
-    QPainter p(&b);
-    TCanvas canvas(&p);
-    const QList<TKGraphicControl *> objects = Objects();
-    for (TKGraphicControl *o : objects) {
-        if (!o->Visible())
-            continue;
-        try {
-            o->PaintToCanvas(canvas, o->Left(), o->Top());
-        } catch (...) {
-        }
-    }
+    PaintObjects(b);
     return b;
 }
 

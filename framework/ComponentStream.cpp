@@ -827,7 +827,7 @@ void TReader::TakeComponents(QObject *owner, QObject *parent, const std::functio
             const QString className = TakeShortString();
             QString name = TakeShortString();
             const TTypeInfo *info = FindClass(className);
-            if (!info || !info->Create)
+            if (!info || !info->Create || (AcceptClass && !AcceptClass(*info)))
                 throw EStreamError(QStringLiteral("Class %1 not found").arg(className));
             void *object = info->Create(owner);
             try {

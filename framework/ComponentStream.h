@@ -342,6 +342,12 @@ void RegisterClass(const TTypeInfo &info)
 {
     RegisterClass(info, std::type_index(typeid(T)));
 }
+// RegisterClasses<TKImage, TKPLabel>(): each class by its StaticTypeInfo().
+template <class... T>
+void RegisterClasses()
+{
+    (RegisterClass<T>(T::StaticTypeInfo()), ...);
+}
 void UnregisterClass(const TTypeInfo &info);
 const TTypeInfo *FindClass(const QString &className);
 const TTypeInfo *FindClassOfType(std::type_index type);
@@ -404,8 +410,12 @@ private:
 
 class TReader {
 public:
+    // Reads bytes the caller keeps alive.
     TReader(const char *data, qsizetype size);
-    explicit TReader(const QByteArray &bytes) : TReader(bytes.constData(), bytes.size()) {}
+    // Reads a (shared, cheap) copy of the bytes.
+    explicit TReader(QByteArray bytes) : m_bytes(std::move(bytes)), m_data(m_bytes.constData()), m_size(m_bytes.size()) {}
+    TReader(const TReader &) = delete;
+    TReader &operator=(const TReader &) = delete;
 
     qsizetype Position() const { return m_pos; }
     bool AtEnd() const { return m_pos >= m_size; }
@@ -456,6 +466,9 @@ public:
 
     // May replace the name a newly created component is given.
     std::function<void(TReader &, void *object, const TTypeInfo &info, QString &name)> OnNameComponent;
+    // When set, TakeComponents creates only registered classes it accepts;
+    // any other stored class is "Class %s not found".
+    std::function<bool(const TTypeInfo &info)> AcceptClass;
 
 private:
     template <class T>
@@ -473,6 +486,7 @@ private:
     void takeChildren(const QString &componentName);
     void skipValue(int depth);
 
+    QByteArray m_bytes;
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;

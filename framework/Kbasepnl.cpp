@@ -2,7 +2,7 @@
 
 #include "framework/Kfiler.h"
 #include "framework/TickCount.h"
-#include "platform/ProgramFolder.h"
+#include "platform/AppDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,12 +94,12 @@ QObject *TKBasePanel::Owner() const
 
 QString TKBasePanel::ClipboardFileName() const
 {
-    return ProgramFolder() + QStringLiteral("Clipbrd.tmp");
+    return WritableFilePath(QStringLiteral("Clipbrd.tmp"));
 }
 
 QString TKBasePanel::TempFileName() const
 {
-    return ProgramFolder() + QStringLiteral("TempFile.tmp");
+    return WritableFilePath(QStringLiteral("TempFile.tmp"));
 }
 
 // ---------------------------------------------------------------------------

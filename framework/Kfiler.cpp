@@ -128,6 +128,10 @@ void TKLabelObjectFiler::LoadObjectsFromBytes(QObject *owner, TKBasePanel *paren
     reader.OnNameComponent = [this](TReader &, void *, const TTypeInfo &, QString &name) {
         namePastedComponent(name);
     };
+    // Only page objects come out of an object list.
+    reader.AcceptClass = [](const TTypeInfo &info) {
+        return info.InheritsFrom(TKGraphicControl::StaticTypeInfo());
+    };
     reader.TakeListStart();
     Pasting = pasting;
     try {

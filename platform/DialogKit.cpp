@@ -1,15 +1,13 @@
 #include "platform/DialogKit.h"
 
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
 #include "platform/WhatsThis.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
-#include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
@@ -18,13 +16,6 @@
 namespace DialogKit {
 namespace {
 THelpHook g_help;
-TConfirmHook g_confirm;
-TInfoHook g_info;
-TCenterHook g_center;
-TPlacementHook g_restore;
-TPlacementHook g_save;
-TFolderHook g_folder;
-QPointer<QWidget> g_mainWindow;
 } // namespace
 
 void SetHelpHook(THelpHook hook) { g_help = std::move(hook); }
@@ -33,10 +24,9 @@ void ShowHelpContext(int context)
 {
     if (g_help)
         g_help(context);
+    else
+        CallHelp(context);
 }
-
-void SetConfirmHook(TConfirmHook hook) { g_confirm = std::move(hook); }
-void SetInfoHook(TInfoHook hook) { g_info = std::move(hook); }
 
 QString DisplayText(const QString &text)
 {
@@ -48,25 +38,13 @@ QString DisplayText(const QString &text)
 
 bool ConfirmYesNo(const QString &text, const QString &caption)
 {
-    if (g_confirm)
-        return g_confirm(text, caption);
-    return QMessageBox::question(QApplication::activeWindow(), caption, DisplayText(text),
-                                 QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return MessageService().MessageBox(text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void ShowInfo(const QString &text)
 {
-    if (g_info) {
-        g_info(text);
-        return;
-    }
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"),
-                             DisplayText(text));
+    MessageService().MessageBox(text, QStringLiteral("Information"), MB_OK | MB_ICONINFORMATION);
 }
-
-void SetMainWindow(QWidget *mainWindow) { g_mainWindow = mainWindow; }
-QWidget *MainWindow() { return g_mainWindow.data(); }
 
 void CenterOver(QWidget *form, const QWidget *over)
 {
@@ -80,68 +58,10 @@ void CenterOver(QWidget *form, const QWidget *over)
         area = screen->geometry();
     else
         return;
-    // Integer division truncating towards zero, as the placement rules say.
+    // Integer division truncating towards zero.
     const int left = area.left() + (area.width() - size.width()) / 2;
     const int top = area.top() + (area.height() - size.height()) / 2;
     form->move(left, top);
-}
-
-void SetCenterHook(TCenterHook hook) { g_center = std::move(hook); }
-
-void CenterForm(QWidget *form)
-{
-    if (g_center) {
-        g_center(form);
-        return;
-    }
-    QWidget *main = MainWindow();
-    if (!main || main == form || main->isMaximized())
-        CenterOver(form, nullptr);
-    else
-        CenterOver(form, main);
-}
-
-void SetPlacementHooks(TPlacementHook restore, TPlacementHook save)
-{
-    g_restore = std::move(restore);
-    g_save = std::move(save);
-}
-
-void RestoreWindowPlacement(QWidget *form)
-{
-    if (g_restore)
-        g_restore(form);
-}
-
-void SaveWindowPlacement(QWidget *form)
-{
-    if (g_save)
-        g_save(form);
-}
-
-void SetProgramFolderHook(TFolderHook hook) { g_folder = std::move(hook); }
-
-QString ProgramFolder()
-{
-    QString folder = g_folder ? g_folder() : QCoreApplication::applicationDirPath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
-QString FindEntryNoCase(const QString &folder, const QString &name)
-{
-    QDir dir(folder);
-    if (!dir.exists())
-        return {};
-    if (dir.exists(name))
-        return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                              | QDir::NoDotAndDotDot);
-    for (const QString &e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return {};
 }
 
 } // namespace DialogKit

@@ -29,50 +29,26 @@ inline const QString HelpHelpText = QStringLiteral("Click to bring up Windows He
 // The line every popup ends with.
 inline const QString MoreHelpText = QStringLiteral("Click here or press F1 for more...");
 
-// Opens the help layer at a context number. Without a hook nothing opens.
+// Opens the help layer (CallHelp) at a context number. A hook, when set,
+// takes the call instead (tests record it).
 using THelpHook = std::function<void(int context)>;
 void SetHelpHook(THelpHook hook);
 void ShowHelpContext(int context);
 
 // Yes/No question (true on Yes) and an information box captioned
-// "Information". The default hooks show Qt message boxes.
-using TConfirmHook = std::function<bool(const QString &text, const QString &caption)>;
-using TInfoHook = std::function<void(const QString &text)>;
-void SetConfirmHook(TConfirmHook hook);
-void SetInfoHook(TInfoHook hook);
+// "Information", through the program's message service (MessageService()
+// in platform/MessageBox.h, which tests replace to answer them).
 bool ConfirmYesNo(const QString &text, const QString &caption);
 void ShowInfo(const QString &text);
 
 // Message texts use "\r" and "\r\n" for line breaks; Qt wants "\n".
 QString DisplayText(const QString &text);
 
-// Centres a dialog for its caller: the default centres it over the main
-// window (SetMainWindow), on the screen while there is none or while it
-// is maximised.
-using TCenterHook = std::function<void(QWidget *form)>;
-void SetCenterHook(TCenterHook hook);
-void CenterForm(QWidget *form);
-void SetMainWindow(QWidget *mainWindow);
-QWidget *MainWindow();
 // Left = over.left + (over.width - width) div 2, top likewise; on the
-// primary screen when `over` is null.
+// primary screen when `over` is null. The page objects' dialogs centre
+// themselves over the main window with it; the application's dialogs
+// are centred by their caller (CenterForm of the utility unit).
 void CenterOver(QWidget *form, const QWidget *over);
-
-// Stored window placements; the defaults do nothing.
-using TPlacementHook = std::function<void(QWidget *form)>;
-void SetPlacementHooks(TPlacementHook restore, TPlacementHook save);
-void RestoreWindowPlacement(QWidget *form);
-void SaveWindowPlacement(QWidget *form);
-
-// The program folder with a trailing separator; by default the folder of
-// the executable.
-using TFolderHook = std::function<QString()>;
-void SetProgramFolderHook(TFolderHook hook);
-QString ProgramFolder();
-
-// A child folder or file of `folder` whose name matches `name` whatever
-// its case; empty when there is none.
-QString FindEntryNoCase(const QString &folder, const QString &name);
 
 } // namespace DialogKit
 

@@ -129,11 +129,19 @@ QImage DecodeTga(QByteArrayView data, QString *error)
         }
         return tgaColor(s, depth, alpha, base == 3);
     };
-    auto store = [&](qsizetype i, QRgb c) {
-        const int x = int(i % width), y = int(i / width);
-        const int px = rightToLeft ? width - 1 - x : x;
-        const int py = topDown ? y : height - 1 - y;
-        reinterpret_cast<QRgb *>(img.scanLine(py))[px] = c;
+    // Pixels arrive row by row from the origin corner.
+    int x = 0, y = 0;
+    auto rowPtr = [&](int row) {
+        return reinterpret_cast<QRgb *>(img.scanLine(topDown ? row : height - 1 - row));
+    };
+    QRgb *line = rowPtr(0);
+    auto store = [&](QRgb c) {
+        line[rightToLeft ? width - 1 - x : x] = c;
+        if (++x == width) {
+            x = 0;
+            if (++y < height)
+                line = rowPtr(y);
+        }
     };
 
     const auto *bytes = reinterpret_cast<const uint8_t *>(data.data());
@@ -144,8 +152,13 @@ QImage DecodeTga(QByteArrayView data, QString *error)
             setError(error, QStringLiteral("TGA data is truncated"));
             return {};
         }
-        for (qsizetype i = 0; i < count; ++i, pos += pixelBytes)
-            store(i, colorOf(bytes + pos));
+        if (base == 2 && depth == 24) {
+            for (qsizetype i = 0; i < count; ++i, pos += 3)
+                store(qRgb(bytes[pos + 2], bytes[pos + 1], bytes[pos]));
+        } else {
+            for (qsizetype i = 0; i < count; ++i, pos += pixelBytes)
+                store(colorOf(bytes + pos));
+        }
     } else {
         qsizetype i = 0;
         while (i < count) {
@@ -163,15 +176,16 @@ QImage DecodeTga(QByteArrayView data, QString *error)
                 const QRgb c = colorOf(bytes + pos);
                 pos += pixelBytes;
                 for (qsizetype k = 0; k < run; ++k)
-                    store(i++, c);
+                    store(c);
             } else {
                 if (run * pixelBytes > n - pos) {
                     setError(error, QStringLiteral("TGA data is truncated"));
                     return {};
                 }
                 for (qsizetype k = 0; k < run; ++k, pos += pixelBytes)
-                    store(i++, colorOf(bytes + pos));
+                    store(colorOf(bytes + pos));
             }
+            i += run;
         }
     }
     return img;

@@ -12,7 +12,9 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +54,16 @@ struct FontEntry {
 };
 
 enum class PicKind : uint8_t { None, Png, Jpeg, Dib, Ddb, Wmf, Emf, Other };
+
+struct FormatKey {
+    quint64 a, b;
+    int flags;
+    bool operator==(const FormatKey &o) const { return a == o.a && b == o.b && flags == o.flags; }
+    bool operator<(const FormatKey &o) const
+    {
+        return std::tie(a, b, flags) < std::tie(o.a, o.b, o.flags);
+    }
+};
 
 struct PictState {
     PicKind kind = PicKind::None;
@@ -123,9 +135,21 @@ private:
     QTextBlockFormat blockFormat() const;
     void charChanged()
     {
-        flush();
+        flushHex(); // decoded in the code page of the font they were written in
         m_fmtDirty = true;
     }
+    // Before text is added: a run of another format is written out first.
+    void beginText()
+    {
+        const QTextCharFormat &f = charFormat();
+        if (!m_pending.isEmpty() && !(m_pendingKey == m_fmtKey))
+            flushText();
+        if (m_pending.isEmpty()) {
+            m_pendingFmt = f;
+            m_pendingKey = m_fmtKey;
+        }
+    }
+    void flushText();
     void finishPicture();
     void fontEntryDone();
     QString decode(QByteArrayView bytes) const;
@@ -158,8 +182,12 @@ private:
 
     QString m_pending;
     QTextCharFormat m_pendingFmt;
+    FormatKey m_pendingKey{};
+    FormatKey m_fmtKey{};
+    QTextBlockFormat m_blockFmt; // the current block's format as last set
     QTextCharFormat m_fmt;
     bool m_fmtDirty = true;
+    std::map<FormatKey, QTextCharFormat> m_formats; // built formats by state
     QByteArray m_hex; // consecutive \'hh bytes, decoded together (multi-byte code pages)
     bool m_blockFromPar = false; // the last block was opened by \par and is still empty
     QHash<int, QStringDecoder *> m_decoders;
@@ -279,7 +307,7 @@ void Reader::run()
 
 void Reader::openGroup()
 {
-    flush();
+    flushHex();
     if (int(m_stack.size()) >= kMaxDepth || m_overflow > 0) {
         ++m_overflow;
         return;
@@ -297,7 +325,7 @@ void Reader::closeGroup()
         m_done = true; // a stray brace after the document: stop there
         return;
     }
-    flush();
+    flushHex();
     const Dest leaving = st().dest;
     if (leaving == Dest::FontTable && m_fontIndex >= 0 && !m_fontName.isEmpty())
         fontEntryDone();
@@ -380,8 +408,7 @@ void Reader::flushHex()
         return;
     const QString s = decode(m_hex);
     m_hex.clear();
-    if (m_pending.isEmpty())
-        m_pendingFmt = charFormat();
+    beginText();
     m_pending += s;
     m_blockFromPar = false;
 }
@@ -399,8 +426,7 @@ void Reader::textByte(char c)
             return;
         if (uchar(c) < 0x80) {
             flushHex();
-            if (m_pending.isEmpty())
-                m_pendingFmt = charFormat();
+            beginText();
             m_pending += QLatin1Char(c);
             m_blockFromPar = false;
         } else {
@@ -416,6 +442,8 @@ void Reader::textByte(char c)
         break;
     case Dest::ColorTable:
         if (c == ';') {
+            m_formats.clear();
+            m_fmtDirty = true;
             if (int(m_colors.size()) < kMaxTableEntries)
                 m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
             m_red = m_green = m_blue = 0;
@@ -441,6 +469,8 @@ void Reader::textByte(char c)
 
 void Reader::fontEntryDone()
 {
+    m_formats.clear();
+    m_fmtDirty = true;
     if (m_fontIndex >= 0 && (m_fonts.size() < kMaxTableEntries || m_fonts.contains(m_fontIndex))) {
         FontEntry &e = m_fonts[m_fontIndex];
         QString name = DecodeCp1252(m_fontName).trimmed();
@@ -457,8 +487,7 @@ void Reader::appendText(QStringView s)
     if (st().dest != Dest::Text || st().ch.hidden)
         return;
     flushHex();
-    if (m_pending.isEmpty())
-        m_pendingFmt = charFormat();
+    beginText();
     m_pending += s;
     m_blockFromPar = false;
 }
@@ -466,6 +495,11 @@ void Reader::appendText(QStringView s)
 void Reader::flush()
 {
     flushHex();
+    flushText();
+}
+
+void Reader::flushText()
+{
     if (m_pending.isEmpty())
         return;
     // Control characters are not text in RTF; a stray object or paragraph
@@ -478,7 +512,7 @@ void Reader::flush()
     if (m_pending.isEmpty())
         return;
     m_cursor.insertText(m_pending, m_pendingFmt);
-    m_pending.clear();
+    m_pending.truncate(0);
 }
 
 const QTextCharFormat &Reader::charFormat()
@@ -486,6 +520,17 @@ const QTextCharFormat &Reader::charFormat()
     if (!m_fmtDirty)
         return m_fmt;
     const CharState &c = m_state.ch;
+    const FormatKey key{(quint64(quint32(c.font)) << 32) | quint32(c.halfPoints),
+                        (quint64(quint32(c.fg)) << 32) | quint32(c.bg),
+                        (c.bold ? 1 : 0) | (c.italic ? 2 : 0) | (c.underline ? 4 : 0) |
+                            (c.strike ? 8 : 0)};
+    m_fmtKey = key;
+    auto cached = m_formats.find(key);
+    if (cached != m_formats.end()) {
+        m_fmt = cached->second;
+        m_fmtDirty = false;
+        return m_fmt;
+    }
     QTextCharFormat f;
     int fontIdx = c.font >= 0 ? c.font : m_defaultFont;
     auto it = m_fonts.constFind(fontIdx);
@@ -505,6 +550,8 @@ const QTextCharFormat &Reader::charFormat()
         f.setBackground(m_colors[c.bg]);
     m_fmt = f;
     m_fmtDirty = false;
+    if (m_formats.size() < 4096)
+        m_formats.emplace(key, f);
     return m_fmt;
 }
 
@@ -537,11 +584,13 @@ void Reader::endParagraph()
 {
     flush();
     const QTextBlockFormat bf = blockFormat();
-    m_cursor.setBlockFormat(bf);
+    if (!(bf == m_blockFmt))
+        m_cursor.setBlockFormat(bf);
     const QTextCharFormat &cf = charFormat();
     if (m_cursor.block().length() <= 1)
         m_cursor.setBlockCharFormat(cf);
     m_cursor.insertBlock(bf, cf);
+    m_blockFmt = bf;
     m_blockFromPar = true;
 }
 
@@ -553,7 +602,7 @@ void Reader::finish()
         // empty block after it is not part of the text.
         m_cursor.movePosition(QTextCursor::End);
         m_cursor.deletePreviousChar();
-    } else {
+    } else if (!(blockFormat() == m_blockFmt)) {
         m_cursor.setBlockFormat(blockFormat());
     }
 }
@@ -717,6 +766,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
     case W_colortbl:
         s.dest = Dest::ColorTable;
         m_colors.clear();
+        m_formats.clear();
         return;
     case W_pict:
         if (dest == Dest::Text) {
@@ -812,7 +862,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
         if (param > 0)
             m_docCodePage = param;
         break;
-    case W_deff: m_defaultFont = param; m_fmtDirty = true; break;
+    case W_deff: m_defaultFont = param; m_fmtDirty = true; m_formats.clear(); break;
     case W_uc: c.uc = std::clamp(param, 0, 10); break;
     case W_u: {
         // Signed 16-bit by the format; anything outside is no character.
@@ -884,10 +934,15 @@ void ReadRtf(QByteArrayView rtf, QTextDocument &doc)
 {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
-    doc.clear();
+    if (doc.blockCount() > 1 || doc.firstBlock().length() > 1)
+        doc.clear();
     {
+        // One edit block: the cursor neither lays out nor signals per run.
+        QTextCursor block(&doc);
+        block.beginEditBlock();
         Reader r(rtf, doc);
         r.run();
+        block.endEditBlock();
     }
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);
@@ -895,7 +950,13 @@ void ReadRtf(QByteArrayView rtf, QTextDocument &doc)
 
 std::unique_ptr<QTextDocument> ReadRtfDocument(QByteArrayView rtf)
 {
-    auto doc = NewRtfDocument();
+    // Filled before it has a layout: a layout would follow every insertion.
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    // No width yet: the layout waits for the width the text is painted at
+    // instead of laying it out once for nothing.
+    doc->setPageSize(QSizeF(0, 0));
+    PrepareRtfDocument(*doc);
     ReadRtf(rtf, *doc);
     return doc;
 }

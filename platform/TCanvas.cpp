@@ -1,7 +1,9 @@
 #include "platform/TCanvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <algorithm>
 
 QPainter::CompositionMode ToCompositionMode(TPenMode mode)
@@ -55,8 +57,8 @@ QBrush ToQBrush(const TBrush &brush)
     case bsClear: return QBrush(Qt::NoBrush);
     case bsHorizontal: return QBrush(c, Qt::HorPattern);
     case bsVertical: return QBrush(c, Qt::VerPattern);
-    case bsFDiagonal: return QBrush(c, Qt::BDiagPattern);
-    case bsBDiagonal: return QBrush(c, Qt::FDiagPattern);
+    case bsFDiagonal: return QBrush(c, Qt::FDiagPattern);
+    case bsBDiagonal: return QBrush(c, Qt::BDiagPattern);
     case bsCross: return QBrush(c, Qt::CrossPattern);
     case bsDiagCross: return QBrush(c, Qt::DiagCrossPattern);
     default: return QBrush(c);
@@ -103,7 +105,70 @@ void TCanvas::applyPen()
 
 void TCanvas::applyBrush() { m_painter->setBrush(ToQBrush(m_brush)); }
 
-QFont TCanvas::qfont() const { return Font.ToQFont(); }
+// A font as drawn on one kind of device, with the short texts laid out in
+// it (day numbers, names, titles): a page draws the same few thousand of
+// them with the same few fonts at every paint.
+struct TCanvas::FontEntry {
+    QFont font;
+    QFontMetrics metrics;
+    struct Text {
+        QStaticText text;
+        int advance = 0;
+        QRect glyphs; // the inked pixels, from the baseline's origin
+    };
+    QHash<QString, Text> texts;
+
+    FontEntry(const QFont &f, const QPaintDevice *device) : font(f), metrics(f, device) {}
+
+    const Text &laidOut(const QString &s)
+    {
+        auto it = texts.constFind(s);
+        if (it != texts.constEnd())
+            return *it;
+        if (texts.size() > 2048)
+            texts.clear();
+        Text t;
+        t.text = QStaticText(s);
+        t.text.setTextFormat(Qt::PlainText);
+        t.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        t.text.prepare(QTransform(), font);
+        t.advance = metrics.horizontalAdvance(s);
+        t.glyphs = metrics.tightBoundingRect(s);
+        return *texts.insert(s, t);
+    }
+};
+
+TCanvas::FontEntry &TCanvas::fontEntry() const
+{
+    FontCache &c = m_fontCache;
+    if (c.valid && c.name == Font.Name() && c.height == Font.Height() &&
+        c.style == Font.Style() && c.pitch == Font.Pitch())
+        return *c.entry;
+    // Entries live as long as the program: a document uses only a handful.
+    static QHash<QString, FontEntry *> entries;
+    const QPaintDevice *device = m_painter ? m_painter->device() : nullptr;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(Font.Name())
+                            .arg(Font.Height())
+                            .arg(Font.Style())
+                            .arg(int(Font.Pitch()))
+                            .arg(device ? device->logicalDpiX() : 0)
+                            .arg(device ? device->logicalDpiY() : 0);
+    FontEntry *&e = entries[key];
+    if (!e)
+        e = new FontEntry(Font.ToQFont(), device);
+    c.name = Font.Name();
+    c.height = Font.Height();
+    c.style = Font.Style();
+    c.pitch = Font.Pitch();
+    c.entry = e;
+    c.valid = true;
+    return *e;
+}
+
+QFont TCanvas::qfont() const { return fontEntry().font; }
+
+const QFontMetrics &TCanvas::metrics() const { return fontEntry().metrics; }
 
 void TCanvas::LineTo(int x, int y)
 {
@@ -205,7 +270,7 @@ void TCanvas::TextOut(int x, int y, const QString &text)
     if (!m_painter || text.isEmpty())
         return;
     const QFont f = qfont();
-    const QFontMetrics fm(f, m_painter->device());
+    const QFontMetrics &fm = metrics();
     fillTextBackground(QRect(x, y, fm.horizontalAdvance(text), fm.ascent() + fm.descent()));
     m_painter->setFont(f);
     m_painter->setPen(ToQColor(Font.Color()));
@@ -221,7 +286,7 @@ void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
     fillTextBackground(r.ToQRect());
     m_painter->setClipRect(r.ToQRect(), Qt::IntersectClip);
     const QFont f = qfont();
-    const QFontMetrics fm(f, m_painter->device());
+    const QFontMetrics &fm = metrics();
     m_painter->setFont(f);
     m_painter->setPen(ToQColor(Font.Color()));
     m_painter->drawText(QPoint(x, y + fm.ascent()), text);
@@ -231,7 +296,7 @@ void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
 int TCanvas::DrawText(const QString &text, TRect &r, unsigned flags)
 {
     const QFont f = qfont();
-    const QFontMetrics fm = m_painter ? QFontMetrics(f, m_painter->device()) : QFontMetrics(f);
+    const QFontMetrics &fm = metrics();
     const bool single = flags & DT_SINGLELINE;
     int qflags = 0;
     if (flags & DT_CENTER)
@@ -272,6 +337,8 @@ int TCanvas::DrawText(const QString &text, TRect &r, unsigned flags)
     }
     if (!m_painter || shown.isEmpty())
         return shown.isEmpty() ? 0 : fm.height();
+    if (single && !(flags & DT_EXPANDTABS) && (flags & DT_NOPREFIX))
+        return drawSingleLine(shown, r, flags, f, fm);
     QRect bounds;
     const QRect box = r.ToQRect();
     const QRect measured = fm.boundingRect(box, qflags, shown);
@@ -282,10 +349,52 @@ int TCanvas::DrawText(const QString &text, TRect &r, unsigned flags)
     return bounds.height();
 }
 
+// One line placed the way the platform places it: the box's left, centre
+// or right, its top, middle or bottom, cut at the box unless DT_NOCLIP.
+int TCanvas::drawSingleLine(const QString &text, const TRect &r, unsigned flags, const QFont &f,
+                            const QFontMetrics &fm)
+{
+    const FontEntry::Text &shaped = fontEntry().laidOut(text);
+    const int w = shaped.advance;
+    const int h = fm.ascent() + fm.descent();
+    int x = r.Left;
+    if (flags & DT_CENTER)
+        x = r.Left + (r.Width() - w) / 2;
+    else if (flags & DT_RIGHT)
+        x = r.Right - w;
+    int y = r.Top;
+    if (flags & DT_VCENTER)
+        y = r.Top + (r.Height() - h) / 2;
+    else if (flags & DT_BOTTOM)
+        y = r.Bottom - h;
+    const QRect box = r.ToQRect();
+    const QRect ink(x, y, w, h);
+    fillTextBackground(box.contains(ink) ? ink : ink.intersected(box));
+    // Cutting at the box only matters where glyphs reach beyond it; the
+    // empty leading and descent of a digit may stick out harmlessly.
+    const bool clip = !(flags & DT_NOCLIP) &&
+                      !box.contains(shaped.glyphs.translated(x, y + fm.ascent()));
+    // Without a clip of its own the painter is cut to the box and freed
+    // again directly, which is much cheaper than saving its whole state.
+    const bool hadClip = clip && m_painter->hasClipping();
+    if (hadClip)
+        m_painter->save();
+    if (clip)
+        m_painter->setClipRect(box, hadClip ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_painter->setFont(f);
+    m_painter->setPen(ToQColor(Font.Color()));
+    m_painter->drawStaticText(QPoint(x, y), shaped.text);
+    if (hadClip)
+        m_painter->restore();
+    else if (clip)
+        m_painter->setClipping(false);
+    return h;
+}
+
 int TCanvas::TextWidth(const QString &text) const
 {
     const QFont f = qfont();
-    const QFontMetrics fm = m_painter ? QFontMetrics(f, m_painter->device()) : QFontMetrics(f);
+    const QFontMetrics &fm = metrics();
     return fm.horizontalAdvance(text);
 }
 
@@ -297,14 +406,14 @@ int TCanvas::TextHeight(const QString &) const
 int TCanvas::TextAscent() const
 {
     const QFont f = qfont();
-    const QFontMetrics fm = m_painter ? QFontMetrics(f, m_painter->device()) : QFontMetrics(f);
+    const QFontMetrics &fm = metrics();
     return fm.ascent();
 }
 
 int TCanvas::TextDescent() const
 {
     const QFont f = qfont();
-    const QFontMetrics fm = m_painter ? QFontMetrics(f, m_painter->device()) : QFontMetrics(f);
+    const QFontMetrics &fm = metrics();
     return fm.descent();
 }
 

@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QFontMetrics>
 #include <QString>
+#include <optional>
 
 class QImage;
 
@@ -115,10 +117,27 @@ private:
     void applyPen();
     void applyBrush();
     QFont qfont() const;
+    // The Qt font and metrics of Font, rebuilt only when Font changed:
+    // page drawing sets the same few fonts for thousands of short texts.
+    struct FontEntry;
+    const QFontMetrics &metrics() const;
+    FontEntry &fontEntry() const;
+    int drawSingleLine(const QString &text, const TRect &r, unsigned flags, const QFont &f,
+                       const QFontMetrics &fm);
     void fillTextBackground(const QRect &r);
 
     QPainter *m_painter;
     TBrush m_brush;
     TBkMode m_bkMode = bkOpaque;
     QPoint m_penPos;
+
+    struct FontCache {
+        bool valid = false;
+        QString name;
+        int height = 0;
+        TFontStyles style = 0;
+        TFontPitch pitch = fpDefault;
+        FontEntry *entry = nullptr;
+    };
+    mutable FontCache m_fontCache;
 };

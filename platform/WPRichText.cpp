@@ -136,6 +136,33 @@ QTextDocument *TWPRichText::Document()
 
 int TWPRichText::TextLength() const { return m_doc ? m_doc->characterCount() - 1 : 0; }
 
+QTextCharFormat TWPRichText::CharFormatAt(int position) const
+{
+    if (!m_doc || position < 0 || position >= TextLength())
+        return CurrentCharFormat();
+    QTextCursor c(m_doc.get());
+    c.setPosition(position);
+    c.setPosition(position + 1, QTextCursor::KeepAnchor);
+    return c.charFormat();
+}
+
+void TWPRichText::AppendParagraph(const QString &text, const QTextCharFormat &format)
+{
+    QTextDocument *doc = Document();
+    const bool empty = IsRtfDocumentEmpty(*doc);
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    c.movePosition(QTextCursor::End);
+    if (empty) {
+        c.setBlockFormat(QTextBlockFormat());
+        c.setBlockCharFormat(format);
+    } else {
+        c.insertBlock(QTextBlockFormat(), format);
+    }
+    c.insertText(text, format);
+    c.endEditBlock();
+}
+
 void TWPRichText::detach()
 {
     if (m_own)

@@ -58,6 +58,12 @@ public:
     // Characters in the document, each paragraph end counting as one.
     int TextLength() const;
     bool Modified() const { return m_modified; }
+    // The format of the character at `position` (counted from 0); the
+    // caret's format for a position past the text.
+    QTextCharFormat CharFormatAt(int position) const;
+    // Appends `text` as a new paragraph of default paragraph settings in
+    // `format`; an empty document takes it into its empty first paragraph.
+    void AppendParagraph(const QString &text, const QTextCharFormat &format);
 
     // ---- Page and zoom ----
     int PageWidth() const { return m_pageWidth; }   // twips

@@ -161,6 +161,9 @@ TWhatsThisPopup *TWhatsThisHelp::ShowFor(QWidget *control, const QPoint &globalP
         return nullptr;
     if (m_popup)
         m_popup->close();
+    // A click in what's-this mode ends the mode, as Qt's own popup does.
+    if (QWhatsThis::inWhatsThisMode())
+        QWhatsThis::leaveWhatsThisMode();
     auto *popup = new TWhatsThisPopup(PopupText(text), m_dialog);
     popup->OnMore = [this] {
         if (HelpContext)

@@ -54,19 +54,6 @@ private:
     QString m_caption;
 };
 
-// A second class, registered or not as a test needs.
-class TTestDisc : public TTestBox {
-public:
-    explicit TTestDisc(QObject *owner = nullptr) : TTestBox(owner) {}
-    static const TTypeInfo &StaticTypeInfo()
-    {
-        static const TTypeInfo info = TClassBuilder<TTestDisc>(QStringLiteral("TTestDisc"))
-                                          .Inherits<TTestBox>(TTestBox::StaticTypeInfo())
-                                          .Build();
-        return info;
-    }
-};
-
 // Tick source the tests advance by hand.
 struct TTestClock {
     int64_t Now = 100000;
@@ -80,8 +67,7 @@ struct TTestClock {
 
 inline void RegisterTestClasses()
 {
-    RegisterClass<TTestBox>(TTestBox::StaticTypeInfo());
-    RegisterClass<TTestDisc>(TTestDisc::StaticTypeInfo());
+    RegisterClasses<TTestBox>();
 }
 
 // Readable failures for rectangles.

@@ -200,6 +200,7 @@ void TestCalendarGeometry::borderInsetMovesCalendarNotMargins()
     p.SetWMFBorderFile(QStringLiteral("NoSuchBorder"));
     QCOMPARE(p.WMFBorderFile(), QString());
     QFile::remove(file);
+    QDir().rmdir(folder);
 }
 
 void TestCalendarGeometry::zoomSizesControl()

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QLocale>
+#include <limits>
 
 Q_DECLARE_METATYPE(TRect)
 
@@ -42,7 +43,35 @@ private slots:
     void printingTwiceGivesSamePage();
     void plannersPaintAndPrint();
     void paintingNeverThrows();
+    void screenAt120Ppi();
+    void startTimeKeptToTimeOfDay();
 };
+
+void TestCalendarPage::screenAt120Ppi()
+{
+    SetScreenPixelsPerInch(120);
+    TCalendarPanel32 p;
+    tablePage(p, loFullCalendar);
+    const QImage img = p.RenderToBitmap();
+    QCOMPARE(img.size(), QSize(1020, 1320));
+    QCOMPARE(p.MainAttributes.MinTitleHeight, 180);
+    QCOMPARE(p.MainAttributes.CalendarRect, (TRect{62, 62, 958, 1258}));
+    QVERIFY(p.MainAttributes.DayNamesRect.Top - p.MainAttributes.TitleRect.Top >= 180);
+    // Fonts keep their point sizes: 16 points are 21 pixels at 96 but 27 here.
+    QCOMPARE(p.CellFont().Height(), -27);
+    QCOMPARE(p.MainAttributes.Cells[1].iDay, 1);
+}
+
+void TestCalendarPage::startTimeKeptToTimeOfDay()
+{
+    TCalendarPanel32 p;
+    p.SetStartTime(-0.5);
+    QCOMPARE(p.StartTime(), 0.0);
+    p.SetStartTime(std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(p.StartTime(), 0.0);
+    p.SetStartTime(9.0 / 24);
+    QCOMPARE(p.StartTime(), 9.0 / 24);
+}
 
 void TestCalendarPage::screenRecordAtZoom()
 {

@@ -158,6 +158,7 @@ private slots:
     void duplicateNameAndPrefix();
     void loadedRunsForWhatWasRead();
     void duplicateObjectKeepsPlace();
+    void objectListsHoldOnlyPageObjects();
 
 private:
     QByteArray special1Bytes(const TTestBox &box);
@@ -621,6 +622,38 @@ void TestComponentStream::duplicateObjectKeepsPlace()
     QCOMPARE(copy->Panel(), &panel);
     QCOMPARE(copy->parent(), &window);
     QCOMPARE(panel.ObjectCount(), 2);
+}
+
+// A registered class that can be created but is no page object.
+class TPlainComponent : public QObject {
+public:
+    explicit TPlainComponent(QObject *owner = nullptr) : QObject(owner) {}
+    static const TTypeInfo &StaticTypeInfo()
+    {
+        static const TTypeInfo info = TClassBuilder<TPlainComponent>(QStringLiteral("TPlainComponent")).Build();
+        return info;
+    }
+};
+
+void TestComponentStream::objectListsHoldOnlyPageObjects()
+{
+    RegisterClass<TPlainComponent>(TPlainComponent::StaticTypeInfo());
+    QWidget window;
+    TKBasePanel panel(&window);
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TPlainComponent") + ss("P") + hex("0000") + hex("00");
+    TKLabelObjectFiler filer;
+    try {
+        filer.LoadObjectsFromBytes(&window, &panel, bytes, true);
+        QFAIL("no error");
+    } catch (const EStreamError &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Class TPlainComponent not found"));
+    }
+    QVERIFY(!window.findChild<QObject *>(QStringLiteral("Component0")));
+    QVERIFY(!window.findChild<QObject *>(QStringLiteral("P")));
+    // A plain reader without a filter creates it.
+    QObject owner;
+    QCOMPARE(readError(bytes, &owner), QString());
+    QCOMPARE(owner.children().size(), 1);
 }
 
 DW_TEST_MAIN(TestComponentStream)

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 namespace {
 // A dialog with the three standard buttons and one grouped control.
@@ -63,6 +64,7 @@ private slots:
     void whatsThisPopupForControlAndChild();
     void whatsThisPopupWidthAndMoreLine();
     void whatsThisF1OnFocusedControl();
+    void whatsThisModeClickShowsPopup();
     void centring();
     void colorButtonPick_data();
     void colorButtonPick();
@@ -205,6 +207,24 @@ void TestDialogKit::whatsThisF1OnFocusedControl()
     QVERIFY(d.WhatsThis()->CurrentPopup());
     QVERIFY(d.WhatsThis()->CurrentPopup()->Text().startsWith(DialogKit::OkHelpText));
     QCOMPARE(d.result(), DialogKit::mrNone);
+}
+
+void TestDialogKit::whatsThisModeClickShowsPopup()
+{
+    SampleDialog d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // What the "?" button and Shift+F1 switch on.
+    auto *button = d.CreateWhatsThisButton(&d);
+    button->click();
+    QVERIFY(QWhatsThis::inWhatsThisMode());
+    QTest::mouseClick(d.radio, Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(!QWhatsThis::inWhatsThisMode());
+    QVERIFY(d.WhatsThis()->CurrentPopup());
+    QVERIFY(d.WhatsThis()->CurrentPopup()->Text().startsWith(
+        QStringLiteral("Choose Portrait or Landscape orientation")));
+    // The click asked for help; it did not press the radio button.
+    QVERIFY(!d.radio->isChecked());
 }
 
 void TestDialogKit::centring()

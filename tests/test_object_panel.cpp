@@ -5,7 +5,7 @@
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
-#include "platform/ProgramFolder.h"
+#include "platform/AppDir.h"
 
 #include <QAction>
 #include <QFile>
@@ -150,13 +150,13 @@ private:
 void TestObjectPanel::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    SetProgramFolder(m_dir.path());
+    SetAppDir(m_dir.path());
     RegisterTestClasses();
 }
 
 void TestObjectPanel::init()
 {
-    QFile::remove(ProgramFolder() + QStringLiteral("Clipbrd.tmp"));
+    QFile::remove(WritableFilePath(QStringLiteral("Clipbrd.tmp")));
 }
 
 void TestObjectPanel::clickSelectsAndPlacesFrame()
@@ -990,10 +990,13 @@ void TestObjectPanel::cutFromObjectMenuFreesAfterMenu()
 void TestObjectPanel::clipboardFileUnwritableIsReported()
 {
     PanelFixture f;
-    SetProgramFolder(m_dir.filePath(QStringLiteral("missing/folder")));
+    // A folder in the way of the clipboard file makes every write fail.
+    const QString blocker = WritableFilePath(QStringLiteral("Clipbrd.tmp"));
+    QFile::remove(blocker);
+    QVERIFY(QDir().mkpath(blocker));
     f.frame()->AddToSelection(f.a);
     f.panel->SelectionCommand(0); // a cut whose writing failed deletes nothing
-    SetProgramFolder(m_dir.path());
+    QDir(blocker).removeRecursively();
     QCOMPARE(f.errors.size(), 1);
     QVERIFY(f.errors[0].startsWith(QStringLiteral("Cannot create file ")));
     QCOMPARE(f.panel->ObjectCount(), 3);
@@ -1001,7 +1004,7 @@ void TestObjectPanel::clipboardFileUnwritableIsReported()
 
 void TestObjectPanel::destroyingPanelDeletesClipboardUnlessPreview()
 {
-    const QString clip = ProgramFolder() + QStringLiteral("Clipbrd.tmp");
+    const QString clip = WritableFilePath(QStringLiteral("Clipbrd.tmp"));
     {
         PanelFixture f;
         f.frame()->AddToSelection(f.a);

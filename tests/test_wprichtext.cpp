@@ -112,6 +112,7 @@ private slots:
     void editorTabsAndPictures();
     void clipboardKeepsFormattingAndPictures();
     void toolbarFollowsAndFormats();
+    void appendParagraphKeepsTheLastFormat();
 };
 
 void TestWPRichText::cellBreaksLinesAtTheSameWords()
@@ -362,6 +363,31 @@ void TestWPRichText::toolbarFollowsAndFormats()
     // Without a focused editor the bar is idle and harmless.
     bar.SetEditor(nullptr);
     bar.BoldAction()->trigger();
+}
+
+void TestWPRichText::appendParagraphKeepsTheLastFormat()
+{
+    // The hidden editor as a working document: the recurring-dates fill
+    // appends a line in the format of the last character.
+    TWPRichText work;
+    work.SetRtfText(TWPRTFTextIo("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\f0\\fs20 one \\b\\fs28 two}"));
+    QCOMPARE(work.TextLength(), 7);
+    const QTextCharFormat last = work.CharFormatAt(work.TextLength() - 1);
+    QCOMPARE(last.fontPointSize(), 14.0);
+    QCOMPARE(last.fontWeight(), int(QFont::Bold));
+    QCOMPARE(work.CharFormatAt(0).fontPointSize(), 10.0);
+    work.AppendParagraph(QStringLiteral("Easter"), last);
+    const auto doc = ReadRtfDocument(work.GetRtfText().Data());
+    QCOMPARE(doc->blockCount(), 2);
+    QCOMPARE(doc->lastBlock().text(), QStringLiteral("Easter"));
+    QCOMPARE(doc->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(doc->lastBlock().begin().fragment().charFormat().fontPointSize(), 14.0);
+
+    TWPRichText empty;
+    empty.AppendParagraph(QStringLiteral("Holiday"), last);
+    const auto one = ReadRtfDocument(empty.GetRtfText().Data());
+    QCOMPARE(one->blockCount(), 1);
+    QCOMPARE(one->toPlainText(), QStringLiteral("Holiday"));
 }
 
 DW_TEST_MAIN(TestWPRichText)

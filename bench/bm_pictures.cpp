@@ -1,0 +1,185 @@
+// Decoding the outside library's formats and playing a page border.
+#include <benchmark/benchmark.h>
+
+#include "platform/ImageDecoders.h"
+#include "platform/MetafilePlayer.h"
+#include "platform/ScreenInfo.h"
+#include "platform/TPicture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+void put16(QByteArray &b, int v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray &b, uint32_t v)
+{
+    put16(b, int(v & 0xFFFF));
+    put16(b, int(v >> 16));
+}
+
+// A photo-like 24-bit picture: smooth gradients with some noise.
+uint8_t sample(int x, int y, int c)
+{
+    return uint8_t((x * (c + 1) + y * (3 - c) + ((x * 7 + y * 13) % 5)) & 0xFF);
+}
+
+QByteArray tga1024x768()
+{
+    QByteArray b;
+    b.append(char(0)); b.append(char(0)); b.append(char(10));  // RLE true colour
+    put16(b, 0); put16(b, 0); b.append(char(0));
+    put16(b, 0); put16(b, 0); put16(b, 1024); put16(b, 768);
+    b.append(char(24)); b.append(char(0x20));
+    for (int y = 0; y < 768; ++y) {
+        for (int x = 0; x < 1024; x += 4) {
+            // Alternate raw and run packets of 4 pixels.
+            if ((x / 4) % 2) {
+                b.append(char(0x83));
+                for (int c = 0; c < 3; ++c) b.append(char(sample(x, y, c)));
+            } else {
+                b.append(char(0x03));
+                for (int k = 0; k < 4; ++k)
+                    for (int c = 0; c < 3; ++c) b.append(char(sample(x + k, y, c)));
+            }
+        }
+    }
+    return b;
+}
+
+QByteArray pcx1024x768()
+{
+    QByteArray b(128, '\0');
+    b[0] = 0x0A; b[1] = 5; b[2] = 1; b[3] = 8;
+    b[8] = char(1023 & 0xFF); b[9] = char(1023 >> 8); b[10] = char(767 & 0xFF); b[11] = char(767 >> 8);
+    b[65] = 3; b[66] = char(1024 & 0xFF); b[67] = char(1024 >> 8); b[68] = 1;
+    for (int y = 0; y < 768; ++y)
+        for (int c = 0; c < 3; ++c)
+            for (int x = 0; x < 1024;) {
+                const uint8_t v = sample(x & ~7, y, c);
+                if (x % 16 < 8) {  // a run of 8, then 8 single bytes
+                    b.append(char(0xC8)); b.append(char(v));
+                    x += 8;
+                } else {
+                    for (int k = 0; k < 8; ++k, ++x) {
+                        const uint8_t s = sample(x, y, c);
+                        if (s >= 0xC0) b.append(char(0xC1));
+                        b.append(char(s));
+                    }
+                }
+            }
+    return b;
+}
+
+// An EMF page border of about 2000 records: 500 small leaves around the
+// edge of an A4 page, each a brush made, selected, drawn and deleted.
+QByteArray borderEmf()
+{
+    QByteArray recs;
+    int count = 0;
+    auto rec = [&](uint32_t type, std::initializer_list<int32_t> v, const QByteArray &tail = {}) {
+        put32(recs, type);
+        put32(recs, uint32_t(8 + 4 * v.size() + tail.size()));
+        for (int32_t x : v) put32(recs, uint32_t(x));
+        recs.append(tail);
+        ++count;
+    };
+    rec(17, {8});
+    rec(9, {2100, 2970});   // 0.1 mm units over A4
+    rec(11, {794, 1123});
+    rec(37, {int32_t(0x80000008)});  // no pen
+    for (int i = 0; i < 500; ++i) {
+        const double t = i / 500.0 * 4;
+        int x, y;
+        if (t < 1) { x = int(100 + t * 1900); y = 100; }
+        else if (t < 2) { x = 2000; y = int(100 + (t - 1) * 2770); }
+        else if (t < 3) { x = int(2000 - (t - 2) * 1900); y = 2870; }
+        else { x = 100; y = int(2870 - (t - 3) * 2770); }
+        rec(39, {1, 0, int32_t(0x2080C0 + i * 3), 0});
+        rec(37, {1});
+        QByteArray pts;
+        put32(pts, 8);
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * M_PI / 4;
+            put16(pts, int(x + std::cos(a) * (k % 2 ? 20 : 45)));
+            put16(pts, int(y + std::sin(a) * (k % 2 ? 20 : 45)));
+        }
+        rec(86, {x - 45, y - 45, x + 45, y + 45}, pts);
+        rec(40, {1});
+    }
+    QByteArray h;
+    put32(h, 1); put32(h, 88);
+    for (int v : {0, 0, 793, 1122}) put32(h, uint32_t(v));
+    for (int v : {0, 0, 21000, 29700}) put32(h, uint32_t(v));
+    put32(h, 0x464D4520); put32(h, 0x10000);
+    put32(h, uint32_t(88 + recs.size() + 20)); put32(h, uint32_t(count + 2));
+    put16(h, 4); put16(h, 0);
+    put32(h, 0); put32(h, 0); put32(h, 0);
+    put32(h, 794); put32(h, 1123); put32(h, 210); put32(h, 297);
+    QByteArray eof;
+    put32(eof, 14); put32(eof, 20); put32(eof, 0); put32(eof, 16); put32(eof, 20);
+    return h + recs + eof;
+}
+
+void BM_DecodeTga(benchmark::State &state)
+{
+    const QByteArray bytes = tga1024x768();
+    for (auto _ : state) {
+        QImage img = DecodeTga(bytes);
+        benchmark::DoNotOptimize(img.constBits());
+        if (img.width() != 1024)
+            state.SkipWithError("decode failed");
+    }
+}
+BENCHMARK(BM_DecodeTga)->Unit(benchmark::kMillisecond);
+
+void BM_DecodePcx(benchmark::State &state)
+{
+    const QByteArray bytes = pcx1024x768();
+    for (auto _ : state) {
+        QImage img = DecodePcx(bytes);
+        benchmark::DoNotOptimize(img.constBits());
+        if (img.width() != 1024)
+            state.SkipWithError("decode failed");
+    }
+}
+BENCHMARK(BM_DecodePcx)->Unit(benchmark::kMillisecond);
+
+void BM_PlayMetafile(benchmark::State &state)
+{
+    const QByteArray emf = borderEmf();
+    TMetafile m;
+    if (!m.LoadFromBytes(emf)) {
+        state.SkipWithError("not a metafile");
+        return;
+    }
+    QImage page(794, 1123, QImage::Format_RGB32);  // A4 at 96 pixels per inch
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        QPainter p(&page);
+        m.Draw(p, QRectF(0, 0, 794, 1123));
+        p.end();
+        benchmark::DoNotOptimize(page.constBits());
+    }
+    state.counters["records"] = 2004;
+}
+BENCHMARK(BM_PlayMetafile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    SetScreenPixelsPerInch(96);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
