@@ -37,7 +37,9 @@ public:
             }
             for (const char *name : {"DlgTestA.wls", "DlgTestA.wpo", "DlgTestB.wls", "DlgTestB.wpo"}) {
                 const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-                touch(path);
+                // The page loads the picture: it must be a metafile.
+                QFile::remove(path);
+                QFile::copy(dwTestData(QStringLiteral("Borders/Frame.wpo")), path);
                 m_files << path;
             }
         }
