@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -60,7 +61,13 @@ int MarginToHundredths(float inches)
 
 float HundredthsToMargin(int hundredths)
 {
-    return float(hundredths * 0.01);
+    // Many hundredths have no exact single and the nearest lies below them
+    // (0.03 is 0.0299999...): nudge up to the first single that truncates
+    // back to the same hundredth, so saving again never loses 0.01 inch.
+    float inches = float(hundredths * 0.01);
+    while (MarginToHundredths(inches) < hundredths)
+        inches = std::nextafter(inches, std::numeric_limits<float>::infinity());
+    return inches;
 }
 
 void WriteStyleFont(TWriter &w, const TStyleFont &f)

@@ -143,6 +143,7 @@ private slots:
     void styleSheetBytes();
     void marginsAsWholeHundredths_data();
     void marginsAsWholeHundredths();
+    void marginsSurviveSavingAgain();
     void startTimeHourAndMinute();
     void longTitleUsesLongString();
     void oldVersionsRead_data();
@@ -291,6 +292,14 @@ void TestCalendarFiles::marginsAsWholeHundredths()
     TCalendarPanel32 q;
     ReadCalendarDocument(q, doc, nullptr);
     QCOMPARE(q.LeftMarginInch(), readBack);
+}
+
+void TestCalendarFiles::marginsSurviveSavingAgain()
+{
+    // A margin read from a file must be saved as the same hundredths, or it
+    // would creep towards zero with every save.
+    for (int hundredths = 0; hundredths <= 400; ++hundredths)
+        QCOMPARE(MarginToHundredths(HundredthsToMargin(hundredths)), hundredths);
 }
 
 void TestCalendarFiles::startTimeHourAndMinute()
