@@ -1,5 +1,7 @@
 #include "platform/RtfDocument.h"
 
+#include "platform/MetafilePlayer.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QPainter>
@@ -85,8 +87,18 @@ public:
             painter->restore();
             return;
         }
-        // Play the metafile at the device size of the picture so that it
-        // stays sharp on paper.
+        if (!renderer()) {
+            // The program's own player draws it as vectors, sharp on paper.
+            painter->save();
+            painter->setClipRect(rect, Qt::IntersectClip);
+            const bool played = PlayMetafile(*painter, pic.Bytes, rect);
+            painter->restore();
+            if (!played)
+                drawPlaceholder(*painter, rect);
+            return;
+        }
+        // A registered player renders at the device size of the picture so
+        // that it stays sharp on paper.
         const QRectF dev = painter->transform().mapRect(rect);
         QSize size(std::clamp(int(std::ceil(dev.width())), 1, 4096),
                    std::clamp(int(std::ceil(dev.height())), 1, 4096));

@@ -63,9 +63,10 @@ struct TRtfPicture {
 // Inserts a picture at the cursor with the cursor's character format.
 void InsertRtfPicture(QTextCursor &cursor, const TRtfPicture &picture);
 
-// Metafile pictures are drawn by whoever registers a player here; the
-// renderer returns an image of exactly `size` pixels, or a null image when
-// it cannot play the bytes. Without one a placeholder box is drawn.
+// Metafile pictures are drawn by the program's metafile player
+// (PlayMetafile) as vectors, or, when one is registered here, by that
+// renderer, which returns an image of exactly `size` pixels or a null image
+// when it cannot play the bytes. Bytes that do not play show as a box.
 using TMetafileRenderer =
     std::function<QImage(const QByteArray &bytes, bool enhanced, const QSize &size)>;
 void SetMetafileRenderer(TMetafileRenderer renderer);

@@ -169,6 +169,7 @@ private slots:
     void codePages_data();
     void codePages();
     void oldBitmapAndMetafilePictures();
+    void metafilePlaysWithoutARenderer();
     void malformed_data();
     void malformed();
     void plainTextIsRead();
@@ -569,6 +570,41 @@ void TestRtf::oldBitmapAndMetafilePictures()
     QCOMPARE(asked, QSize(96, 48));
     QCOMPARE(QColor(played.pixel(60, 20)), QColor(0, 200, 0));
     QVERIFY(box.pixel(60, 20) != qRgb(0, 200, 0));
+}
+
+void TestRtf::metafilePlaysWithoutARenderer()
+{
+    // A placeable metafile of one green rectangle over its whole frame.
+    auto w16 = [](QByteArray &b, int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto w32 = [&](QByteArray &b, quint32 v) { w16(b, int(v & 0xFFFF)); w16(b, int(v >> 16)); };
+    QByteArray head;
+    w32(head, 0x9AC6CDD7u);
+    for (int v : {0, 0, 0, 100, 100, 1440})
+        w16(head, v);
+    w32(head, 0);
+    quint16 sum = 0;
+    for (int k = 0; k < 20; k += 2)
+        sum ^= quint16(uchar(head[k]) | (uchar(head[k + 1]) << 8));
+    w16(head, sum);
+    QByteArray recs;
+    w32(recs, 7); w16(recs, 0x02FC); w16(recs, 0); w32(recs, 0x0000C800); w16(recs, 0);
+    w32(recs, 4); w16(recs, 0x012D); w16(recs, 0);
+    w32(recs, 7); w16(recs, 0x041B); w16(recs, 100); w16(recs, 100); w16(recs, 0); w16(recs, 0);
+    w32(recs, 3); w16(recs, 0);
+    QByteArray std;
+    w16(std, 1); w16(std, 9); w16(std, 0x0300);
+    w32(std, quint32((18 + recs.size()) / 2));
+    w16(std, 1); w32(std, 7); w16(std, 0);
+    const QByteArray wmf = head + std + recs;
+    const QByteArray rtf = "{\\rtf1{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 " + wmf.toHex() + "}}";
+    auto doc = ReadRtfDocument(rtf);
+    QCOMPARE(pictures(*doc).size(), 1);
+    QImage out(120, 120, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    PaintRtfDocument(p, *doc, 120, 1.0);
+    p.end();
+    QCOMPARE(QColor(out.pixel(48, 48)), QColor(0, 200, 0));
 }
 
 void TestRtf::malformed_data()
