@@ -768,10 +768,45 @@ TRect TCalendarPanel32::DeviceRect(const TBaseReport &report, const TRect &r) co
                                    r.Right / ppi + m_printX, r.Bottom / ppi + m_printY);
 }
 
+namespace {
+// The part of a renderer record that main and small calendars fill alike:
+// the three fonts (at the zoom on the screen, plain points on paper), the
+// three line styles and the day-name look.
+struct TCalendarLook {
+    const TFont &Title, &Headers, &Cell;
+    TCalBorderStyle CalendarBorder, HeadersBorder, CellBorder;
+    TCalHeadersStyle HeadersStyle;
+    TColor HeadersBGColor;
+    bool ShowYear;
+};
+
+void fillLook(TCalendarAttributes &a, const TCalendarLook &look, double zoom, bool screen)
+{
+    auto size = [&](const TFont &f) { return screen ? int(f.Size() * zoom) : f.Size(); };
+    a.CalendarBorder = look.CalendarBorder;
+    a.TitleFontName = look.Title.Name();
+    a.TitleFontSize = size(look.Title);
+    a.TitleFontStyle = look.Title.Style();
+    a.TitleFontColor = look.Title.Color();
+    a.ShowYear = look.ShowYear;
+    a.HeadersFontName = look.Headers.Name();
+    a.HeadersFontSize = size(look.Headers);
+    a.HeadersFontStyle = look.Headers.Style();
+    a.HeadersFontColor = look.Headers.Color();
+    a.HeadersBorder = look.HeadersBorder;
+    a.HeadersStyle = look.HeadersStyle;
+    a.HeadersBGColor = look.HeadersBGColor;
+    a.CellFontName = look.Cell.Name();
+    a.CellFontSize = size(look.Cell);
+    a.CellFontStyle = look.Cell.Style();
+    a.CellFontColor = look.Cell.Color();
+    a.CellBorder = look.CellBorder;
+}
+} // namespace
+
 void TCalendarPanel32::FillMainAttributes(double zoom, bool screen)
 {
     TCalendarAttributes &a = MainAttributes;
-    auto size = [&](const TFont &f) { return screen ? int(f.Size() * zoom) : f.Size(); };
     a.BodyColor = clWhite;
     a.TitleColor = m_titleBGColor;
     a.Month = m_mainCalMonth;
@@ -779,24 +814,10 @@ void TCalendarPanel32::FillMainAttributes(double zoom, bool screen)
     a.Day = std::max(1, m_mainCalDay);
     a.NumberPosition = m_numberPosition;
     a.StartOfWeek = m_startOfWeek;
-    a.CalendarBorder = m_calendarBorder;
-    a.TitleFontName = m_titleFont.Name();
-    a.TitleFontSize = size(m_titleFont);
-    a.TitleFontStyle = m_titleFont.Style();
-    a.TitleFontColor = m_titleFont.Color();
-    a.ShowYear = m_titleShowYear;
-    a.HeadersFontName = m_headersFont.Name();
-    a.HeadersFontSize = size(m_headersFont);
-    a.HeadersFontStyle = m_headersFont.Style();
-    a.HeadersFontColor = m_headersFont.Color();
-    a.HeadersBorder = m_headersBorder;
-    a.HeadersStyle = m_headersStyle;
-    a.HeadersBGColor = m_headersBGColor;
-    a.CellFontName = m_cellFont.Name();
-    a.CellFontSize = size(m_cellFont);
-    a.CellFontStyle = m_cellFont.Style();
-    a.CellFontColor = m_cellFont.Color();
-    a.CellBorder = m_cellBorder;
+    fillLook(a,
+             {m_titleFont, m_headersFont, m_cellFont, m_calendarBorder, m_headersBorder,
+              m_cellBorder, m_headersStyle, m_headersBGColor, m_titleShowYear},
+             zoom, screen);
     a.MonthNames = m_monthNames;
     a.DayNames = m_dayNames;
 }
@@ -804,31 +825,16 @@ void TCalendarPanel32::FillMainAttributes(double zoom, bool screen)
 void TCalendarPanel32::FillMiniAttributes(bool screen)
 {
     TCalendarAttributes &a = MiniAttributes;
-    const double zoom = Zoom();
-    auto size = [&](const TFont &f) { return screen ? int(f.Size() * zoom) : f.Size(); };
     a.BodyColor = m_miniCalBGColor;
     a.TitleColor = m_miniCalBGColor;
     a.MinTitleHeight = 0;
     a.NumberPosition = cnpCenter;
     a.StartOfWeek = m_startOfWeek;
-    a.CalendarBorder = m_miniCalBorder;
-    a.TitleFontName = m_miniTitleFont.Name();
-    a.TitleFontSize = size(m_miniTitleFont);
-    a.TitleFontStyle = m_miniTitleFont.Style();
-    a.TitleFontColor = m_miniTitleFont.Color();
-    a.ShowYear = m_miniShowYear;
-    a.HeadersFontName = m_miniHeadersFont.Name();
-    a.HeadersFontSize = size(m_miniHeadersFont);
-    a.HeadersFontStyle = m_miniHeadersFont.Style();
-    a.HeadersFontColor = m_miniHeadersFont.Color();
-    a.HeadersBorder = m_miniHeadersBorder;
-    a.HeadersStyle = m_miniHeadersStyle;
-    a.HeadersBGColor = m_miniHeadersBGColor;
-    a.CellFontName = m_miniCellFont.Name();
-    a.CellFontSize = size(m_miniCellFont);
-    a.CellFontStyle = m_miniCellFont.Style();
-    a.CellFontColor = m_miniCellFont.Color();
-    a.CellBorder = m_miniCellBorder;
+    fillLook(a,
+             {m_miniTitleFont, m_miniHeadersFont, m_miniCellFont, m_miniCalBorder,
+              m_miniHeadersBorder, m_miniCellBorder, m_miniHeadersStyle, m_miniHeadersBGColor,
+              m_miniShowYear},
+             Zoom(), screen);
     a.MonthNames = m_monthNames;
     a.DayNames = m_dayNames;
 }
