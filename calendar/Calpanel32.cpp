@@ -1,5 +1,8 @@
 #include "calendar/Calpanel32.h"
 
+#include "framework/RtfStream.h"
+#include "platform/AppDir.h"
+#include "platform/TPicture.h"
 #include "platform/ScreenInfo.h"
 
 #include <QCoreApplication>
@@ -11,6 +14,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -20,19 +24,16 @@ float inchSum(float a, double b) { return float(double(a) + b); }
 
 constexpr float kBorderInset = 0.47f;
 
-// The entry of `folder` named `name` whatever its case; empty when none.
-QString findCaseless(const QString &folder, const QString &name)
+std::map<TLPanelState, TPageObjectKind> &objectKinds()
 {
-    const QDir dir(folder);
-    if (!dir.exists())
-        return QString();
-    if (QFileInfo::exists(dir.filePath(name)))
-        return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return QString();
+    static std::map<TLPanelState, TPageObjectKind> kinds;
+    return kinds;
+}
+
+// Rectangles that can take text: at least one pixel each way.
+bool isTextBox(const TRect &r)
+{
+    return r.Right > r.Left && r.Bottom > r.Top;
 }
 
 // Keeps the painting guard honest when a drawing step fails.
@@ -44,12 +45,42 @@ struct GuardFlag {
 
 } // namespace
 
+void RegisterPageObjectKind(TLPanelState tool, TPageObjectKind kind)
+{
+    if (tool != psPointing)
+        objectKinds()[tool] = std::move(kind);
+}
+
+void UnregisterPageObjectKind(TLPanelState tool)
+{
+    objectKinds().erase(tool);
+}
+
+const TPageObjectKind *FindPageObjectKind(TLPanelState tool)
+{
+    const auto it = objectKinds().find(tool);
+    return it == objectKinds().end() ? nullptr : &it->second;
+}
+
 TCalendarPanel32::TCalendarPanel32(QWidget *parent) : TKBasePanel(parent)
 {
     PaintSuppressed = false;
     PaintingNow = false;
     CreatingObject = false;
     RegisterObjectClasses();
+
+    // The spare empty document first, then the 42 cells; all unnamed, so
+    // that a cell is stored without a name.
+    m_emptyCell = new TWPRtfStorage(this);
+    for (int i = 1; i <= CellCount; ++i)
+        m_cells[i] = new TWPRtfStorage(this);
+    // The hidden renderer of the cells' texts, off to the side.
+    m_cellPainter = new TWPRichText(this);
+    m_cellPainter->setGeometry(1300, 0, 50, 50);
+    m_cellPainter->hide();
+    m_pageCanvasImage = QImage(1, 1, QImage::Format_RGB32);
+    m_pageCanvasPainter = std::make_unique<QPainter>(&m_pageCanvasImage);
+    m_pageCanvas = std::make_unique<TCanvas>(m_pageCanvasPainter.get());
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -106,7 +137,12 @@ TCalendarPanel32::~TCalendarPanel32()
         f->OnChange = nullptr;
 }
 
-void TCalendarPanel32::RegisterObjectClasses() {}
+void TCalendarPanel32::RegisterObjectClasses()
+{
+    // The page-object classes register themselves with their tools
+    // (RegisterPageObjectKind) and for streaming (RegisterClass).
+    RegisterRtfStorageClass();
+}
 
 void TCalendarPanel32::FontChanged() { update(); }
 
@@ -313,32 +349,74 @@ void TCalendarPanel32::SetPanelState(TLPanelState value)
 
 QString TCalendarPanel32::BordersFolder()
 {
-    QString dir = QCoreApplication::applicationDirPath();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    const QString borders = findCaseless(dir, QStringLiteral("Borders"));
-    return (borders.isEmpty() ? dir + QStringLiteral("Borders") : borders) + QLatin1Char('/');
+    const QString found = FindResource(QStringLiteral("Borders"));
+    if (!found.isEmpty())
+        return found.endsWith(QLatin1Char('/')) ? found : found + QLatin1Char('/');
+    return GetAppDir() + QStringLiteral("Borders/");
+}
+
+bool TCalendarPanel32::IsBareBorderName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
+            return false;
+    return true;
 }
 
 bool TCalendarPanel32::LoadBorderMetafile(const QString &path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // Border pictures are small; anything beyond this is not one.
+    if (f.size() > 64 * 1024 * 1024)
+        return false;
+    QByteArray bytes = f.readAll();
+    if (bytes.isEmpty())
+        return false;
+    auto metafile = std::make_unique<TMetafile>();
+    if (!metafile->LoadFromBytes(bytes))
+        return false;
+    m_borderMetafile = std::move(metafile);
+    return true;
+}
+
+static QString borderExtension(TCalendarOrientation orientation)
+{
+    return orientation == coPortrait ? QStringLiteral(".wpo") : QStringLiteral(".wls");
 }
 
 void TCalendarPanel32::SetWMFBorderFile(const QString &name)
 {
-    const QString ext =
-        m_calendarOrientation == coPortrait ? QStringLiteral(".wpo") : QStringLiteral(".wls");
     if (name.isEmpty()) {
         m_wmfBorderFile.clear();
-    } else {
-        const QString file = findCaseless(BordersFolder(), name + ext);
+    } else if (IsBareBorderName(name)) {
+        const QString file =
+            FindFileNoCase(BordersFolder() + name + borderExtension(m_calendarOrientation));
         if (!file.isEmpty()) {
             m_wmfBorderFile = name;
-            if (!LoadBorderMetafile(file))
+            if (!LoadBorderMetafile(file)) {
                 m_wmfBorderFile.clear();
+                m_borderMetafile.reset();
+            }
         }
+    }
+    RecalcLayout(false);
+    update();
+}
+
+void TCalendarPanel32::SetBorderFromFile(const QString &name)
+{
+    if (name.isEmpty() || !IsBareBorderName(name)) {
+        m_wmfBorderFile.clear();
+    } else {
+        m_wmfBorderFile = name;
+        const QString file =
+            FindFileNoCase(BordersFolder() + name + borderExtension(m_calendarOrientation));
+        if (file.isEmpty() || !LoadBorderMetafile(file))
+            m_borderMetafile.reset();
     }
     RecalcLayout(false);
     update();
@@ -755,12 +833,103 @@ void TCalendarPanel32::FillMiniAttributes(bool screen)
     a.DayNames = m_dayNames;
 }
 
-void TCalendarPanel32::PaintBorder(QImage &) {}
-void TCalendarPanel32::PaintCellTexts(QImage &, TCalendarLayout) {}
-void TCalendarPanel32::PrintBorder(TBaseReport &, const TRect &) {}
-void TCalendarPanel32::PrintCellTexts(TBaseReport &) {}
-void TCalendarPanel32::PrintObjects(TBaseReport &, double, double) {}
-void TCalendarPanel32::PaintObjects(QImage &) {}
+void TCalendarPanel32::PaintBorder(QImage &bitmap)
+{
+    if (m_wmfBorderFile.isEmpty() || !m_borderMetafile || m_borderMetafile->Empty())
+        return;
+    const TRect r = Zoomed(MarginRect);
+    if (!isTextBox(r))
+        return;
+    QPainter p(&bitmap);
+    m_borderMetafile->Draw(p, QRectF(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TCalendarPanel32::PaintCellTexts(QImage &bitmap, TCalendarLayout layout)
+{
+    const bool month = layout <= loFC12AfterLS;
+    const bool week = layout == loWeek || layout == lo2Week;
+    QPainter p(&bitmap);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    m_cellPainter->SetZooming(int(Zoom() * 100));
+    if (month)
+        m_cellPainter->SetPaintOptions(0);
+    for (int i = 1; i <= CellCount; ++i) {
+        const TRect r = MainAttributes.Cells[i].rFree;
+        // An empty or inverted box (a large cell font in a small cell)
+        // has no room for text.
+        if (!isTextBox(r))
+            continue;
+        const TWPRtfStorage *cell = m_cells[i];
+        if (week && cell->IsEmpty())
+            continue;
+        // The text is laid out one pixel wider and higher than the box it
+        // shows in, as the cell's own bitmap is.
+        const int w = r.Right - r.Left + 1;
+        const int h = r.Bottom - r.Top + 1;
+        p.fillRect(r.ToQRect(), Qt::white);
+        if (cell->RtfText().Data().isEmpty())
+            continue;
+        m_cellPainter->SetRtfText(cell->RtfText());
+        p.save();
+        p.setClipRect(r.ToQRect());
+        p.translate(r.Left, r.Top);
+        p.scale(double(r.Width()) / w, double(r.Height()) / h);
+        m_cellPainter->PaintTo(p, QRectF(0, 0, w, h));
+        p.restore();
+    }
+}
+
+void TCalendarPanel32::PrintBorder(TBaseReport &report, const TRect &marginDevice)
+{
+    if (!m_borderMetafile || m_borderMetafile->Empty() || !isTextBox(marginDevice))
+        return;
+    report.StretchDrawDevice(marginDevice, *m_borderMetafile);
+}
+
+void TCalendarPanel32::PrintCellTexts(TBaseReport &report)
+{
+    // Each text is laid out in the box it had on the screen, at the
+    // screen's zoom, and that picture is stretched into the printed cell:
+    // paper shows the screen's line breaks. A cell the screen has not
+    // laid out takes the first cell's box.
+    m_cellPainter->SetPaintOptions(4);
+    for (int i = 1; i <= CellCount; ++i) {
+        const TRect r = MainAttributes.Cells[i].rFree;
+        if (!isTextBox(r) || m_cells[i]->IsEmpty())
+            continue;
+        const TRect &screen = m_screenCellBoxes[i];
+        int w = CellPrintRect.Right - 5 - CellPrintRect.Left + 1;
+        int h = CellPrintRect.Bottom - 5 - CellPrintRect.Top + 1;
+        if (isTextBox(screen)) {
+            w = screen.Right - screen.Left + 1;
+            h = screen.Bottom - screen.Top + 1;
+        }
+        if (w <= 1 || h <= 1)
+            continue;
+        m_cellPainter->resize(w, h);
+        m_cellPainter->SetRtfText(m_cells[i]->RtfText());
+        const std::unique_ptr<TGraphic> m = m_cellPainter->CreateMetafile();
+        if (m)
+            report.StretchDrawDevice(r, *m);
+    }
+}
+
+void TCalendarPanel32::PrintObjects(TBaseReport &report, double xInch, double yInch)
+{
+    const QList<TKGraphicControl *> objects = Objects();
+    for (TKGraphicControl *o : objects)
+        o->PrintObject(report, xInch, yInch);
+}
+
+void TCalendarPanel32::ClearUndrawnCells(int drawnCount)
+{
+    for (int i = std::max(1, drawnCount + 1); i <= CellCount; ++i) {
+        TDayCell &c = MainAttributes.Cells[i];
+        c.iDay = 0;
+        c.rTotal = TRect{};
+        c.rFree = TRect{};
+    }
+}
 
 void TCalendarPanel32::PaintMonth(QImage &bitmap)
 {
@@ -824,12 +993,24 @@ void TCalendarPanel32::PaintMiniCalendars(QImage &bitmap)
     }
 }
 
+static int drawnCellCount(TCalendarLayout layout, bool showMonth)
+{
+    switch (layout) {
+    case loWeek: return 8;
+    case lo2Week: return 15;
+    case loDay10: return 11;
+    case loDay15: return 16;
+    default: return showMonth ? TCalendarPanel32::CellCount : 0;
+    }
+}
+
 void TCalendarPanel32::DrawPage(QImage &image)
 {
     try {
         PaintBorder(image);
     } catch (...) {
     }
+    ClearUndrawnCells(drawnCellCount(m_calendarLayout, ShowMonthCalendar));
     try {
         switch (m_calendarLayout) {
         case loWeek: PaintWeek(image, 7); break;
@@ -841,15 +1022,19 @@ void TCalendarPanel32::DrawPage(QImage &image)
                 PaintMonth(image);
             break;
         }
-    } catch (const std::exception &) {
+    } catch (...) {
         // Settings are checked where they are set; a failure here must not
         // take the rest of the page with it.
     }
     CellPrintRect = MainAttributes.Cells[1].rFree;
     CellPrintRect.Right += 5;
     CellPrintRect.Bottom += 5;
-    if (ShowMiniCalendars)
-        PaintMiniCalendars(image);
+    if (ShowMiniCalendars) {
+        try {
+            PaintMiniCalendars(image);
+        } catch (...) {
+        }
+    }
 }
 
 QImage TCalendarPanel32::RenderToBitmap()
@@ -857,11 +1042,21 @@ QImage TCalendarPanel32::RenderToBitmap()
     QImage b(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     b.fill(Qt::white);
     DrawPage(b);
-    PaintObjects(b);
+    QPainter p(&b);
+    TCanvas canvas(&p);
+    const QList<TKGraphicControl *> objects = Objects();
+    for (TKGraphicControl *o : objects) {
+        if (!o->Visible())
+            continue;
+        try {
+            o->PaintToCanvas(canvas, o->Left(), o->Top());
+        } catch (...) {
+        }
+    }
     return b;
 }
 
-void TCalendarPanel32::paintEvent(QPaintEvent *)
+void TCalendarPanel32::Paint(TCanvas &canvas)
 {
     if (PaintingNow || PaintSuppressed || !isVisible())
         return;
@@ -869,8 +1064,12 @@ void TCalendarPanel32::paintEvent(QPaintEvent *)
     QImage b(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     b.fill(Qt::white);
     DrawPage(b);
-    QPainter p(this);
-    p.drawImage(0, 0, b);
+    // The canvas the cell handler receives carries the cell font at the zoom.
+    m_pageCanvas->Font.Assign(m_cellFont);
+    m_pageCanvas->Font.OnChange = nullptr;
+    m_pageCanvas->Font.SetSize(int(m_cellFont.Size() * double(Zoom())));
+    m_pageCanvas->SetBrushStyle(bsSolid);
+    canvas.Painter()->drawImage(0, 0, b);
 }
 
 // --- printing ---------------------------------------------------------------
@@ -921,8 +1120,29 @@ void TCalendarPanel32::PrintMiniCalendars(TBaseReport &report)
 
 void TCalendarPanel32::PrintTo(TBaseReport &report, double xInch, double yInch)
 {
+    // Printing works on its own copy of the records: the hit tests keep
+    // the rectangles of the screen.
+    struct RecordSwap {
+        TCalendarPanel32 &page;
+        TCalendarAttributes main, mini;
+        explicit RecordSwap(TCalendarPanel32 &p) : page(p), main(p.MainAttributes), mini(p.MiniAttributes)
+        {
+            page.MainAttributes = page.PrintMainAttributes;
+            page.MiniAttributes = page.PrintMiniAttributes;
+        }
+        ~RecordSwap()
+        {
+            page.PrintMainAttributes = page.MainAttributes;
+            page.PrintMiniAttributes = page.MiniAttributes;
+            page.MainAttributes = main;
+            page.MiniAttributes = mini;
+        }
+    } swap(*this);
+    for (int i = 1; i <= CellCount; ++i)
+        m_screenCellBoxes[i] = swap.main.Cells[i].rFree;
     m_printX = xInch;
     m_printY = yInch;
+    ClearUndrawnCells(drawnCellCount(m_calendarLayout, ShowMonthCalendar));
     const TRect marginDev = DeviceRect(report, MarginRect);
     if (!m_wmfBorderFile.isEmpty())
         PrintBorder(report, marginDev);
@@ -939,9 +1159,211 @@ void TCalendarPanel32::PrintTo(TBaseReport &report, double xInch, double yInch)
                 PrintMonth(report);
             break;
         }
-    } catch (const std::exception &) {
+    } catch (const EConvertError &) {
+        // A month the renderer cannot draw leaves the calendar off the paper.
     }
     if (ShowMiniCalendars)
         PrintMiniCalendars(report);
     PrintObjects(report, xInch, yInch);
+}
+
+// --- day cells ----------------------------------------------------------------
+
+TWPRtfStorage *TCalendarPanel32::CellStorage(int index) const
+{
+    return index >= 1 && index <= CellCount ? m_cells[index] : nullptr;
+}
+
+bool TCalendarPanel32::IsPointInCell(int x, int y) const
+{
+    return CellAtPoint(x, y) != 0;
+}
+
+int TCalendarPanel32::CellAtPoint(int x, int y) const
+{
+    for (int i = 1; i <= CellCount; ++i)
+        if (MainAttributes.Cells[i].rTotal.Contains(x, y))
+            return i;
+    return 0;
+}
+
+void TCalendarPanel32::CellEvent(int index)
+{
+    if (!ClickedInCellEvent || index < 1 || index > CellCount)
+        return;
+    const TDayCell &c = MainAttributes.Cells[index];
+    // The receiver gets the cell's document; the page keeps its own slot.
+    TWPRtfStorage *storage = m_cells[index];
+    ClickedInCellEvent(*m_pageCanvas, c.rTotal, c.rFree, index, CellDay(index), storage);
+}
+
+void TCalendarPanel32::FireCellEventAt(int x, int y)
+{
+    CellEvent(CellAtPoint(x, y));
+}
+
+void TCalendarPanel32::FireCellEvent(int index)
+{
+    CellEvent(index);
+}
+
+void TCalendarPanel32::FirePreviousCellEvent(int index)
+{
+    if (index < 2 || index > CellCount)
+        return;
+    if (MainAttributes.Cells[index - 1].rFree != TRect{})
+        CellEvent(index - 1);
+}
+
+void TCalendarPanel32::FireNextCellEvent(int index)
+{
+    if (index < 1 || index > CellCount - 1)
+        return;
+    if (MainAttributes.Cells[index + 1].rFree != TRect{})
+        CellEvent(index + 1);
+}
+
+TWPRTFTextIo *TCalendarPanel32::GetCellRtf(int index)
+{
+    TWPRtfStorage *cell = CellStorage(index);
+    return cell ? &cell->RtfText() : nullptr;
+}
+
+void TCalendarPanel32::SetCellRtf(int index, const TWPRTFTextIo &source)
+{
+    TWPRtfStorage *cell = CellStorage(index);
+    if (!cell)
+        return;
+    cell->SetRtfText(source);
+    update();
+}
+
+int TCalendarPanel32::CellDay(int index) const
+{
+    return index >= 1 && index <= CellCount ? MainAttributes.Cells[index].iDay : 0;
+}
+
+int TCalendarPanel32::CellOfDay(int day) const
+{
+    for (int i = 1; i <= CellCount; ++i)
+        if (MainAttributes.Cells[i].iDay == day)
+            return i;
+    return -1;
+}
+
+void TCalendarPanel32::ClearAllCells()
+{
+    for (int i = 1; i <= CellCount; ++i) {
+        m_cells[i]->SetRtfText(m_emptyCell->RtfText());
+        MainAttributes.Cells[i].rTotal = TRect{};
+        MainAttributes.Cells[i].rFree = TRect{};
+    }
+}
+
+bool TCalendarPanel32::HasCellContents() const
+{
+    for (int i = 1; i <= CellCount; ++i)
+        if (!m_cells[i]->IsEmpty())
+            return true;
+    return false;
+}
+
+bool TCalendarPanel32::HasDayCells() const
+{
+    // Visible as the page's own flag: shown unless hidden on purpose.
+    const bool hidden = testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden();
+    const int layout = m_calendarLayout;
+    return !hidden && (layout <= 7 || (layout >= 18 && layout <= 21));
+}
+
+bool TCalendarPanel32::HasSuperText() const
+{
+    const TTypeInfo *super = FindClass(QStringLiteral("TKSuperText"));
+    if (!super)
+        return false;
+    const QList<TKGraphicControl *> &objects = Objects();
+    for (qsizetype i = objects.size() - 1; i >= 0; --i) {
+        const TTypeInfo *info = TypeInfoOf(*objects[i]);
+        if (info && info->InheritsFrom(*super))
+            return true;
+    }
+    return false;
+}
+
+bool TCalendarPanel32::HasObjects() const
+{
+    return ObjectCount() > 0;
+}
+
+// --- clicks and new objects ---------------------------------------------------
+
+void TCalendarPanel32::Click(int x, int y)
+{
+    if (m_panelState != psPointing)
+        return;
+    const int i = CellAtPoint(x, y);
+    if (MainAttributes.TitleRect.Contains(x, y) && OnClickedHeader)
+        OnClickedHeader(this);
+    if (MainAttributes.DayNamesRect.Contains(x, y) && OnClickedDaysArea)
+        OnClickedDaysArea(this);
+    if (i != 0 && (ShowMonthCalendar || IsPlanner)) {
+        if (!ClickedInCellEvent || IsObjectAt(x, y))
+            return;
+        CellEvent(i);
+        return;
+    }
+    if (OnClick)
+        OnClick(this);
+}
+
+void TCalendarPanel32::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    m_leftDownOnPage = button == mbLeft;
+    TKBasePanel::MouseDown(button, shift, x, y);
+}
+
+void TCalendarPanel32::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    // A click is a left press and release on the page itself.
+    if (button == mbLeft && m_leftDownOnPage && rect().contains(x, y)) {
+        m_leftDownOnPage = false;
+        Click(x, y);
+    }
+    if (button == mbLeft)
+        m_leftDownOnPage = false;
+    TKBasePanel::MouseUp(button, shift, x, y);
+}
+
+void TCalendarPanel32::DblClick()
+{
+    // A double click on the page itself does nothing.
+}
+
+void TCalendarPanel32::CreateObjectInRect(const TRect &rect)
+{
+    if (CreatingObject)
+        return;
+    GuardFlag guard(CreatingObject);
+    TRect r = rect;
+    if (r.Right - r.Left < 25)
+        r.Right = r.Left + 50;
+    if (r.Bottom - r.Top < 15)
+        r.Bottom = r.Top + 15;
+    const TPageObjectKind *found = FindPageObjectKind(m_panelState);
+    if (!found || !found->Create)
+        return;
+    // A copy: the edit dialog below may run code that registers kinds.
+    const TPageObjectKind kind = *found;
+    TKGraphicControl *object = kind.Create(Owner(), *this);
+    if (!object)
+        return;
+    object->Loaded();
+    AddObject(object, r);
+    QPointer<TKGraphicControl> alive(object);
+    if (kind.AfterAdd)
+        kind.AfterAdd(object);
+    SetScreenCursor(crDefault);
+    SetPanelState(psPointing);
+    if (kind.FirstEdit && alive)
+        kind.FirstEdit(object);
 }

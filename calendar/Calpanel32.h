@@ -5,11 +5,49 @@
 #include "platform/Report.h"
 #include "platform/SysUtils.h"
 #include "platform/TFont.h"
+#include "platform/TPicture.h"
+#include "platform/WPRichText.h"
+#include "platform/WPRtfStorage.h"
 
 #include <QImage>
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
+
+class TCalendarPanel32;
+
+// The calendar page's event for a click in a day cell: the page's canvas
+// (its font is the cell font at the zoom), the cell's whole and free
+// rectangles, its index 1..42, its day number and the page's own slot of
+// the cell's document (the receiver may keep the pointer).
+using TClickedInCellEvent = std::function<void(TCanvas &canvas, TRect rTotal, TRect rFree,
+                                               int iCell, int iDay, TWPRtfStorage *&rtfstorage)>;
+using TPageNotifyEvent = std::function<void(TCalendarPanel32 *sender)>;
+
+// How a drawing tool makes its page object; each page-object class
+// registers one for its tool with RegisterPageObjectKind.
+struct TPageObjectKind {
+    // A new object owned by `owner`, set up as it must be before the page
+    // adopts it (a label copies the page's own font, for instance).
+    std::function<TKGraphicControl *(QObject *owner, TCalendarPanel32 &page)> Create;
+    // Settings made once the page holds the object (border, transparency).
+    std::function<void(TKGraphicControl *object)> AfterAdd;
+    // The first edit step (the object's dialog); may be empty.
+    std::function<void(TKGraphicControl *object)> FirstEdit;
+};
+void RegisterPageObjectKind(TLPanelState tool, TPageObjectKind kind);
+void UnregisterPageObjectKind(TLPanelState tool);
+const TPageObjectKind *FindPageObjectKind(TLPanelState tool);
+
+// What a document read could not take in: the settings, cells and title
+// were read whole, but the list of page objects ended in an error. The
+// objects read before it stay on the page.
+struct TDocumentLoadResult {
+    bool ObjectsComplete = true;
+    QString ObjectError;
+    int ObjectsRead = 0;
+};
 
 struct TMiniMonth {
     int Month = 1;
@@ -155,11 +193,70 @@ public:
     bool ShowMiniCalendars = false;
     bool IsPlanner = false;
 
+    // --- day cells ------------------------------------------------------
+    static constexpr int CellCount = 42;
+    // The cell's document, nullptr for an index outside 1..42.
+    TWPRtfStorage *CellStorage(int index) const;
+    TWPRtfStorage *EmptyCell() const { return m_emptyCell; }
+    bool IsPointInCell(int x, int y) const;
+    // First cell 1..42 whose rTotal holds the point; 0 when none.
+    int CellAtPoint(int x, int y) const;
+    void FireCellEventAt(int x, int y);
+    void FireCellEvent(int index);
+    void FirePreviousCellEvent(int index);
+    void FireNextCellEvent(int index);
+    // The live content object of the cell's document; nullptr out of range.
+    TWPRTFTextIo *GetCellRtf(int index);
+    void SetCellRtf(int index, const TWPRTFTextIo &source);
+    int CellDay(int index) const;
+    // First cell showing `day` (0: the first without a day); -1 when none.
+    int CellOfDay(int day) const;
+    void ClearAllCells();
+    bool HasCellContents() const;
+    bool HasDayCells() const;
+    bool HasSuperText() const;
+    bool HasObjects() const;
+
+    TClickedInCellEvent ClickedInCellEvent;
+    TPageNotifyEvent OnClickedHeader;
+    TPageNotifyEvent OnClickedDaysArea;
+    TPageNotifyEvent OnClick;
+    // The click routing of a left-button release at (x, y) on the page.
+    void Click(int x, int y);
+    bool IsCreatingObject() const { return CreatingObject; }
+    void CreateObjectInRect(const TRect &rect) override;
+
+    // The page canvas handed to ClickedInCellEvent.
+    TCanvas &PageCanvas() { return *m_pageCanvas; }
+
+    // --- files ----------------------------------------------------------
+    // Writes a version-4 document through a temporary file; throws
+    // std::exception (EStreamError) and leaves any earlier file intact.
+    void SaveToFile(const QString &fileName);
+    void SaveStyleSheet(const QString &fileName);
+    // Reads a document; the page changes only when the file was read whole
+    // up to its object list. Objects are created with `owner` (the page's
+    // owner when nullptr) and the page as parent. Throws std::exception
+    // (EStreamError, EConvertError) with the page untouched. Returns false
+    // when some page objects could not be read (the others are kept).
+    bool LoadFromFile(const QString &fileName, QObject *owner = nullptr);
+    TDocumentLoadResult LoadFromFileEx(const QString &fileName, QObject *owner = nullptr);
+    // Reads a style sheet into the settings (no relayout); throws with the
+    // settings untouched.
+    void LoadStyleSheet(const QString &fileName);
+
     // --- drawing --------------------------------------------------------
-    // The renderer's records of the most recent drawing (screen or report).
+    // The renderer's records of the most recent screen drawing; the hit
+    // tests use them.
     TCalendarAttributes MainAttributes;
     TCalendarAttributes MiniAttributes;
+    // The records of the most recent printing, in device pixels.
+    TCalendarAttributes PrintMainAttributes;
+    TCalendarAttributes PrintMiniAttributes;
     TRect CellPrintRect;
+    TWPRichText *CellPainter() const { return m_cellPainter; }
+    // The loaded border picture, nullptr when none is held.
+    const TGraphic *BorderMetafile() const { return m_borderMetafile.get(); }
 
     // The whole page at the current zoom, as the screen shows it.
     QImage RenderToBitmap();
@@ -179,11 +276,27 @@ public:
 
     // Program folder + "Borders/".
     static QString BordersFolder();
+    // A border name is a bare file name: no folder parts, no "..".
+    static bool IsBareBorderName(const QString &name);
+    // Takes a border name read from a file: kept even when its file is
+    // missing (nothing is drawn then); a name with folder parts is dropped.
+    void SetBorderFromFile(const QString &name);
+
+    // The style block of documents and style sheets, in file order.
+    struct TStyleBlock;
+    void CaptureStyle(TStyleBlock &style) const;
+    // Stores a style straight into the fields, without the writers.
+    void ApplyStyle(const TStyleBlock &style);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void Paint(TCanvas &canvas) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
 
 private:
+    friend TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArray &bytes,
+                                                    QObject *owner);
     void FontChanged();
     void Relayout() { RecalcLayout(false); }
     void NormaliseDate();
@@ -197,8 +310,10 @@ private:
     void PaintCellTexts(QImage &bitmap, TCalendarLayout layout);
     void PrintBorder(TBaseReport &report, const TRect &marginDevice);
     void PrintCellTexts(TBaseReport &report);
+    void CellEvent(int index);
+    // Cells the drawn layout did not lay out: no day, no rectangles.
+    void ClearUndrawnCells(int drawnCount);
     void PrintObjects(TBaseReport &report, double xInch, double yInch);
-    void PaintObjects(QImage &bitmap);
     void RegisterObjectClasses();
     bool LoadBorderMetafile(const QString &path);
 
@@ -240,6 +355,18 @@ private:
     float m_rightMarginInch = 0.25f;
     float m_bottomMarginInch = 0.25f;
     QString m_wmfBorderFile;
+    std::unique_ptr<TMetafile> m_borderMetafile;
+    TWPRtfStorage *m_emptyCell = nullptr;
+    std::array<TWPRtfStorage *, 43> m_cells{};
+    TWPRichText *m_cellPainter = nullptr;
+    QImage m_pageCanvasImage;
+    std::unique_ptr<QPainter> m_pageCanvasPainter;
+    std::unique_ptr<TCanvas> m_pageCanvas;
+    bool m_leftDownOnPage = false;
+    // The cells' text boxes of the screen drawing, while printing.
+    std::array<TRect, 43> m_screenCellBoxes{};
+    // Printing fills these instead of the screen's records.
+    bool m_printing = false;
     double m_printX = 0;
     double m_printY = 0;
 };

@@ -179,11 +179,8 @@ void TestCalendarGeometry::borderInsetMovesCalendarNotMargins()
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Borders");
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/GeoTest.wls");
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("x");
-    }
+    QFile::remove(file);
+    QVERIFY(QFile::copy(dwTestData(QStringLiteral("Borders/Frame.wls")), file));
     TCalendarPanel32 p;
     setUpTablePage(p, loFCMinisInTitleLS);
     p.SetWMFBorderFile(QStringLiteral("geotest")); // any case finds the file

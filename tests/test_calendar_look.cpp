@@ -180,8 +180,8 @@ void TestCalendarLook::monthToPdf()
     QCOMPARE(head, QByteArray("%PDF-"));
     QVERIFY(f.size() > 2000);
     // The printer's rectangles: 600 dpi, title band at least 1.5 inches.
-    QCOMPARE(p.MainAttributes.CalendarRect.Left, 313);
-    QVERIFY(p.MainAttributes.DayNamesRect.Top - p.MainAttributes.TitleRect.Top >= 900);
+    QCOMPARE(p.PrintMainAttributes.CalendarRect.Left, 313);
+    QVERIFY(p.PrintMainAttributes.DayNamesRect.Top - p.PrintMainAttributes.TitleRect.Top >= 900);
 
     // Turned back into a 96-dpi picture the print matches the screen.
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));

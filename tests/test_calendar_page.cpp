@@ -107,8 +107,8 @@ void TestCalendarPage::titleBandAtLeastInchAndHalf()
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 600);
     p.PrintTo(report, 0, 0);
-    QCOMPARE(p.MainAttributes.MinTitleHeight, 900);
-    QCOMPARE(p.MainAttributes.DayNamesRect.Top - p.MainAttributes.TitleRect.Top, 901);
+    QCOMPARE(p.PrintMainAttributes.MinTitleHeight, 900);
+    QCOMPARE(p.PrintMainAttributes.DayNamesRect.Top - p.PrintMainAttributes.TitleRect.Top, 901);
 }
 
 void TestCalendarPage::centredNumbersLeaveNoTextArea()
@@ -155,12 +155,12 @@ void TestCalendarPage::printedInchRectangle()
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 600);
     p.PrintTo(report, 0, 0);
-    QCOMPARE(p.MainAttributes.CalendarRect,
+    QCOMPARE(p.PrintMainAttributes.CalendarRect,
              report.InchRectToDevice(50 / 96.0, 50 / 96.0, 766 / 96.0, 1006 / 96.0));
-    QCOMPARE(p.MainAttributes.CalendarRect, (TRect{313, 313, 4788, 6288}));
+    QCOMPARE(p.PrintMainAttributes.CalendarRect, (TRect{313, 313, 4788, 6288}));
     // Plain point sizes on paper.
-    QCOMPARE(p.MainAttributes.CellFontSize, 16);
-    QCOMPARE(p.MainAttributes.TitleFontSize, 26);
+    QCOMPARE(p.PrintMainAttributes.CellFontSize, 16);
+    QCOMPARE(p.PrintMainAttributes.TitleFontSize, 26);
     QVERIFY(report.Log.contains(QStringLiteral("SetPen 0 0 -1 4")));
 }
 
@@ -173,7 +173,7 @@ void TestCalendarPage::printedAtOffsetAnd120Ppi()
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 300);
     p.PrintTo(report, 0.25, 1.0);
-    QCOMPARE(p.MainAttributes.CalendarRect,
+    QCOMPARE(p.PrintMainAttributes.CalendarRect,
              report.InchRectToDevice(62 / 120.0 + 0.25, 62 / 120.0 + 1.0, 958 / 120.0 + 0.25,
                                      1258 / 120.0 + 1.0));
 }
@@ -182,17 +182,17 @@ void TestCalendarPage::printedSmallMonthsOnePixelLarger()
 {
     TCalendarPanel32 p;
     tablePage(p, loMC24Month);
-    p.MainAttributes.CalendarRect = {1, 2, 3, 4};
+    p.PrintMainAttributes.CalendarRect = {1, 2, 3, 4};
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 96);
     p.PrintTo(report, 0, 0);
     // No main calendar on a page of small months.
-    QCOMPARE(p.MainAttributes.CalendarRect, (TRect{1, 2, 3, 4}));
+    QCOMPARE(p.PrintMainAttributes.CalendarRect, (TRect{1, 2, 3, 4}));
     const TRect &r = p.MiniRects[24];
-    QCOMPARE(p.MiniAttributes.CalendarRect, (TRect{r.Left, r.Top, r.Right + 1, r.Bottom + 1}));
-    QCOMPARE(p.MiniAttributes.Month, 2);
-    QCOMPARE(p.MiniAttributes.Year, 2000);
-    QCOMPARE(p.MiniAttributes.TitleFontSize, p.MiniTitleFont().Size());
+    QCOMPARE(p.PrintMiniAttributes.CalendarRect, (TRect{r.Left, r.Top, r.Right + 1, r.Bottom + 1}));
+    QCOMPARE(p.PrintMiniAttributes.Month, 2);
+    QCOMPARE(p.PrintMiniAttributes.Year, 2000);
+    QCOMPARE(p.PrintMiniAttributes.TitleFontSize, p.MiniTitleFont().Size());
 }
 
 void TestCalendarPage::printingTwiceGivesSamePage()
@@ -203,13 +203,13 @@ void TestCalendarPage::printingTwiceGivesSamePage()
     TRecordingReport report(tiny, 300);
     p.PrintTo(report, 0, 0);
     const QStringList first = report.Log;
-    const TCalendarAttributes firstRecord = p.MainAttributes;
+    const TCalendarAttributes firstRecord = p.PrintMainAttributes;
     report.Log.clear();
     p.RenderToBitmap(); // a screen paint in between
     p.PrintTo(report, 0, 0);
     QCOMPARE(report.Log, first);
-    QCOMPARE(p.MainAttributes.DayNamesRect, firstRecord.DayNamesRect);
-    QCOMPARE(p.MainAttributes.Cells[20].rFree, firstRecord.Cells[20].rFree);
+    QCOMPARE(p.PrintMainAttributes.DayNamesRect, firstRecord.DayNamesRect);
+    QCOMPARE(p.PrintMainAttributes.Cells[20].rFree, firstRecord.Cells[20].rFree);
 }
 
 void TestCalendarPage::plannersPaintAndPrint()
@@ -226,9 +226,9 @@ void TestCalendarPage::plannersPaintAndPrint()
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 96);
     p.PrintTo(report, 0, 0);
-    QCOMPARE(p.MainAttributes.PlannerDays, 14);
-    QCOMPARE(p.MainAttributes.Cells[3].iDay, 1);
-    QCOMPARE(p.MainAttributes.Cells[15].iDay, 0);
+    QCOMPARE(p.PrintMainAttributes.PlannerDays, 14);
+    QCOMPARE(p.PrintMainAttributes.Cells[3].iDay, 1);
+    QCOMPARE(p.PrintMainAttributes.Cells[15].iDay, 0);
     QVERIFY(report.Log.filter(QStringLiteral("PrintCenter March 30 - April 12, 1998")).size() == 1);
 
     p.SetCalendarLayout(loDay15);

@@ -1,0 +1,160 @@
+// The calendar page: painting a month with text in every cell and a
+// border, writing and reading a full document, printing to PDF.
+#include <benchmark/benchmark.h>
+
+#include "calendar/Calfiles.h"
+#include "calendar/Calpanel32.h"
+#include "framework/KGraphc.h"
+#include "platform/AppDir.h"
+#include "platform/Report.h"
+#include "platform/ScreenInfo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace {
+
+class TBenchBox : public TKGraphicControl {
+public:
+    explicit TBenchBox(QObject *owner = nullptr) : TKGraphicControl(owner) {}
+    static const TTypeInfo &StaticTypeInfo()
+    {
+        static const TTypeInfo info = TClassBuilder<TBenchBox>(QStringLiteral("TBenchBox"))
+                                          .Inherits<TKGraphicControl>(TKGraphicControl::StaticTypeInfo())
+                                          .Build();
+        return info;
+    }
+};
+
+QTemporaryDir &programFolder()
+{
+    static QTemporaryDir dir;
+    static const bool ready = [] {
+        QDir(dir.path()).mkdir(QStringLiteral("Borders"));
+        const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                               QStringLiteral("/../tests/data/Borders/Frame.wpo");
+        QFile::copy(source, dir.filePath(QStringLiteral("Borders/Frame.wpo")));
+        SetAppDir(dir.path());
+        RegisterClass<TBenchBox>(TBenchBox::StaticTypeInfo());
+        return true;
+    }();
+    (void)ready;
+    return dir;
+}
+
+QByteArray cellText(int i)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                          "{\\colortbl;\\red0\\green0\\blue0;\\red200\\green0\\blue0;}"
+                          "\\f0\\fs20 Meeting at %1:00\\par \\b\\cf2 Lunch with Ann\\b0\\cf1\\par "
+                          "\\f1\\i Gym and swim\\i0\\par}")
+        .arg(8 + i % 10)
+        .toLatin1();
+}
+
+void fillPage(TCalendarPanel32 &p, QObject *owner, int objects)
+{
+    programFolder();
+    p.SetCalendarLayout(loFullCalendar);
+    p.SetMainCalYear(2027);
+    p.SetMainCalMonth(3);
+    p.SetWMFBorderFile(QStringLiteral("Frame"));
+    for (int i = 1; i <= 42; ++i)
+        p.SetCellRtf(i, TWPRTFTextIo(cellText(i)));
+    for (int k = 0; k < objects; ++k) {
+        auto *box = new TBenchBox(owner);
+        p.AddObject(box, {10 + 20 * k, 40 + 10 * k, 60 + 20 * k, 80 + 10 * k});
+        box->setObjectName(QStringLiteral("Component%1").arg(k));
+    }
+}
+
+void BM_PaintPage(benchmark::State &state)
+{
+    QWidget window;
+    auto *p = new TCalendarPanel32(&window);
+    fillPage(*p, &window, 0);
+    p->SetZoom(0.601f);
+    window.resize(p->size());
+    window.show();
+    QCoreApplication::processEvents();
+    p->repaint();
+    p->MainAttributes.Cells[1].rTotal = TRect{};
+    for (auto _ : state)
+        p->repaint();
+    // The paint really drew the month (the cells were laid out again).
+    if (p->MainAttributes.Cells[1].rTotal.IsEmpty() || p->CellPainter()->Zooming() != 60)
+        state.SkipWithError("the page was not painted");
+}
+BENCHMARK(BM_PaintPage)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDocument(benchmark::State &state)
+{
+    QWidget window;
+    auto *p = new TCalendarPanel32(&window);
+    fillPage(*p, &window, 30);
+    const QString file = programFolder().filePath(QStringLiteral("bench.dwf"));
+    for (auto _ : state)
+        p->SaveToFile(file);
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDocument(benchmark::State &state)
+{
+    QWidget window;
+    auto *source = new TCalendarPanel32(&window);
+    fillPage(*source, &window, 30);
+    const QString file = programFolder().filePath(QStringLiteral("bench-load.dwf"));
+    source->SaveToFile(file);
+    QWidget target;
+    auto *p = new TCalendarPanel32(&target);
+    for (auto _ : state) {
+        state.PauseTiming();
+        p->ClearObjects();
+        p->ClearAllCells();
+        state.ResumeTiming();
+        if (!p->LoadFromFile(file, &target))
+            state.SkipWithError("objects lost");
+    }
+    if (p->ObjectCount() != 30)
+        state.SkipWithError("objects missing");
+}
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+
+void BM_PrintPageToPdf(benchmark::State &state)
+{
+    QWidget window;
+    auto *p = new TCalendarPanel32(&window);
+    fillPage(*p, &window, 0);
+    p->RenderToBitmap();
+    const QString file = programFolder().filePath(QStringLiteral("bench.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(file);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        auto report = TBaseReport::OnPdf(writer);
+        p->PrintTo(*report, 0, 0);
+    }
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+BENCHMARK(BM_PrintPageToPdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetScreenPixelsPerInch(96);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

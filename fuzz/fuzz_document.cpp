@@ -1,0 +1,111 @@
+// Feeds arbitrary bytes to the calendar document and style-sheet readers.
+// A read either fails with an error and leaves the page as it was, or
+// takes effect whole; either way the page draws and prints afterwards
+// without an error escaping.
+#include "calendar/Calfiles.h"
+#include "calendar/Calpanel32.h"
+#include "framework/KGraphc.h"
+#include "platform/Report.h"
+
+#include <QApplication>
+#include <QImage>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// A page object class for the object list, so that objects are created.
+class TFuzzBox : public TKGraphicControl {
+public:
+    explicit TFuzzBox(QObject *owner = nullptr) : TKGraphicControl(owner) {}
+    static const TTypeInfo &StaticTypeInfo()
+    {
+        static const TTypeInfo info = TClassBuilder<TFuzzBox>(QStringLiteral("TFuzzBox"))
+                                          .Inherits<TKGraphicControl>(TKGraphicControl::StaticTypeInfo())
+                                          .Build();
+        return info;
+    }
+};
+
+struct Setup {
+    QApplication *app = nullptr;
+    QObject owner;
+    TCalendarPanel32 *page = nullptr;
+    Setup()
+    {
+        if (!QCoreApplication::instance()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "fuzz_document";
+            static char *argv[] = {name, nullptr};
+            app = new QApplication(argc, argv);
+        }
+        RegisterClass<TFuzzBox>(TFuzzBox::StaticTypeInfo());
+        page = new TCalendarPanel32;
+        page->DeleteClipboardOnDestroy = false;
+        page->SetOwner(&owner);
+    }
+};
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static Setup setup;
+    TCalendarPanel32 &page = *setup.page;
+    page.ClearObjects();
+    page.ClearAllCells();
+    page.ResetToDefaults();
+    page.SetZoom(0.2f);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    const QByteArray before = CalendarDocumentBytes(page);
+    bool read = false;
+    try {
+        ReadCalendarDocument(page, bytes, &setup.owner);
+        read = true;
+    } catch (const std::exception &) {
+    }
+    if (!read) {
+        check(page.ObjectCount() == 0);
+        check(CalendarDocumentBytes(page) == before);
+    }
+    // What was read is written back and reads again. (Margins that are
+    // not whole quarters may lose a hundredth each time: the file keeps
+    // whole hundredths truncated from single precision.)
+    if (read) {
+        page.ClearObjects();
+        const QByteArray again = CalendarDocumentBytes(page);
+        try {
+            ReadCalendarDocument(page, again, &setup.owner);
+        } catch (const std::exception &) {
+            std::abort();
+        }
+    }
+    const QImage shot = page.RenderToBitmap();
+    check(!shot.isNull());
+    QImage paper(64, 64, QImage::Format_RGB32);
+    {
+        auto report = TBaseReport::OnImage(paper, 8);
+        try {
+            page.PrintTo(*report, 0, 0);
+        } catch (const EConvertError &) {
+            // A date the calendar cannot show ends the print, as it should.
+        }
+    }
+
+    const QByteArray style = StyleSheetBytes(page);
+    try {
+        ReadStyleSheet(page, bytes);
+    } catch (const std::exception &) {
+        check(StyleSheetBytes(page) == style);
+    }
+    return 0;
+}
