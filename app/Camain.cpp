@@ -28,6 +28,13 @@ bool firstReceiver(QObject *watched, QWidget *window)
     return focus ? watched == focus : watched == window;
 }
 
+// Icons come from the icon lists as pictures.
+QImage droppedIcon(const QMimeData *data)
+{
+    if (!data || !data->hasImage()) return {};
+    return qvariant_cast<QImage>(data->imageData());
+}
+
 }  // namespace
 
 TCalendarMain::TCalendarMain(QWidget *parent)
@@ -347,16 +354,6 @@ void TCalendarMain::editorEntered()
     if (m_editor->IsEmpty()) SetDefaultFontNow();
 }
 
-namespace {
-
-// Icons come from the icon lists as pictures.
-QImage droppedIcon(const QMimeData *data)
-{
-    if (!data || !data->hasImage()) return {};
-    return qvariant_cast<QImage>(data->imageData());
-}
-
-}  // namespace
 
 void TCalendarMain::calendarDragOver(QDragMoveEvent *e)
 {
@@ -582,6 +579,14 @@ bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
         if (!HintsOn) return true;
         break;
     case QEvent::DragEnter:
+        // An icon may enter anywhere; where it may land is told as it moves.
+        if (watched == m_calendar) {
+            auto *d = static_cast<QDragEnterEvent *>(e);
+            if (!droppedIcon(d->mimeData()).isNull()) d->acceptProposedAction();
+            else d->ignore();
+            return true;
+        }
+        break;
     case QEvent::DragMove:
         if (watched == m_calendar) {
             calendarDragOver(static_cast<QDragMoveEvent *>(e));
