@@ -931,6 +931,21 @@ void TCalendarPanel32::ClearUndrawnCells(int drawnCount)
     }
 }
 
+void TCalendarPanel32::PaintObjects(QImage &bitmap)
+{
+    QPainter p(&bitmap);
+    TCanvas canvas(&p);
+    const QList<TKGraphicControl *> objects = Objects();
+    for (TKGraphicControl *o : objects) {
+        if (!o->Visible())
+            continue;
+        try {
+            o->PaintToCanvas(canvas, o->Left(), o->Top());
+        } catch (...) {
+        }
+    }
+}
+
 void TCalendarPanel32::PaintMonth(QImage &bitmap)
 {
     const double zoom = Zoom();
@@ -1042,17 +1057,7 @@ QImage TCalendarPanel32::RenderToBitmap()
     QImage b(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     b.fill(Qt::white);
     DrawPage(b);
-    QPainter p(&b);
-    TCanvas canvas(&p);
-    const QList<TKGraphicControl *> objects = Objects();
-    for (TKGraphicControl *o : objects) {
-        if (!o->Visible())
-            continue;
-        try {
-            o->PaintToCanvas(canvas, o->Left(), o->Top());
-        } catch (...) {
-        }
-    }
+    PaintObjects(b);
     return b;
 }
 

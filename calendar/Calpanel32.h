@@ -19,8 +19,9 @@ class TCalendarPanel32;
 
 // The calendar page's event for a click in a day cell: the page's canvas
 // (its font is the cell font at the zoom), the cell's whole and free
-// rectangles, its index 1..42, its day number and the page's own slot of
-// the cell's document (the receiver may keep the pointer).
+// rectangles, its index 1..42, its day number and the cell's document
+// (the receiver may keep the pointer; assigning another one to the
+// parameter leaves the page's cell as it is).
 using TClickedInCellEvent = std::function<void(TCanvas &canvas, TRect rTotal, TRect rFree,
                                                int iCell, int iDay, TWPRtfStorage *&rtfstorage)>;
 using TPageNotifyEvent = std::function<void(TCalendarPanel32 *sender)>;

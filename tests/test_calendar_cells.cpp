@@ -40,6 +40,30 @@ TPageObjectKind boxKind(QStringList *log)
     return k;
 }
 
+// Stand-ins for the super-text class the page asks about.
+class TSuperStandIn : public TTestBox {
+public:
+    using TTestBox::TTestBox;
+    static const TTypeInfo &StaticTypeInfo()
+    {
+        static const TTypeInfo info = TClassBuilder<TSuperStandIn>(QStringLiteral("TKSuperText"))
+                                          .Inherits<TTestBox>(TTestBox::StaticTypeInfo())
+                                          .Build();
+        return info;
+    }
+};
+class TSuperChild : public TSuperStandIn {
+public:
+    using TSuperStandIn::TSuperStandIn;
+    static const TTypeInfo &StaticTypeInfo()
+    {
+        static const TTypeInfo info = TClassBuilder<TSuperChild>(QStringLiteral("TSuperChild"))
+                                          .Inherits<TSuperStandIn>(TSuperStandIn::StaticTypeInfo())
+                                          .Build();
+        return info;
+    }
+};
+
 } // namespace
 
 class TestCalendarCells : public QObject {
@@ -368,17 +392,15 @@ void TestCalendarCells::queries()
     p->AddObject(new TTestBox(&window), {0, 0, 40, 40});
     QVERIFY(p->HasObjects());
     QVERIFY(!p->HasSuperText());
-    // Any object of the super-text class, or of one derived from it.
-    static const TTypeInfo super = [] {
-        TTypeInfo info = TTestDisc::StaticTypeInfo();
-        info.ClassName = QStringLiteral("TKSuperText");
-        return info;
-    }();
-    RegisterClass<TTestDisc>(super);
-    p->AddObject(new TTestDisc(&window), {50, 50, 90, 90});
+    // An object of the super-text class (or of one derived from it).
+    RegisterClass<TSuperStandIn>(TSuperStandIn::StaticTypeInfo());
+    RegisterClass<TSuperChild>(TSuperChild::StaticTypeInfo());
+    p->AddObject(new TSuperChild(&window), {50, 50, 90, 90});
     p->AddObject(new TTestBox(&window), {60, 60, 90, 90});
     QVERIFY(p->HasSuperText());
-    RegisterClass<TTestDisc>(TTestDisc::StaticTypeInfo());
+    UnregisterClass(TSuperChild::StaticTypeInfo());
+    UnregisterClass(TSuperStandIn::StaticTypeInfo());
+    QVERIFY(!p->HasSuperText());
 }
 
 DW_TEST_MAIN(TestCalendarCells)

@@ -35,14 +35,11 @@ public:
                 QDir().mkpath(folder);
                 m_folders << folder;
             }
-            // The page keeps only borders that are real pictures.
             for (const char *name : {"DlgTestA.wls", "DlgTestA.wpo", "DlgTestB.wls", "DlgTestB.wpo"}) {
                 const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-                const QString source = QString::fromLatin1(name).endsWith(QLatin1String(".wls"))
-                                           ? QStringLiteral("Borders/Frame.wls")
-                                           : QStringLiteral("Borders/Frame.wpo");
+                // The page loads the picture: it must be a metafile.
                 QFile::remove(path);
-                QFile::copy(dwTestData(source), path);
+                QFile::copy(dwTestData(QStringLiteral("Borders/Frame.wpo")), path);
                 m_files << path;
             }
         }
