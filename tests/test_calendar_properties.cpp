@@ -118,6 +118,7 @@ private slots:
     void styleSheetButtons_data();
     void styleSheetButtons();
     void styleSheetRoundTrip();
+    void previewKeepsObjectClipboard();
     void colourAndFontButtons();
 
 private:
@@ -847,6 +848,20 @@ void TestCalendarProperties::styleSheetRoundTrip()
     // The controls follow the loaded look.
     QVERIFY(to.ui().A4Radio->isChecked());
     QVERIFY(to.ui().PortraitRadio->isChecked());
+}
+
+void TestCalendarProperties::previewKeepsObjectClipboard()
+{
+    // The object clipboard is the main page's; a dialog's preview page
+    // going away must leave it.
+    const QString clip = WritableFilePath(QStringLiteral("Clipbrd.tmp"));
+    touch(clip);
+    {
+        TCalendarProperties dialog;
+        QVERIFY(!dialog.ExampleCalendar->DeleteClipboardOnDestroy);
+    }
+    QVERIFY(QFile::exists(clip));
+    QFile::remove(clip);
 }
 
 void TestCalendarProperties::colourAndFontButtons()
