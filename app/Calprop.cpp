@@ -335,6 +335,8 @@ void TCalendarProperties::setUpPreview()
 
     ExampleCalendar = new TCalendarPanel32;
     ExampleCalendar->setObjectName(QStringLiteral("ExampleCalendar"));
+    // The object clipboard belongs to the main window's page.
+    ExampleCalendar->DeleteClipboardOnDestroy = false;
     ExampleCalendar->setToolTip(QStringLiteral("This is an example calendar"));
     // The preview's own layout; the caller's settings replace most of it.
     ExampleCalendar->SetPointing(true);
@@ -937,29 +939,27 @@ void TCalendarProperties::ZoomInButtonClick()
 
 // --- style sheets and defaults ------------------------------------------------------
 
-bool TCalendarProperties::StyleSheetFilesAvailable()
-{
-    // The page has no style-sheet reader and writer yet.
-    return false;
-}
-
-void TCalendarProperties::ReportStyleSheetsUnavailable()
-{
-    ShowInfo(QStringLiteral("Style sheets cannot be saved or loaded in this version."));
-}
-
 bool TCalendarProperties::PreviewSaveStyleSheet(const QString &fileName)
 {
-    Q_UNUSED(fileName);
-    ReportStyleSheetsUnavailable();
-    return false;
+    try {
+        ExampleCalendar->SaveStyleSheet(fileName);
+        return true;
+    } catch (const std::exception &e) {
+        // The earlier file, if any, stays as it was.
+        ShowInfo(QStringLiteral("Unable to save ") + fileName + QStringLiteral("\r\r") +
+                 QString::fromLocal8Bit(e.what()));
+        return false;
+    }
 }
 
 bool TCalendarProperties::PreviewLoadStyleSheet(const QString &fileName)
 {
-    Q_UNUSED(fileName);
-    ReportStyleSheetsUnavailable();
-    return false;
+    try {
+        ExampleCalendar->LoadStyleSheet(fileName);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void TCalendarProperties::SaveAsStyleSheetButtonClick()
@@ -982,10 +982,6 @@ void TCalendarProperties::SaveAsStyleSheetButtonClick()
         return;
     if (QLatin1Char('.') + QFileInfo(file).suffix().toUpper() != QLatin1String(".DWS")) {
         ShowInfo(QStringLiteral("Must save as a Calendar Style Sheet (*.DWS)"));
-        return;
-    }
-    if (!StyleSheetFilesAvailable()) {
-        ReportStyleSheetsUnavailable();
         return;
     }
     PreviewSaveStyleSheet(file);
@@ -1012,10 +1008,6 @@ void TCalendarProperties::LoadStyleSheetButtonClick()
         return;
     if (QLatin1Char('.') + QFileInfo(file).suffix().toUpper() != QLatin1String(".DWS")) {
         ShowInfo(QStringLiteral("Must be a Calendar Style Sheet (*.DWS)"));
-        return;
-    }
-    if (!StyleSheetFilesAvailable()) {
-        ReportStyleSheetsUnavailable();
         return;
     }
     Loading = true;

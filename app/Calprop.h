@@ -118,10 +118,8 @@ public:
     // and returns the chosen time, or nothing on Cancel.
     std::function<std::optional<QTime>(const QTime &)> ChooseStartTime;
 
-    // The preview's style-sheet file I/O; while the page has none, both
-    // buttons report that and do nothing else.
-    static bool StyleSheetFilesAvailable();
-    static void ReportStyleSheetsUnavailable();
+    // The preview's style-sheet file I/O. A failed save shows why; a failed
+    // load leaves the preview with what was read and returns false.
     bool PreviewSaveStyleSheet(const QString &fileName);
     bool PreviewLoadStyleSheet(const QString &fileName);
 

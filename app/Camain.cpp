@@ -28,6 +28,13 @@ bool firstReceiver(QObject *watched, QWidget *window)
     return focus ? watched == focus : watched == window;
 }
 
+// Icons come from the icon lists as pictures.
+QImage droppedIcon(const QMimeData *data)
+{
+    if (!data || !data->hasImage()) return {};
+    return qvariant_cast<QImage>(data->imageData());
+}
+
 }  // namespace
 
 TCalendarMain::TCalendarMain(QWidget *parent)
@@ -39,7 +46,7 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     m_printer = std::make_unique<TQtPrintService>(this);
     m_mru = std::make_unique<TMRUFileList>(this);
     m_recent = std::make_unique<TMainRecentFiles>(*m_mru);
-    m_page = std::make_unique<TMainPageAdapter>(*m_calendar);
+    m_page = std::make_unique<TMainPageAdapter>(*m_calendar, this);
     m_ctl = std::make_unique<TMainController>(*m_page, *m_io, m_fs, *m_recent, *m_printer, *this);
     m_ctl->AppDir = GetAppDir();
     m_cellCtl = std::make_unique<TCellEditController>(
@@ -163,6 +170,12 @@ void TCalendarMain::connectCommands()
             [this](QDragMoveEvent *e) { editorDragOver(e); });
     connect(m_editor, &TWPRichText::Dropped, this, [this](QDropEvent *e) { editorDropped(e); });
 
+    m_calendar->ClickedInCellEvent = [this](TCanvas &, TRect, TRect rFree, int iCell, int,
+                                            TWPRtfStorage *&) {
+        m_cellCtl->CellClicked(iCell, m_calendar->pos(), rFree.Left, rFree.Top, rFree.Right,
+                               rFree.Bottom, m_calendar->Zoom());
+    };
+    m_calendar->setAcceptDrops(true);
     m_calendar->LabelChangedEvent = [this] { m_ctl->SetModified(true); };
     m_calendar->DroppedObjectEvent = [this](const TRect &) {
         m_ctl->SetModified(true);
@@ -261,8 +274,7 @@ void TCalendarMain::FormActivate()
     m_ctl->PrintersAvailable = true;
     m_page->ResetToDefaults();
     const QStringList recent = m_mru->Items();
-    if (!recent.isEmpty() && m_fs.Exists(recent.first()) &&
-        TMainPageAdapter::Has(TPageOperation::ReadDocument))
+    if (!recent.isEmpty() && m_fs.Exists(recent.first()))
         m_ctl->OpenCalendarFile(recent.first());
     QApplication::processEvents();
     m_page->SetShown(!m_ctl->CurrentFile.isEmpty());
@@ -342,16 +354,29 @@ void TCalendarMain::editorEntered()
     if (m_editor->IsEmpty()) SetDefaultFontNow();
 }
 
-namespace {
 
-// Icons come from the icon lists as pictures.
-QImage droppedIcon(const QMimeData *data)
+void TCalendarMain::calendarDragOver(QDragMoveEvent *e)
 {
-    if (!data || !data->hasImage()) return {};
-    return qvariant_cast<QImage>(data->imageData());
+    // An icon lands only on a day cell.
+    if (!droppedIcon(e->mimeData()).isNull() &&
+        m_page->IsPointInCell(e->position().toPoint()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
 }
 
-}  // namespace
+void TCalendarMain::calendarDropped(QDropEvent *e)
+{
+    const QPoint at = e->position().toPoint();
+    if (droppedIcon(e->mimeData()).isNull() || !m_page->IsPointInCell(at)) {
+        e->ignore();
+        return;
+    }
+    DoSaveRichtext();
+    m_page->FireCellEventAt(at);  // the editor comes over the cell with its text
+    editorDropped(e);
+    m_cellCtl->CurrentCell = m_page->CellAtPoint(at);
+}
 
 void TCalendarMain::editorDragOver(QDragMoveEvent *e)
 {
@@ -392,32 +417,23 @@ void TCalendarMain::SetButtons()
     in.PaletteVisible = false;
     const TButtonStates s = ComputeButtonStates(in);
 
-    const bool canRead = TMainPageAdapter::Has(TPageOperation::ReadDocument);
-    const bool canWrite = TMainPageAdapter::Has(TPageOperation::WriteDocument);
-    const bool canPrint = TMainPageAdapter::Has(TPageOperation::Print);
-    const bool canRender = TMainPageAdapter::Has(TPageOperation::Render);
-    const bool cells = TMainPageAdapter::Has(TPageOperation::CellEditing);
-    const bool properties = true;
-
-    ui->New1->setEnabled(properties);
-    ui->Open1->setEnabled(canRead);
-    ui->mnuSave->setEnabled(s.Save && canWrite);
-    ui->mnuSaveAs->setEnabled(s.SaveAs && canWrite);
-    ui->mnuSaveAsBitmap->setEnabled(s.SaveAsBitmap && canRender);
-    ui->mnuSaveAsJPG->setEnabled(s.SaveAsJpg && canRender);
-    ui->mnuProperties->setEnabled(s.Properties && properties);
-    ui->PropertiesButton->setEnabled(s.Properties && properties);
-    ui->mnuCancelChanges->setEnabled(s.CancelChanges && canRead);
-    ui->mnuClearAllCellContents->setEnabled(s.ClearAllCells && cells);
+    ui->New1->setEnabled(true);
+    ui->Open1->setEnabled(true);
+    ui->mnuSave->setEnabled(s.Save);
+    ui->mnuSaveAs->setEnabled(s.SaveAs);
+    ui->mnuSaveAsBitmap->setEnabled(s.SaveAsBitmap);
+    ui->mnuSaveAsJPG->setEnabled(s.SaveAsJpg);
+    ui->mnuProperties->setEnabled(s.Properties);
+    ui->PropertiesButton->setEnabled(s.Properties);
+    ui->mnuCancelChanges->setEnabled(s.CancelChanges);
+    ui->mnuClearAllCellContents->setEnabled(s.ClearAllCells);
     ui->mnuPrintSetup->setEnabled(s.PrintSetup);
-    ui->mnuPrintCalendar->setEnabled(s.PrintCalendar && canPrint);
-    ui->Printbutton->setEnabled(s.PrintButton && canPrint);
+    ui->mnuPrintCalendar->setEnabled(s.PrintCalendar);
+    ui->Printbutton->setEnabled(s.PrintButton);
     ui->ZoomSpinner->setEnabled(s.ZoomSpinner);
     ui->WPToolBarHolder->setEnabled(s.ToolBar);
     ui->Savebutton->setVisible(s.SaveButtonVisible);
-    ui->Savebutton->setEnabled(canWrite);
     ui->CancelButton->setVisible(s.CancelButtonVisible);
-    ui->CancelButton->setEnabled(canRead);
     ui->ShowHideIconTool->setText(s.ShowHideIconCaption);
 
     // Their windows come with the icon palette, the recurring dates, the
@@ -461,9 +477,8 @@ public:
             m_dialog->PageHasObjects = false;
         } else if (pageShown) {
             m_dialog->PageLayoutKind = m_page.LayoutKind();
-            // Unfinished: the page keeps no cell text yet.
-            m_dialog->PageHasText = false;
-            m_dialog->PageHasObjects = m_page.ObjectCount() > 0;
+            m_dialog->PageHasText = m_page.HasCellContents();
+            m_dialog->PageHasObjects = m_page.HasObjects();
         }
         m_dialog->ExampleCalendar->AssignSettings(m_page);
     }
@@ -540,14 +555,6 @@ void TCalendarMain::clearAllCellContents()
 
 void TCalendarMain::openRecent(const QString &path)
 {
-    if (!TMainPageAdapter::Has(TPageOperation::ReadDocument)) {
-        // The list keeps the file for a build that can read it.
-        m_mru->AddFile(path);
-        m_io->ShowInfo(QStringLiteral("Unable to open ") + path +
-                       QStringLiteral("\r\rReading calendar documents is not available in this "
-                                      "build."));
-        return;
-    }
     m_ctl->OpenRecent(path);
 }
 
@@ -570,6 +577,27 @@ bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
         break;
     case QEvent::ToolTip:
         if (!HintsOn) return true;
+        break;
+    case QEvent::DragEnter:
+        // An icon may enter anywhere; where it may land is told as it moves.
+        if (watched == m_calendar) {
+            auto *d = static_cast<QDragEnterEvent *>(e);
+            if (!droppedIcon(d->mimeData()).isNull()) d->acceptProposedAction();
+            else d->ignore();
+            return true;
+        }
+        break;
+    case QEvent::DragMove:
+        if (watched == m_calendar) {
+            calendarDragOver(static_cast<QDragMoveEvent *>(e));
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (watched == m_calendar) {
+            calendarDropped(static_cast<QDropEvent *>(e));
+            return true;
+        }
         break;
     case QEvent::MouseMove:
         if (watched == ui->Panel3) {

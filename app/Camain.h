@@ -90,6 +90,8 @@ private:
     void FirePreviousCell(int cell) override;
 
     void editorEntered();
+    void calendarDragOver(QDragMoveEvent *e);
+    void calendarDropped(QDropEvent *e);
     void editorDragOver(QDragMoveEvent *e);
     void editorDropped(QDropEvent *e);
     void buildWindow();

@@ -1,25 +1,5 @@
 #include "app/Camainpage.h"
 
-namespace {
-[[noreturn]] void missing(const char *what) { throw EPageOperationMissing(what); }
-}  // namespace
-
-bool TMainPageAdapter::Has(TPageOperation op)
-{
-    switch (op) {
-    case TPageOperation::Print:
-    case TPageOperation::Render:
-        return true;
-    // Unfinished: the page has no day-cell documents, click-in-cell event
-    // or document files yet.
-    case TPageOperation::ReadDocument:
-    case TPageOperation::WriteDocument:
-    case TPageOperation::CellEditing:
-        return false;
-    }
-    return false;
-}
-
 bool TMainPageAdapter::IsShown() const { return m_page.isVisibleTo(m_page.parentWidget()); }
 void TMainPageAdapter::SetShown(bool shown) { m_page.setVisible(shown); }
 float TMainPageAdapter::Zoom() const { return m_page.Zoom(); }
@@ -31,23 +11,14 @@ void TMainPageAdapter::Repaint() { m_page.update(); }
 
 bool TMainPageAdapter::HasDayCells() const
 {
-    if (!IsShown()) return false;
-    const int layout = static_cast<int>(m_page.CalendarLayout());
-    return layout <= 7 || layout >= 18;  // month calendars and planners
+    // A hidden page (no document yet) offers no cells to type into.
+    return IsShown() && m_page.HasDayCells();
 }
 
-bool TMainPageAdapter::HasSuperText() const
-{
-    // No super-text object exists in this build; the page holds none.
-    return false;
-}
-
-void TMainPageAdapter::ClearAllCells()
-{
-    // Unfinished: the page keeps no day-cell documents yet, so there is
-    // nothing to empty.
-}
-
+bool TMainPageAdapter::HasSuperText() const { return m_page.HasSuperText(); }
+bool TMainPageAdapter::HasCellContents() const { return m_page.HasCellContents(); }
+bool TMainPageAdapter::HasObjects() const { return m_page.HasObjects(); }
+void TMainPageAdapter::ClearAllCells() { m_page.ClearAllCells(); }
 void TMainPageAdapter::ClearObjects() { m_page.ClearObjects(); }
 void TMainPageAdapter::SetUserTitle(const QString &title) { m_page.SetUserTitle(title); }
 void TMainPageAdapter::ResetToDefaults() { m_page.ResetToDefaults(); }
@@ -65,23 +36,22 @@ TSideInches TMainPageAdapter::Margins() const
 }
 int TMainPageAdapter::LayoutKind() const { return m_page.LayoutKind(); }
 
-bool TMainPageAdapter::LoadFromFile(const QString &)
+bool TMainPageAdapter::LoadFromFile(const QString &path)
 {
-    missing("Reading calendar documents is not available in this build");
+    const TDocumentLoadResult r = m_page.LoadFromFileEx(path, m_objectOwner);
+    return r.ObjectsComplete;
 }
 void TMainPageAdapter::AttachObjects() { m_page.AttachObjects(); }
-void TMainPageAdapter::SaveToFile(const QString &)
-{
-    missing("Writing calendar documents is not available in this build");
-}
+void TMainPageAdapter::SaveToFile(const QString &path) { m_page.SaveToFile(path); }
 void TMainPageAdapter::PrintTo(TBaseReport &report, double xInch, double yInch)
 {
     m_page.PrintTo(report, xInch, yInch);
 }
 QImage TMainPageAdapter::RenderToBitmap() { return m_page.RenderToBitmap(); }
 
-// Unfinished: the page keeps no cell documents and raises no click-in-cell
-// event yet; the window's cell editor is wired to these three calls.
-TWPRtfStorage *TMainPageAdapter::CellDocument(int) { return nullptr; }
-void TMainPageAdapter::FireNextCellEvent(int) {}
-void TMainPageAdapter::FirePreviousCellEvent(int) {}
+TWPRtfStorage *TMainPageAdapter::CellDocument(int cell) { return m_page.CellStorage(cell); }
+void TMainPageAdapter::FireNextCellEvent(int cell) { m_page.FireNextCellEvent(cell); }
+void TMainPageAdapter::FirePreviousCellEvent(int cell) { m_page.FirePreviousCellEvent(cell); }
+bool TMainPageAdapter::IsPointInCell(const QPoint &p) const { return m_page.IsPointInCell(p.x(), p.y()); }
+int TMainPageAdapter::CellAtPoint(const QPoint &p) const { return m_page.CellAtPoint(p.x(), p.y()); }
+void TMainPageAdapter::FireCellEventAt(const QPoint &p) { m_page.FireCellEventAt(p.x(), p.y()); }

@@ -9,26 +9,16 @@
 #include "platform/WPRtfStorage.h"
 
 
-#include <stdexcept>
-
 using TMainPage = TCalendarPanel32;
-
-// Raised by a page operation that this build of the page does not have yet;
-// the commands that need it are disabled (see TMainPageAdapter::Has).
-class EPageOperationMissing : public std::runtime_error {
-public:
-    explicit EPageOperationMissing(const char *what) : std::runtime_error(what) {}
-};
-
-enum class TPageOperation { ReadDocument, WriteDocument, Print, Render, CellEditing };
 
 class TMainPageAdapter : public IMainPage {
 public:
-    explicit TMainPageAdapter(TMainPage &page) : m_page(page) {}
-
-    // Whether the page offers the operation; the window disables the
-    // commands that need a missing one.
-    static bool Has(TPageOperation op);
+    // Objects read from a document are owned by `objectOwner` (the page's
+    // owner when nullptr).
+    explicit TMainPageAdapter(TMainPage &page, QObject *objectOwner = nullptr)
+        : m_page(page), m_objectOwner(objectOwner)
+    {
+    }
 
     bool IsShown() const override;
     void SetShown(bool shown) override;
@@ -40,6 +30,8 @@ public:
     void Repaint() override;
     bool HasDayCells() const override;
     bool HasSuperText() const override;
+    bool HasCellContents() const;
+    bool HasObjects() const;
     void ClearAllCells() override;
     void ClearObjects() override;
     void SetUserTitle(const QString &title) override;
@@ -57,13 +49,17 @@ public:
     void PrintTo(TBaseReport &report, double xInch, double yInch) override;
     QImage RenderToBitmap() override;
 
-    // The day cells the in-place editor works on.
+    // The day cells the in-place editor works on; points in page pixels.
     TWPRtfStorage *CellDocument(int cell);
     void FireNextCellEvent(int cell);
     void FirePreviousCellEvent(int cell);
+    bool IsPointInCell(const QPoint &p) const;
+    int CellAtPoint(const QPoint &p) const;
+    void FireCellEventAt(const QPoint &p);
 
 private:
     TMainPage &m_page;
+    QObject *m_objectOwner = nullptr;
 };
 
 // The recent-files list as the document commands use it.

@@ -28,7 +28,8 @@ int main(int argc, char **argv)
     // A second start hands over to the running copy before any window opens.
     TJustOne *guard = CheckPreviousInstance();
     if (!guard) return 0;
-    QApplication::setApplicationDisplayName(QStringLiteral("Datewright"));
+    // No display name: the window system would add it to every caption,
+    // and the captions are the program's own ("Datewright  [file]").
     app.setStyle(new THintPauseStyle);
 
     TCalendarMain window;

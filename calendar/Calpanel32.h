@@ -315,6 +315,7 @@ private:
     // Cells the drawn layout did not lay out: no day, no rectangles.
     void ClearUndrawnCells(int drawnCount);
     void PrintObjects(TBaseReport &report, double xInch, double yInch);
+    using TKBasePanel::PaintObjects;
     void PaintObjects(QImage &bitmap);
     void RegisterObjectClasses();
     bool LoadBorderMetafile(const QString &path);

@@ -54,6 +54,19 @@ private:
     QString m_caption;
 };
 
+// A second class, registered or not as a test needs.
+class TTestDisc : public TTestBox {
+public:
+    explicit TTestDisc(QObject *owner = nullptr) : TTestBox(owner) {}
+    static const TTypeInfo &StaticTypeInfo()
+    {
+        static const TTypeInfo info = TClassBuilder<TTestDisc>(QStringLiteral("TTestDisc"))
+                                          .Inherits<TTestBox>(TTestBox::StaticTypeInfo())
+                                          .Build();
+        return info;
+    }
+};
+
 // Tick source the tests advance by hand.
 struct TTestClock {
     int64_t Now = 100000;
@@ -67,7 +80,7 @@ struct TTestClock {
 
 inline void RegisterTestClasses()
 {
-    RegisterClasses<TTestBox>();
+    RegisterClasses<TTestBox, TTestDisc>();
 }
 
 // Readable failures for rectangles.

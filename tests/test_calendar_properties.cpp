@@ -117,6 +117,8 @@ private slots:
     void defaultStyleKeepsBorderSelection();
     void styleSheetButtons_data();
     void styleSheetButtons();
+    void styleSheetRoundTrip();
+    void previewKeepsObjectClipboard();
     void colourAndFontButtons();
 
 private:
@@ -769,10 +771,11 @@ void TestCalendarProperties::styleSheetButtons_data()
     QTest::newRow("load wrong extension") << false << "/tmp/look.DWF" << "Must be a Calendar Style Sheet (*.DWS)";
     QTest::newRow("save cancelled") << true << "" << "";
     QTest::newRow("load cancelled") << false << "" << "";
-    QTest::newRow("save, no style-sheet files yet") << true << "/tmp/look.dws"
-                                                    << "Style sheets cannot be saved or loaded in this version.";
-    QTest::newRow("load, no style-sheet files yet") << false << "/tmp/look.DWS"
-                                                    << "Style sheets cannot be saved or loaded in this version.";
+    QTest::newRow("save into a missing folder") << true << "/nonexistent-dw-folder/look.dws"
+                                                << "Unable to save /nonexistent-dw-folder/look.dws\r\r";
+    QTest::newRow("load a missing file") << false << "/nonexistent-dw-folder/look.DWS"
+                                         << "Unable to open /nonexistent-dw-folder/look.DWS. "
+                                            "Possibly \rcorrupted, possibly not a Calendar Style file";
 }
 
 void TestCalendarProperties::styleSheetButtons()
@@ -790,11 +793,75 @@ void TestCalendarProperties::styleSheetButtons()
         QVERIFY(m_messages.calls.isEmpty());
     } else {
         QCOMPARE(m_messages.calls.size(), 1);
-        QCOMPARE(m_messages.calls.first().text, message);
+        // A failed save adds the reason after the fixed text.
+        QVERIFY2(m_messages.calls.first().text.startsWith(message),
+                 qPrintable(m_messages.calls.first().text));
         QCOMPARE(m_messages.calls.first().caption, QStringLiteral("Information"));
     }
     QCOMPARE(s.preview()->CalendarLayout(), before);
     QVERIFY(!s.dialog.Loading);
+}
+
+void TestCalendarProperties::styleSheetRoundTrip()
+{
+    Shown from(loFC12After);
+    from.show();
+    TCalendarPanel32 &look = *from.preview();
+    look.SetPaperSize(1);
+    look.SetCalendarOrientation(coPortrait);
+    look.SetLeftMarginInch(0.75f);
+    look.SetBottomMarginInch(1.0f);
+    look.SetTitleBGColor(clYellow);
+    const TFont title(QStringLiteral("Courier New"), 30, fsBold | fsItalic, clRed);
+    look.SetTitleFont(&title);
+    const TFont cell(QStringLiteral("Times New Roman"), 9, fsUnderline, clNavy);
+    look.SetCellFont(&cell);
+    look.SetHeadersStyle(dsThreeChars);
+    look.SetMiniShowYear(!look.MiniShowYear());
+    look.SetMonthName(3, QStringLiteral("M\u00e4rz"));
+    look.SetDayName(1, QStringLiteral("Sonntag"));
+    look.SetWMFBorderFile(QStringLiteral("Holly"));
+    const QString file = m_programFolder->filePath(QStringLiteral("MyStyle.DWS"));
+    from.dialog.ChooseSaveStyleSheetFile = [&] { return file; };
+    from.ui().SaveAsStyleSheetButton->click();
+    QVERIFY2(m_messages.calls.isEmpty(), qPrintable(m_messages.calls.value(0).text));
+    QVERIFY(QFileInfo::exists(file));
+
+    // Another dialog over another page reads the look back.
+    Shown to(loMC24MonthLS);
+    to.show();
+    to.dialog.ChooseOpenStyleSheetFile = [&] { return file; };
+    to.ui().LoadStyleSheetButton->click();
+    QVERIFY2(m_messages.calls.isEmpty(), qPrintable(m_messages.calls.value(0).text));
+    QVERIFY(!to.dialog.Loading);
+
+    // A style sheet holds the look only: date, week start and start time
+    // stay the page's own.
+    TCalendarPanel32 &read = *to.preview();
+    QCOMPARE(read.MainCalDay(), 14);
+    read.SetMainCalDay(look.MainCalDay());
+    read.SetMainCalMonth(look.MainCalMonth());
+    read.SetMainCalYear(look.MainCalYear());
+    read.SetStartOfWeek(look.StartOfWeek());
+    read.SetStartTime(look.StartTime());
+    QVERIFY(read.SameSettings(look));
+    // The controls follow the loaded look.
+    QVERIFY(to.ui().A4Radio->isChecked());
+    QVERIFY(to.ui().PortraitRadio->isChecked());
+}
+
+void TestCalendarProperties::previewKeepsObjectClipboard()
+{
+    // The object clipboard is the main page's; a dialog's preview page
+    // going away must leave it.
+    const QString clip = WritableFilePath(QStringLiteral("Clipbrd.tmp"));
+    touch(clip);
+    {
+        TCalendarProperties dialog;
+        QVERIFY(!dialog.ExampleCalendar->DeleteClipboardOnDestroy);
+    }
+    QVERIFY(QFile::exists(clip));
+    QFile::remove(clip);
 }
 
 void TestCalendarProperties::colourAndFontButtons()

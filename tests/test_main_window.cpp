@@ -11,12 +11,14 @@
 #include "platform/WPToolBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -47,6 +49,9 @@ private slots:
     void defaultEditorFont();
     void printToPdf();
     void cellEditorOverPage();
+    void typingIntoDaysOfTheRealPage();
+    void iconDropOnDay_data();
+    void iconDropOnDay();
     void toolsFormOneGroup();
     void preferencesSurviveRestart();
     void recentFilesInFileMenu();
@@ -350,6 +355,120 @@ void TestMainWindow::cellEditorOverPage()
     QVERIFY(editor->isHidden());
     QVERIFY(!w.CellEditor().EditorShown);
     QVERIFY(!w.findChild<QWidget *>(QStringLiteral("WPToolBarHolder"))->isEnabled());
+}
+
+namespace {
+
+// A window with a new calendar of March 2027 on show and painted, so the
+// page's cells have their rectangles.
+struct ShownPage {
+    TCalendarMain w;
+    ShownPage()
+    {
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.FormActivate();
+        page()->SetMainCalMonth(3);
+        page()->SetMainCalYear(2027);
+        page()->SetCalendarLayout(loFullCalendar);
+        page()->show();
+        page()->repaint();
+        QTRY_VERIFY(page()->MainAttributes.Cells[1].rTotal != TRect{});
+    }
+    TMainPage *page() const { return w.CalendarPanel(); }
+    // The page cell showing `day` and a point inside it.
+    int cellOf(int day) const { return page()->CellOfDay(day); }
+    QPoint pointIn(int cell) const
+    {
+        const TRect r = page()->MainAttributes.Cells[cell].rFree;
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+};
+
+QByteArray cellRtf(TMainPage *page, int cell) { return page->CellStorage(cell)->RtfBytes(); }
+
+}  // namespace
+
+void TestMainWindow::typingIntoDaysOfTheRealPage()
+{
+    ShownPage s;
+    TWPRichText *editor = s.w.WPRichText1();
+    const int first = s.cellOf(1);
+    QVERIFY(first > 0);
+
+    // A click on day 1 lays the editor over that cell.
+    QTest::mouseClick(s.page(), Qt::LeftButton, {}, s.pointIn(first));
+    QTRY_VERIFY(editor->isVisible());
+    QVERIFY(s.page()->geometry().contains(editor->geometry().center()));
+    QCOMPARE(s.w.CellEditor().CurrentCell, first);
+    // Keys go where a user's would: to the editor's focused text view.
+    auto typing = [] { return QApplication::focusWidget(); };
+    QTRY_VERIFY(typing() && editor->isAncestorOf(typing()));
+    QTest::keyClicks(typing(), QStringLiteral("Dentist"));
+    QVERIFY(s.w.Controller().Modified);
+
+    // Tab stores day 1 and moves to day 2; no tab reaches the text.
+    QTest::keyClick(typing(), Qt::Key_Tab);
+    QCOMPARE(s.w.CellEditor().CurrentCell, first + 1);
+    QVERIFY(s.page()->CellStorage(first)->RtfText().PlainText().contains(QStringLiteral("Dentist")));
+    QVERIFY(editor->IsEmpty());
+    QTest::keyClicks(typing(), QStringLiteral("Lunch"));
+    QTest::keyClick(typing(), Qt::Key_Backtab);
+    QCOMPARE(s.w.CellEditor().CurrentCell, first);
+    QCOMPARE(s.page()->CellStorage(first + 1)->RtfText().PlainText(), QStringLiteral("Lunch"));
+    QVERIFY(!cellRtf(s.page(), first).contains('\t'));
+
+    // Saved and opened again, the days keep their text.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("March.DWF"));
+    QVERIFY(s.w.Controller().SaveCalendarFile(file));
+    QVERIFY(editor->isHidden());
+    s.w.Controller().OpenCalendarFile(file);
+    QCOMPARE(s.w.Controller().CurrentFile, file);
+    QVERIFY(s.page()->CellStorage(first)->RtfText().PlainText().contains(QStringLiteral("Dentist")));
+    QCOMPARE(s.page()->CellStorage(first + 1)->RtfText().PlainText(), QStringLiteral("Lunch"));
+
+    // Clear All Cell Contents empties every day and marks the change.
+    s.w.findChild<QAction *>(QStringLiteral("mnuClearAllCellContents"))->trigger();
+    QVERIFY(!s.page()->HasCellContents());
+    QVERIFY(s.w.Controller().Modified);
+}
+
+void TestMainWindow::iconDropOnDay_data()
+{
+    QTest::addColumn<bool>("onDay");
+    QTest::newRow("on a day") << true;
+    QTest::newRow("beside the days") << false;
+}
+
+void TestMainWindow::iconDropOnDay()
+{
+    QFETCH(bool, onDay);
+    ShownPage s;
+    const int cell = s.cellOf(10);
+    const QPoint at = onDay ? s.pointIn(cell) : QPoint(2, 2);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    QMimeData data;
+    data.setImageData(icon);
+
+    // A drag enters the page before it moves or drops there.
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(s.page(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent over(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(s.page(), &over);
+    QCOMPARE(over.isAccepted(), onDay);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(s.page(), &drop);
+    QCOMPARE(drop.isAccepted(), onDay);
+    QCOMPARE(s.w.Controller().Modified, onDay);
+    if (!onDay) return;
+    // The icon is in the day's text once the editor leaves the cell.
+    QCOMPARE(s.w.CellEditor().CurrentCell, cell);
+    s.w.DoSaveRichtext();
+    QVERIFY(cellRtf(s.page(), cell).contains("\\pict"));
 }
 
 void TestMainWindow::toolsFormOneGroup()
