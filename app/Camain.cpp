@@ -61,7 +61,7 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     CurrentCell = 0;
     LoadPreferences();
     m_ctl->SetModified(false);
-    m_calendar->SetZoom(PercentToZoom(MainZoomPercent));
+    m_calendar->SetZoom(PercentToZoom(Prefs.MainZoomPercent));
     m_calendar->SetCalendarLayout(LOFullCalendarLS);
     m_mru->SetFileMenu(ui->FileMenu);
     m_mru->SetRemoveOnClick(true);
@@ -71,8 +71,8 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     m_mru->SetAutoSaveKey(QStringLiteral("MRU"));
     m_mru->SetAutoSave(false);
     m_mru->LoadFromIni();
-    ui->mnuShowHint->setChecked(HintsOn);
-    showHints(HintsOn);
+    ui->mnuShowHint->setChecked(Prefs.HintsOn);
+    showHints(Prefs.HintsOn);
     qApp->installEventFilter(this);
 
     connectCommands();
@@ -148,9 +148,9 @@ void TCalendarMain::connectCommands()
     connect(ui->FrequentlyAskedQuestions1, &QAction::triggered, this,
             [] { ShowHelpContext(HelpFrequentlyAskedQuestions); });
     connect(ui->mnuShowHint, &QAction::triggered, this, [this] {
-        HintsOn = ui->mnuShowHint->isChecked();
+        Prefs.HintsOn = ui->mnuShowHint->isChecked();
         SavePreferences();
-        showHints(HintsOn);
+        showHints(Prefs.HintsOn);
     });
 
     connect(ui->ZoomSpinnerUp, &QToolButton::clicked, this, [&c] { c.ZoomIn(); });
@@ -187,67 +187,26 @@ void TCalendarMain::connectCommands()
 
 void TCalendarMain::LoadPreferences()
 {
-    const TPreferences p = ::LoadPreferences();
-    MainZoomPercent = p.MainZoomPercent;
-    PropZoomPercent = p.PropZoomPercent;
-    DefaultFontName = p.DefaultFontName;
-    DefaultFontSize = p.DefaultFontSize;
-    DefaultFontBold = p.DefaultFontBold;
-    DefaultFontItalic = p.DefaultFontItalic;
-    DefaultFontUnderline = p.DefaultFontUnderline;
-    DefaultFontStrikeout = p.DefaultFontStrikeout;
-    DefaultFontColor = p.DefaultFontColor;
-    IconFile = p.IconFile;
-    ShowIconPalette = p.ShowIconPalette;
-    HintsOn = p.HintsOn;
-    ui->mnuShowHint->setChecked(HintsOn);
+    Prefs = ::LoadPreferences();
+    ui->mnuShowHint->setChecked(Prefs.HintsOn);
 }
 
 void TCalendarMain::SavePreferences()
 {
-    TPreferences p;
-    p.MainZoomPercent = MainZoomPercent;
-    p.PropZoomPercent = PropZoomPercent;
-    p.DefaultFontName = DefaultFontName;
-    p.DefaultFontSize = DefaultFontSize;
-    p.DefaultFontBold = DefaultFontBold;
-    p.DefaultFontItalic = DefaultFontItalic;
-    p.DefaultFontUnderline = DefaultFontUnderline;
-    p.DefaultFontStrikeout = DefaultFontStrikeout;
-    p.DefaultFontColor = DefaultFontColor;
-    p.IconFile = IconFile;
-    p.ShowIconPalette = ShowIconPalette;
-    HintsOn = ui->mnuShowHint->isChecked();
-    p.HintsOn = HintsOn;
+    Prefs.HintsOn = ui->mnuShowHint->isChecked();
     try {
-        ::SavePreferences(p);
+        ::SavePreferences(Prefs);
     } catch (const std::exception &e) {
         m_io->ShowInfo(QString::fromLocal8Bit(e.what()) + QLatin1Char('.'));
     }
 }
 
-TFont TCalendarMain::defaultFont() const
-{
-    TFontStyles style = 0;
-    if (DefaultFontBold) style |= fsBold;
-    if (DefaultFontItalic) style |= fsItalic;
-    if (DefaultFontUnderline) style |= fsUnderline;
-    if (DefaultFontStrikeout) style |= fsStrikeOut;
-    return TFont(DefaultFontName, DefaultFontSize, style, DefaultFontColor);
-}
-
 void TCalendarMain::chooseDefaultFont()
 {
     LoadPreferences();
-    TFont font = defaultFont();
+    TFont font = Prefs.DefaultFont();
     if (DialogKit::ChooseFont(font, this)) {
-        DefaultFontName = font.Name();
-        DefaultFontSize = font.Size();
-        DefaultFontBold = font.Has(fsBold);
-        DefaultFontItalic = font.Has(fsItalic);
-        DefaultFontUnderline = font.Has(fsUnderline);
-        DefaultFontStrikeout = font.Has(fsStrikeOut);
-        DefaultFontColor = font.Color();
+        Prefs.SetDefaultFont(font);
         SavePreferences();
     }
     SetDefaultFontNow();
@@ -295,7 +254,7 @@ void TCalendarMain::closeEvent(QCloseEvent *e)
         e->ignore();  // the user's work could not be saved: keep the window
         return;
     }
-    MainZoomPercent = ZoomToPercent(m_calendar->Zoom());
+    Prefs.MainZoomPercent = ZoomToPercent(m_calendar->Zoom());
     SavePreferences();
     SaveWindowPlacement(this);
     e->accept();
@@ -454,7 +413,7 @@ void TCalendarMain::SetZoomCaption(const QString &caption) { ui->ZoomCaption->se
 
 void TCalendarMain::CheckFloaterStatus()
 {
-    if (!m_page->HasDayCells()) ShowIconPalette = false;
+    if (!m_page->HasDayCells()) Prefs.ShowIconPalette = false;
 }
 
 namespace {
@@ -504,7 +463,7 @@ private:
 
 bool TCalendarMain::RunProperties()
 {
-    TPropertiesRun run(*m_calendar, PropZoomPercent);
+    TPropertiesRun run(*m_calendar, Prefs.PropZoomPercent);
     return m_ctl->Properties(run);
 }
 
@@ -528,22 +487,22 @@ void TCalendarMain::setTool(int tool) { m_calendar->SetPanelState(static_cast<TL
 void TCalendarMain::SetDefaultFontNow()
 {
     QTextCharFormat f = m_editor->CurrentCharFormat();
-    f.setFontFamilies({DefaultFontName});
-    f.setFontPointSize(DefaultFontSize);
+    f.setFontFamilies({Prefs.DefaultFontName});
+    f.setFontPointSize(Prefs.DefaultFontSize);
     // Styles already present stay.
-    if (DefaultFontBold) f.setFontWeight(QFont::Bold);
-    if (DefaultFontItalic) f.setFontItalic(true);
-    if (DefaultFontUnderline) f.setFontUnderline(true);
-    if (DefaultFontStrikeout) f.setFontStrikeOut(true);
+    if (Prefs.DefaultFontBold) f.setFontWeight(QFont::Bold);
+    if (Prefs.DefaultFontItalic) f.setFontItalic(true);
+    if (Prefs.DefaultFontUnderline) f.setFontUnderline(true);
+    if (Prefs.DefaultFontStrikeout) f.setFontStrikeOut(true);
     // The editor's colours are the 16 basic ones; another colour gives the first.
     TColor color = TFontColorDialog::ColorAt(0);
     for (int i = 0; i < std::min(16, TFontColorDialog::ColorCount()); ++i)
-        if (TFontColorDialog::ColorAt(i) == DefaultFontColor) color = DefaultFontColor;
+        if (TFontColorDialog::ColorAt(i) == Prefs.DefaultFontColor) color = Prefs.DefaultFontColor;
     f.setForeground(ToQColor(color));
     m_editor->SetCurrentCharFormat(f);
 }
 
-void TCalendarMain::showHints(bool on) { HintsOn = on; }
+void TCalendarMain::showHints(bool on) { Prefs.HintsOn = on; }
 
 void TCalendarMain::clearAllCellContents()
 {
@@ -576,7 +535,7 @@ bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
         }
         break;
     case QEvent::ToolTip:
-        if (!HintsOn) return true;
+        if (!Prefs.HintsOn) return true;
         break;
     case QEvent::DragEnter:
         // An icon may enter anywhere; where it may land is told as it moves.

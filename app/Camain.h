@@ -4,6 +4,7 @@
 // the in-place day-cell editor, preferences, first activation and closing.
 // The rules of the commands live in TMainController (Camainctl).
 
+#include "app/Apputil.h"
 #include "app/Camainctl.h"
 #include "app/Camainpage.h"
 #include "app/Camainsvc.h"
@@ -37,16 +38,7 @@ public:
     TWPToolBar *WPToolBar1() const { return m_toolBar; }
 
     // Preferences held by the window (DW.ini).
-    int MainZoomPercent = 60;
-    int PropZoomPercent = 30;
-    bool ShowIconPalette = true;
-    bool HintsOn = true;
-    QString DefaultFontName = QStringLiteral("Arial");
-    int DefaultFontSize = 10;
-    bool DefaultFontBold = false, DefaultFontItalic = false, DefaultFontUnderline = false,
-         DefaultFontStrikeout = false;
-    TColor DefaultFontColor = clBlack;
-    QString IconFile;
+    TPreferences Prefs;
 
     bool FirstActivation = true;
     int CurrentCell = 0;
@@ -102,7 +94,6 @@ private:
     void clearAllCellContents();
     void openRecent(const QString &path);
     void chooseDefaultFont();
-    TFont defaultFont() const;
 
     std::unique_ptr<Ui::TCalendarMain> ui;
     TMainPage *m_calendar = nullptr;

@@ -267,11 +267,11 @@ void TestMainWindow::defaultEditorFont()
     QCOMPARE(offered.Size(), 10);
     // Stored at once, and back after a restart.
     TCalendarMain again;
-    QCOMPARE(again.DefaultFontName, QStringLiteral("Liberation Serif"));
-    QCOMPARE(again.DefaultFontSize, 14);
-    QVERIFY(again.DefaultFontItalic);
-    QVERIFY(again.DefaultFontStrikeout);
-    QVERIFY(!again.DefaultFontBold);
+    QCOMPARE(again.Prefs.DefaultFontName, QStringLiteral("Liberation Serif"));
+    QCOMPARE(again.Prefs.DefaultFontSize, 14);
+    QVERIFY(again.Prefs.DefaultFontItalic);
+    QVERIFY(again.Prefs.DefaultFontStrikeout);
+    QVERIFY(!again.Prefs.DefaultFontBold);
     // An empty cell starts in that font.
     again.SetDefaultFontNow();
     const QTextCharFormat f = again.WPRichText1()->CurrentCharFormat();
@@ -494,7 +494,7 @@ void TestMainWindow::preferencesSurviveRestart()
         QVERIFY(w.Controller().ZoomIn());
         QVERIFY(w.Controller().ZoomIn());
         w.findChild<QAction *>(QStringLiteral("mnuShowHint"))->trigger();
-        QVERIFY(!w.HintsOn);
+        QVERIFY(!w.Prefs.HintsOn);
         QVERIFY(w.close());
     }
     const TIniFile ini(GetIniFileName());
