@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <cstdint>
 
@@ -79,4 +80,18 @@ inline uint32_t PeekU32(QByteArrayView d, qsizetype pos)
     if (pos < 0 || pos + 4 > d.size()) return 0;
     return uint32_t(uint8_t(d[pos])) | (uint32_t(uint8_t(d[pos + 1])) << 8) |
            (uint32_t(uint8_t(d[pos + 2])) << 16) | (uint32_t(uint8_t(d[pos + 3])) << 24);
+}
+
+// Little-endian writes, the counterpart of ByteReader for the files we
+// build (BMP, ICO and metafile headers).
+inline void AppendLE16(QByteArray &b, uint32_t v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+
+inline void AppendLE32(QByteArray &b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
 }

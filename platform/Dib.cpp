@@ -383,16 +383,6 @@ QImage DecodeBmpOrDib(QByteArrayView data, QString *error)
 
 namespace {
 
-void put16(QByteArray &b, int v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
-void put32(QByteArray &b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
 
 }  // namespace
 
@@ -411,17 +401,17 @@ QByteArray EncodePackedDib(const QImage &source)
     const int colors = indexed ? img.colorCount() : 0;
     QByteArray b;
     b.reserve(40 + colors * 4 + stride * h);
-    put32(b, 40);
-    put32(b, uint32_t(w));
-    put32(b, uint32_t(h));
-    put16(b, 1);
-    put16(b, bpp);
-    put32(b, BI_RGB);
-    put32(b, uint32_t(stride * h));
-    put32(b, 3780);  // 96 pixels per inch
-    put32(b, 3780);
-    put32(b, uint32_t(colors));
-    put32(b, 0);
+    AppendLE32(b, 40);
+    AppendLE32(b, uint32_t(w));
+    AppendLE32(b, uint32_t(h));
+    AppendLE16(b, 1);
+    AppendLE16(b, bpp);
+    AppendLE32(b, BI_RGB);
+    AppendLE32(b, uint32_t(stride * h));
+    AppendLE32(b, 3780);  // 96 pixels per inch
+    AppendLE32(b, 3780);
+    AppendLE32(b, uint32_t(colors));
+    AppendLE32(b, 0);
     for (int i = 0; i < colors; ++i) {
         const QRgb c = img.color(i);
         b.append(char(qBlue(c)));
@@ -457,9 +447,9 @@ QByteArray EncodeBmpFile(const QImage &image)
     QByteArray b;
     b.reserve(14 + dib.size());
     b.append("BM", 2);
-    put32(b, uint32_t(14 + dib.size()));
-    put32(b, 0);
-    put32(b, uint32_t(14 + 40 + colors * 4));
+    AppendLE32(b, uint32_t(14 + dib.size()));
+    AppendLE32(b, 0);
+    AppendLE32(b, uint32_t(14 + 40 + colors * 4));
     b.append(dib);
     return b;
 }

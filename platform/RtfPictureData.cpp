@@ -1,5 +1,7 @@
 #include "platform/RtfPictureData.h"
 
+#include "platform/ByteReader.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
@@ -17,18 +19,6 @@ quint16 u16(QByteArrayView b, qsizetype at)
     return qFromLittleEndian<quint16>(b.data() + at);
 }
 
-void put16(QByteArray &b, quint16 v)
-{
-    char c[2];
-    qToLittleEndian(v, c);
-    b.append(c, 2);
-}
-void put32(QByteArray &b, quint32 v)
-{
-    char c[4];
-    qToLittleEndian(v, c);
-    b.append(c, 4);
-}
 
 bool sizeAcceptable(qint64 w, qint64 h)
 {
@@ -101,9 +91,9 @@ QImage DecodeDib(QByteArrayView dib)
     QByteArray file;
     file.reserve(dib.size() + 14);
     file.append("BM", 2);
-    put32(file, quint32(dib.size() + 14));
-    put32(file, 0);
-    put32(file, quint32(offBits));
+    AppendLE32(file, quint32(dib.size() + 14));
+    AppendLE32(file, 0);
+    AppendLE32(file, quint32(offBits));
     file.append(dib.data(), dib.size());
     QBuffer buf(&file);
     buf.open(QIODevice::ReadOnly);
@@ -122,17 +112,17 @@ QByteArray EncodeDib(const QImage &image)
     const int stride = ((w * bpp + 31) / 32) * 4;
     QByteArray out;
     out.reserve(40 + stride * h);
-    put32(out, 40);
-    put32(out, quint32(w));
-    put32(out, quint32(h));
-    put16(out, 1);
-    put16(out, quint16(bpp));
-    put32(out, 0); // BI_RGB
-    put32(out, quint32(stride * h));
-    put32(out, 3780); // 96 dpi
-    put32(out, 3780);
-    put32(out, 0);
-    put32(out, 0);
+    AppendLE32(out, 40);
+    AppendLE32(out, quint32(w));
+    AppendLE32(out, quint32(h));
+    AppendLE16(out, 1);
+    AppendLE16(out, quint16(bpp));
+    AppendLE32(out, 0); // BI_RGB
+    AppendLE32(out, quint32(stride * h));
+    AppendLE32(out, 3780); // 96 dpi
+    AppendLE32(out, 3780);
+    AppendLE32(out, 0);
+    AppendLE32(out, 0);
     QByteArray row(stride, '\0');
     for (int y = h - 1; y >= 0; --y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));

@@ -19,21 +19,11 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-void put16(QByteArray &b, int v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
-void put32(QByteArray &b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
 QByteArray lengthPrefixed(const QByteArray &bytes)
 {
     QByteArray out;
     out.reserve(4 + bytes.size());
-    put32(out, uint32_t(bytes.size()));
+    AppendLE32(out, uint32_t(bytes.size()));
     out.append(bytes);
     return out;
 }
@@ -315,17 +305,17 @@ void TIcon::SetFromImage(const QImage &source)
     const int w = img.width(), h = img.height();
     const qsizetype maskStride = ((w + 31) / 32) * 4;
     QByteArray dib;
-    put32(dib, 40);
-    put32(dib, uint32_t(w));
-    put32(dib, uint32_t(2 * h));
-    put16(dib, 1);
-    put16(dib, 32);
-    put32(dib, 0);
-    put32(dib, uint32_t(w * h * 4 + maskStride * h));
-    put32(dib, 0);
-    put32(dib, 0);
-    put32(dib, 0);
-    put32(dib, 0);
+    AppendLE32(dib, 40);
+    AppendLE32(dib, uint32_t(w));
+    AppendLE32(dib, uint32_t(2 * h));
+    AppendLE16(dib, 1);
+    AppendLE16(dib, 32);
+    AppendLE32(dib, 0);
+    AppendLE32(dib, uint32_t(w * h * 4 + maskStride * h));
+    AppendLE32(dib, 0);
+    AppendLE32(dib, 0);
+    AppendLE32(dib, 0);
+    AppendLE32(dib, 0);
     for (int y = h - 1; y >= 0; --y) {
         for (int x = 0; x < w; ++x) {
             QRgb c = img.pixel(x, y);
@@ -347,17 +337,17 @@ void TIcon::SetFromImage(const QImage &source)
         dib.append(row);
     }
     QByteArray ico;
-    put16(ico, 0);
-    put16(ico, 1);
-    put16(ico, 1);
+    AppendLE16(ico, 0);
+    AppendLE16(ico, 1);
+    AppendLE16(ico, 1);
     ico.append(char(w == 256 ? 0 : w));
     ico.append(char(h == 256 ? 0 : h));
     ico.append(char(0));
     ico.append(char(0));
-    put16(ico, 1);
-    put16(ico, 32);
-    put32(ico, uint32_t(dib.size()));
-    put32(ico, 22);
+    AppendLE16(ico, 1);
+    AppendLE16(ico, 32);
+    AppendLE32(ico, uint32_t(dib.size()));
+    AppendLE32(ico, 22);
     ico.append(dib);
     LoadFromIco(ico);
 }
@@ -435,61 +425,61 @@ QByteArray TMetafile::Bytes() const
     const int bmi = 40;
     QByteArray emf;
     // Header.
-    put32(emf, 1);
-    put32(emf, 88);
-    put32(emf, 0);
-    put32(emf, 0);
-    put32(emf, uint32_t(m_width - 1));
-    put32(emf, uint32_t(m_height - 1));
-    put32(emf, 0);
-    put32(emf, 0);
-    put32(emf, uint32_t(std::lround(m_width * 2540.0 / ppi)));
-    put32(emf, uint32_t(std::lround(m_height * 2540.0 / ppi)));
-    put32(emf, 0x464D4520);
-    put32(emf, 0x10000);
+    AppendLE32(emf, 1);
+    AppendLE32(emf, 88);
+    AppendLE32(emf, 0);
+    AppendLE32(emf, 0);
+    AppendLE32(emf, uint32_t(m_width - 1));
+    AppendLE32(emf, uint32_t(m_height - 1));
+    AppendLE32(emf, 0);
+    AppendLE32(emf, 0);
+    AppendLE32(emf, uint32_t(std::lround(m_width * 2540.0 / ppi)));
+    AppendLE32(emf, uint32_t(std::lround(m_height * 2540.0 / ppi)));
+    AppendLE32(emf, 0x464D4520);
+    AppendLE32(emf, 0x10000);
     const qsizetype bytesAt = emf.size();
-    put32(emf, 0);  // file size, below
-    put32(emf, 3);
-    put16(emf, 1);
-    put16(emf, 0);
-    put32(emf, 0);
-    put32(emf, 0);
-    put32(emf, 0);
-    put32(emf, uint32_t(ppi * 10));
-    put32(emf, uint32_t(ppi * 10));
-    put32(emf, 254);
-    put32(emf, 254);
+    AppendLE32(emf, 0);  // file size, below
+    AppendLE32(emf, 3);
+    AppendLE16(emf, 1);
+    AppendLE16(emf, 0);
+    AppendLE32(emf, 0);
+    AppendLE32(emf, 0);
+    AppendLE32(emf, 0);
+    AppendLE32(emf, uint32_t(ppi * 10));
+    AppendLE32(emf, uint32_t(ppi * 10));
+    AppendLE32(emf, 254);
+    AppendLE32(emf, 254);
     // Stretched DIB.
     const uint32_t recSize = uint32_t(80 + dib.size());
-    put32(emf, 81);
-    put32(emf, recSize);
-    put32(emf, 0);
-    put32(emf, 0);
-    put32(emf, uint32_t(m_width - 1));
-    put32(emf, uint32_t(m_height - 1));
-    put32(emf, 0);  // xDest
-    put32(emf, 0);
-    put32(emf, 0);  // xSrc
-    put32(emf, 0);
-    put32(emf, uint32_t(m_width));
-    put32(emf, uint32_t(m_height));
-    put32(emf, 80);
-    put32(emf, bmi);
-    put32(emf, 80 + bmi);
-    put32(emf, uint32_t(dib.size() - bmi));
-    put32(emf, 0);           // DIB_RGB_COLORS
-    put32(emf, 0x00CC0020);  // SRCCOPY
-    put32(emf, uint32_t(m_width));
-    put32(emf, uint32_t(m_height));
+    AppendLE32(emf, 81);
+    AppendLE32(emf, recSize);
+    AppendLE32(emf, 0);
+    AppendLE32(emf, 0);
+    AppendLE32(emf, uint32_t(m_width - 1));
+    AppendLE32(emf, uint32_t(m_height - 1));
+    AppendLE32(emf, 0);  // xDest
+    AppendLE32(emf, 0);
+    AppendLE32(emf, 0);  // xSrc
+    AppendLE32(emf, 0);
+    AppendLE32(emf, uint32_t(m_width));
+    AppendLE32(emf, uint32_t(m_height));
+    AppendLE32(emf, 80);
+    AppendLE32(emf, bmi);
+    AppendLE32(emf, 80 + bmi);
+    AppendLE32(emf, uint32_t(dib.size() - bmi));
+    AppendLE32(emf, 0);           // DIB_RGB_COLORS
+    AppendLE32(emf, 0x00CC0020);  // SRCCOPY
+    AppendLE32(emf, uint32_t(m_width));
+    AppendLE32(emf, uint32_t(m_height));
     emf.append(dib);
     while (emf.size() % 4)
         emf.append(char(0));
     // End of file.
-    put32(emf, 14);
-    put32(emf, 20);
-    put32(emf, 0);
-    put32(emf, 16);
-    put32(emf, 20);
+    AppendLE32(emf, 14);
+    AppendLE32(emf, 20);
+    AppendLE32(emf, 0);
+    AppendLE32(emf, 16);
+    AppendLE32(emf, 20);
     const uint32_t total = uint32_t(emf.size());
     for (int i = 0; i < 4; ++i)
         emf[bytesAt + i] = char((total >> (8 * i)) & 0xFF);
