@@ -2,6 +2,7 @@
 
 #include "app/Apputil.h"
 #include "app/Calprop.h"
+#include "objects/PageObjects.h"
 #include "platform/FontDialog.h"
 #include "platform/WPRichText.h"
 #include "platform/WPToolBar.h"
@@ -40,6 +41,7 @@ QImage droppedIcon(const QMimeData *data)
 TCalendarMain::TCalendarMain(QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TCalendarMain>())
 {
+    RegisterPageObjects();
     buildWindow();
 
     m_io = std::make_unique<TQtUserIo>(this);
