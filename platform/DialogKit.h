@@ -3,11 +3,13 @@
 #include "platform/Types.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 
 class QAbstractButton;
+class QMenu;
 class QToolButton;
 class TWhatsThisHelp;
 
@@ -75,6 +77,13 @@ public:
     void SetHint(const QString &controlName, const QString &hint);
     // A small "?" button that switches what's-this mode on.
     QToolButton *CreateWhatsThisButton(QWidget *parent);
+    // The context menu "What's this?" on a control: it shows the popup
+    // text of the control. `source` is the widget whose context-menu
+    // request opens it, when that is a part of the control.
+    void AddWhatsThisMenu(QWidget *control, QWidget *source = nullptr);
+    // Opens that menu for a control, as a right click on it does.
+    void OpenWhatsThisMenu(QWidget *control, const QPoint &globalPos);
+    QMenu *WhatsThisMenu() const { return m_whatsThisMenu; }
 
     // Escape and the window's close button end the dialog with Cancel.
     void reject() override;
@@ -92,4 +101,7 @@ protected:
 private:
     TWhatsThisHelp *m_whatsThis;
     bool m_activated = false;
+    QMenu *m_whatsThisMenu = nullptr;
+    QPointer<QWidget> m_menuControl;
+    QPoint m_menuPos;
 };
