@@ -182,6 +182,19 @@ void TKImage::DrawPicture(QPainter &painter, int width, int height) const
     painter.restore();
 }
 
+const QImage &TKImage::ShownBitmap(int width, int height) const
+{
+    const TShownKey key{m_picture.Bitmap()->Image().cacheKey(), width, height, m_flip, m_reverse};
+    if (key == m_shownKey && !m_shown.isNull())
+        return m_shown;
+    m_shown = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    QPainter p(&m_shown);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    DrawPicture(p, width, height);
+    m_shownKey = key;
+    return m_shown;
+}
+
 void TKImage::Paint()
 {
     if (IsPaintSuppressed())
@@ -190,7 +203,11 @@ void TKImage::Paint()
     if (!canvas || !canvas->Painter())
         return;
     const int w = Width(), h = Height();
-    DrawPicture(*canvas->Painter(), w, h);
+    QPainter &painter = *canvas->Painter();
+    if (m_picture.Bitmap() && w > 0 && h > 0 && painter.transform().type() <= QTransform::TxTranslate)
+        painter.drawImage(0, 0, ShownBitmap(w, h));
+    else
+        DrawPicture(painter, w, h);
     if (m_picture.Empty()) {
         canvas->Pen = TPen{clBlack, psSolid, 1, pmCopy};
         canvas->SetBrush(TBrush{clWhite, bsSolid});

@@ -63,6 +63,10 @@ private:
     // The picture as the page shows it: mirrored bitmaps, white behind.
     void DrawPicture(QPainter &painter, int width, int height) const;
     bool MirrorsBitmap() const;
+    // A bitmap picture scaled (and mirrored) to the object's size, kept
+    // until the picture, the size or the mirroring change: repainting the
+    // page then copies pixels instead of scaling every picture again.
+    const QImage &ShownBitmap(int width, int height) const;
 
     TPicture m_picture;
     bool m_autoSize = false;
@@ -75,4 +79,12 @@ private:
     QAction *m_autoSizeItem = nullptr;
     QAction *m_flipItem = nullptr;
     QAction *m_reverseItem = nullptr;
+    struct TShownKey {
+        qint64 image = 0;
+        int width = 0, height = 0;
+        bool flip = false, reverse = false;
+        bool operator==(const TShownKey &) const = default;
+    };
+    mutable QImage m_shown;
+    mutable TShownKey m_shownKey;
 };
