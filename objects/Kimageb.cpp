@@ -100,7 +100,9 @@ TKImageBrowser::TKImageBrowser(QWidget *parent)
 
     connect(m_ui->CBStretch, &QCheckBox::toggled, this, [this] { CBStretchClick(); });
     connect(m_ui->CBAutoSize, &QCheckBox::toggled, this, [this] { CBAutoSizeClick(); });
-    connect(m_ui->FileListBox1, &QListWidget::currentItemChanged, this, [this] { FileListBox1Change(); });
+    // Selection, not the current item: a click makes the item current
+    // before it selects it.
+    connect(m_ui->FileListBox1, &QListWidget::itemSelectionChanged, this, [this] { FileListBox1Change(); });
     connect(m_ui->DirectoryListBox1, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { SetDirectory(item->data(Qt::UserRole).toString()); });
     connect(m_ui->DriveComboBox1, &QComboBox::activated, this,
@@ -195,10 +197,10 @@ bool TKImageBrowser::SelectFile(const QString &fileName)
 
 QString TKImageBrowser::FileName() const
 {
-    const QListWidgetItem *item = m_ui->FileListBox1->currentItem();
-    if (!item || !item->isSelected())
+    const QList<QListWidgetItem *> selected = m_ui->FileListBox1->selectedItems();
+    if (selected.isEmpty())
         return {};
-    return QDir(m_directory).filePath(item->text());
+    return QDir(m_directory).filePath(selected.first()->text());
 }
 
 // --- preview and options --------------------------------------------------------

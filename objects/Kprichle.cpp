@@ -81,9 +81,11 @@ TRichTextLabelEditor::TRichTextLabelEditor(QWidget *parent)
     auto *barLayout = new QHBoxLayout(m_ui->ToolBarHolder);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addWidget(m_toolBar);
-    m_toolBar->addSeparator();
-    m_toolBar->addWidget(m_ui->ZoomPlusButton);
-    m_toolBar->addWidget(m_ui->ZoomMinusButton);
+    // First in the bar, so they stay in view in a narrow dialog.
+    QAction *first = m_toolBar->actions().value(0);
+    m_toolBar->insertWidget(first, m_ui->ZoomPlusButton);
+    m_toolBar->insertWidget(first, m_ui->ZoomMinusButton);
+    m_toolBar->insertSeparator(first);
     connect(m_ui->ZoomPlusButton, &QToolButton::clicked, this, [this] { ZoomPlusButtonClick(); });
     connect(m_ui->ZoomMinusButton, &QToolButton::clicked, this, [this] { ZoomMinusButtonClick(); });
 

@@ -435,9 +435,16 @@ void TestPictureObject::browserOptionRules()
     b.SetOptions(true, false);
     QVERIFY(b.Image1()->Stretch());
     QVERIFY(scroll->widgetResizable());
+    // A click on a file previews it.
+    b.show();
+    QListWidget *files = b.Form()->FileListBox1;
+    const QListWidgetItem *photo = files->findItems("photo.JPG", Qt::MatchExactly).value(0);
+    QVERIFY(photo);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(photo).center());
+    QCOMPARE(b.FileName(), path("photo.JPG"));
+    QCOMPARE(b.PreviewPicture().Width(), 40);
     // Checking AutoSize unchecks Stretch; the preview keeps the picture's
     // size instead of filling the scroll box.
-    QVERIFY(b.SelectFile("photo.JPG"));
     b.Form()->CBAutoSize->setChecked(true);
     QVERIFY(!b.StretchChecked());
     QVERIFY(b.Image1()->AutoSize());

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -160,6 +161,7 @@ private slots:
     void editorZoomStepsResizeThePanel();
     void editorTakesTextOnOkOnly();
     void editorDialog();
+    void clickBelowTheTextThenType();
     void streamRoundTripAndClipboard();
     void printsIntoItsInchRectangle();
     void drawingToolOpensTheEditor();
@@ -500,6 +502,28 @@ void TestRichLabel::editorDialog()
         editor.WhatsThis()->CurrentPopup()->close();
         editor.WhatsThisMenu()->close();
     }
+}
+
+// The text of a new label is one short line at the top of a larger panel:
+// a click anywhere in the panel must let the user type.
+void TestRichLabel::clickBelowTheTextThenType()
+{
+    LabelForm f;
+    TKPRichBaseLabel *l = f.add({10, 10, 250, 110}, QByteArray("{\\rtf1\\ansi Fair}"));
+    TRichTextLabelEditor editor;
+    l->PrepareEditor(editor);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QWidget *viewport = editor.WPRichText1()->View()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 10, viewport->height() - 10));
+    QWidget *typing = QApplication::focusWidget();
+    QVERIFY(typing && editor.WPRichText1()->isAncestorOf(typing));
+    QTest::keyClicks(typing, QStringLiteral(" today"));
+    QTest::keyClick(typing, Qt::Key_Return);
+    QVERIFY(editor.isVisible()); // Return went into the text, not to OK
+    QTest::keyClicks(typing, QStringLiteral("and tomorrow"));
+    QCOMPARE(editor.WPRichText1()->GetRtfText().PlainText(), QStringLiteral("Fair today\nand tomorrow"));
 }
 
 void TestRichLabel::streamRoundTripAndClipboard()
