@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include "calendar/Calpanel32.h"
+#include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
 #include "objects/Imager.h"
@@ -186,6 +187,7 @@ private slots:
     void mirroredOnScreenAndPaper();
     void autoSizeSnapsStretchKeeps();
     void printsIntoItsInchRectangle();
+    void selectionMarksOnlyAroundTheObject();
     void browserListsOnlyPictureFiles();
     void browserOptionRules();
     void browserPreview_data();
@@ -401,6 +403,27 @@ void TestPictureObject::printsIntoItsInchRectangle()
     const QImage shown = painted(o);
     QCOMPARE(shown.pixel(0, 0), qRgb(0, 0, 0));
     QCOMPARE(shown.pixel(40, 20), qRgb(255, 255, 255));
+}
+
+// The panel paints each object in the object's own coordinates; its
+// selection marks still belong around it, not at twice its position.
+void TestPictureObject::selectionMarksOnlyAroundTheObject()
+{
+    PageFixture f;
+    TKImage *o = f.add({100, 80, 160, 120}, bitmapPicture(quadrants()));
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QImage unselected = f.panel->grab().toImage();
+    f.panel->SelectionFrame()->AddToSelection(o);
+    const QImage selected = f.panel->grab().toImage();
+    // Marks 2 pixels outside the corners...
+    QCOMPARE(QColor(selected.pixel(98, 78)), QColor(Qt::black));
+    QCOMPARE(QColor(selected.pixel(161, 121)), QColor(Qt::black));
+    // ...and nothing else changed away from the object.
+    for (int y = 0; y < selected.height(); ++y)
+        for (int x = 0; x < selected.width(); ++x)
+            if (x < 90 || x > 170 || y < 70 || y > 130)
+                QCOMPARE(selected.pixel(x, y), unselected.pixel(x, y));
 }
 
 void TestPictureObject::browserListsOnlyPictureFiles()
