@@ -19,6 +19,15 @@ int roundHalfEven(double v)
     return int(std::nearbyint(v));
 }
 
+// Bitmaps of the object's size are made only up to this many pixels: the
+// bounds come from documents, and a damaged one may claim any size.
+constexpr qint64 kMaxObjectBitmapPixels = 4096ll * 4096;
+
+bool objectBitmapFits(int width, int height)
+{
+    return width > 0 && height > 0 && qint64(width) * height <= kMaxObjectBitmapPixels;
+}
+
 } // namespace
 
 const TTypeInfo &TPictureTypeInfo()
@@ -204,7 +213,7 @@ void TKImage::Paint()
         return;
     const int w = Width(), h = Height();
     QPainter &painter = *canvas->Painter();
-    if (m_picture.Bitmap() && w > 0 && h > 0 && painter.transform().type() <= QTransform::TxTranslate)
+    if (m_picture.Bitmap() && objectBitmapFits(w, h) && painter.transform().type() <= QTransform::TxTranslate)
         painter.drawImage(0, 0, ShownBitmap(w, h));
     else
         DrawPicture(painter, w, h);
@@ -227,14 +236,17 @@ void TKImage::PrintObject(TBaseReport &report, double xInch, double yInch)
         return;
     const TInchRect r = PrintRect(xInch, yInch);
     if (const TBitmap *bitmap = m_picture.Bitmap()) {
-        if (MirrorsBitmap()) {
+        if (MirrorsBitmap() && objectBitmapFits(Width(), Height())) {
             // Mirrored as on the screen, at the object's own size.
-            QImage mirrored(std::max(1, Width()), std::max(1, Height()), QImage::Format_RGB32);
+            QImage mirrored(Width(), Height(), QImage::Format_RGB32);
             {
                 QPainter p(&mirrored);
                 DrawPicture(p, mirrored.width(), mirrored.height());
             }
             report.StretchDraw(r.X1, r.Y1, r.X2, r.Y2, TBitmap(mirrored));
+        } else if (MirrorsBitmap()) {
+            report.StretchDraw(r.X1, r.Y1, r.X2, r.Y2,
+                               TBitmap(bitmap->Image().mirrored(m_reverse, m_flip)));
         } else {
             report.StretchDraw(r.X1, r.Y1, r.X2, r.Y2, *bitmap);
         }

@@ -15,7 +15,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -50,12 +52,14 @@ int LabelSizeAt100(int pixels, float zoom)
     if (!(zoom > 0))
         return pixels;
     const float ratio = 1.0f / zoom;
-    return int(std::nearbyint(pixels * double(ratio)));
+    // Bounds read from a damaged document may be anything.
+    return int(std::clamp(std::nearbyint(pixels * double(ratio)), -1e9, 1e9));
 }
 
 int LabelPageTwips(int pixels, float zoom)
 {
-    return int(int64_t(LabelSizeAt100(pixels, zoom)) * 1440 / ScreenPixelsPerInch());
+    const int64_t twips = int64_t(LabelSizeAt100(pixels, zoom)) * 1440 / ScreenPixelsPerInch();
+    return int(std::clamp<int64_t>(twips, 0, std::numeric_limits<int>::max()));
 }
 
 TKPRichBaseLabel::TKPRichBaseLabel(QObject *owner) : TKGraphicControl(owner)
