@@ -146,7 +146,7 @@ void TKImage::LoadImageFromDisk()
 {
     TKImageBrowser browser(Panel() ? Panel()->window() : nullptr);
     browser.SetOptions(m_stretch, m_autoSize);
-    if (RunImageBrowser(browser) != DialogKit::mrOk || browser.FileName().isEmpty())
+    if (TDialogRunner<TKImageBrowser>::Run(browser) != DialogKit::mrOk || browser.FileName().isEmpty())
         return;
     TakeFromBrowser(browser);
 }

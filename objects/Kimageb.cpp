@@ -14,12 +14,6 @@
 
 namespace {
 
-TImageBrowserRunner &runner()
-{
-    static TImageBrowserRunner r;
-    return r;
-}
-
 QStringList maskPatterns()
 {
     return TKImageBrowser::FileMask.split(QLatin1Char(';'));
@@ -46,18 +40,6 @@ TPicture iconOnWhite(const QString &fileName)
 
 const QString TKImageBrowser::FileMask =
     QStringLiteral("*.BMP;*.DIB;*.JPG;*.JIF;*.PCX;*.RLE;*.TGA;*.WMF;*.ICO");
-
-void SetImageBrowserRunner(TImageBrowserRunner r)
-{
-    runner() = std::move(r);
-}
-
-int RunImageBrowser(TKImageBrowser &browser)
-{
-    if (runner())
-        return runner()(browser);
-    return browser.exec();
-}
 
 TKImageBrowser::TKImageBrowser(QWidget *parent)
     : TKDialog(parent), m_ui(std::make_unique<Ui::TKImageBrowser>())

@@ -3,7 +3,6 @@
 #include "platform/DialogKit.h"
 #include "platform/TPicture.h"
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -62,8 +61,3 @@ private:
     TSmartImage *m_decoder = nullptr;
     QString m_directory;
 };
-
-// Runs the dialog: exec() unless a runner is set (tests answer with one).
-using TImageBrowserRunner = std::function<int(TKImageBrowser &)>;
-void SetImageBrowserRunner(TImageBrowserRunner runner);
-int RunImageBrowser(TKImageBrowser &browser);

@@ -183,7 +183,7 @@ void TKPRichBaseLabel::Edit()
     HourglassScope busy;
     TRichTextLabelEditor editor(Panel() ? Panel()->window() : nullptr);
     PrepareEditor(editor);
-    if (RunRichTextEditor(editor) == DialogKit::mrOk)
+    if (TDialogRunner<TRichTextLabelEditor>::Run(editor) == DialogKit::mrOk)
         SetRTFText(editor.WPRichText1()->GetRtfText());
 }
 

@@ -14,28 +14,6 @@
 #include <QWhatsThis>
 #include <cmath>
 
-namespace {
-
-TRichTextEditorRunner &runner()
-{
-    static TRichTextEditorRunner r;
-    return r;
-}
-
-} // namespace
-
-void SetRichTextEditorRunner(TRichTextEditorRunner r)
-{
-    runner() = std::move(r);
-}
-
-int RunRichTextEditor(TRichTextLabelEditor &editor)
-{
-    if (runner())
-        return runner()(editor);
-    return editor.exec();
-}
-
 TRichTextLabelEditor::TRichTextLabelEditor(QWidget *parent)
     : TKDialog(parent), m_ui(std::make_unique<Ui::TRichTextLabelEditor>())
 {

@@ -3,7 +3,6 @@
 #include "platform/DialogKit.h"
 #include "platform/Types.h"
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -57,8 +56,3 @@ private:
     int m_rememberedHeight = 0;
     int m_rememberedZoom = 0;
 };
-
-// Runs the dialog: exec() unless a runner is set (tests answer with one).
-using TRichTextEditorRunner = std::function<int(TRichTextLabelEditor &)>;
-void SetRichTextEditorRunner(TRichTextEditorRunner runner);
-int RunRichTextEditor(TRichTextLabelEditor &editor);

@@ -54,6 +54,25 @@ void CenterOver(QWidget *form, const QWidget *over);
 
 } // namespace DialogKit
 
+// Runs dialogs of one class modally (exec), unless a test has put a
+// runner in its place that answers them:
+//   TDialogRunner<TKImageBrowser>::Set([](TKImageBrowser &b) { ...; return mrOk; });
+template <class Dialog>
+class TDialogRunner {
+public:
+    using Runner = std::function<int(Dialog &)>;
+    // An empty runner restores exec().
+    static void Set(Runner runner) { runner_() = std::move(runner); }
+    static int Run(Dialog &dialog) { return runner_() ? runner_()(dialog) : dialog.exec(); }
+
+private:
+    static Runner &runner_()
+    {
+        static Runner r;
+        return r;
+    }
+};
+
 // Base of every modal dialog: OK and Cancel set the modal result, Help
 // opens the help layer at the dialog's context, "What's this?" help is
 // built in and the first activation runs FirstActivate once.

@@ -3,6 +3,8 @@
 // reopen, and change it again.
 #include "testsupport.h"
 
+#include "pageobject_fixture.h"
+
 #include "app/Apputil.h"
 #include "app/Camain.h"
 #include "objects/Kimage.h"
@@ -30,8 +32,8 @@ private slots:
     }
     void cleanupTestCase()
     {
-        SetImageBrowserRunner({});
-        SetRichTextEditorRunner({});
+        TDialogRunner<TKImageBrowser>::Set({});
+        TDialogRunner<TRichTextLabelEditor>::Set({});
         SetMessageService(nullptr);
         SetAppDir(QString());
     }
@@ -48,14 +50,6 @@ void drag(QWidget *page, QPoint from, QPoint to)
     QMouseEvent move(QEvent::MouseMove, to, page->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(page, &move);
     QTest::mouseRelease(page, Qt::LeftButton, {}, to);
-}
-
-QAction *menuItem(TKGraphicControl *o, const QString &caption)
-{
-    for (QAction *a : o->ObjectMenu()->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
 }
 
 } // namespace
@@ -83,13 +77,13 @@ void TestMainPictures::toolsPlaceObjectsThatSaveAndReopen()
     QVERIFY(richTool->isEnabled());
 
     int browsed = 0, edited = 0;
-    SetImageBrowserRunner([&](TKImageBrowser &b) {
+    TDialogRunner<TKImageBrowser>::Set([&](TKImageBrowser &b) {
         ++browsed;
         b.SetDirectory(folder);
         b.SelectFile(QStringLiteral("photo.bmp"));
         return int(DialogKit::mrOk);
     });
-    SetRichTextEditorRunner([&](TRichTextLabelEditor &e) {
+    TDialogRunner<TRichTextLabelEditor>::Set([&](TRichTextLabelEditor &e) {
         ++edited;
         QTextCharFormat bold;
         bold.setFontWeight(QFont::Bold);
@@ -125,10 +119,10 @@ void TestMainPictures::toolsPlaceObjectsThatSaveAndReopen()
     QVERIFY(!label->Transparent());
 
     // Changes that used to slip by unsaved now mark the document.
-    menuItem(picture, QStringLiteral("Stretch to Fit"))->trigger();
+    ObjectMenuItem(picture, QStringLiteral("Stretch to Fit"))->trigger();
     QVERIFY(w.Controller().Modified);
     w.Controller().SetModified(false);
-    menuItem(label, QStringLiteral("Transparent"))->trigger();
+    ObjectMenuItem(label, QStringLiteral("Transparent"))->trigger();
     QVERIFY(w.Controller().Modified);
     w.Controller().SetModified(false);
 }

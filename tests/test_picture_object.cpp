@@ -4,6 +4,8 @@
 // drawing tool.
 #include "testsupport.h"
 
+#include "pageobject_fixture.h"
+
 #include "calendar/Calpanel32.h"
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
@@ -92,14 +94,6 @@ QStringList storedNames(const QByteArray &bytes)
     return names;
 }
 
-QAction *menuItem(TKGraphicControl *o, const QString &caption)
-{
-    for (QAction *a : o->ObjectMenu()->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
-
 // A page panel in a window, counting change notices.
 struct PageFixture {
     QWidget window;
@@ -126,14 +120,9 @@ struct PageFixture {
     }
 };
 
-QImage painted(TKImage *o)
+QImage painted(TKGraphicControl *o)
 {
-    QImage img(o->Width(), o->Height(), QImage::Format_RGB32);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    TCanvas c(&p);
-    o->PaintToCanvas(c, 0, 0);
-    return img;
+    return PaintedObject(o, qRgb(0, 0, 0));
 }
 
 // The colours at the centres of the four quarters of an image.
@@ -154,7 +143,7 @@ struct BrowserAnswer {
 
     BrowserAnswer()
     {
-        SetImageBrowserRunner([this](TKImageBrowser &b) {
+        TDialogRunner<TKImageBrowser>::Set([this](TKImageBrowser &b) {
             ++runs;
             openedStretch = b.StretchChecked();
             openedAutoSize = b.AutoSizeChecked();
@@ -165,7 +154,7 @@ struct BrowserAnswer {
             return result;
         });
     }
-    ~BrowserAnswer() { SetImageBrowserRunner({}); }
+    ~BrowserAnswer() { TDialogRunner<TKImageBrowser>::Set({}); }
 };
 
 } // namespace
@@ -252,7 +241,7 @@ void TestPictureObject::menuCommandsAndNotices()
     QFETCH(bool, reverse);
     PageFixture f;
     TKImage *o = f.add({10, 10, 110, 60}, bitmapPicture(quadrants()));
-    QAction *item = menuItem(o, caption);
+    QAction *item = ObjectMenuItem(o, caption);
     QVERIFY(item);
     item->trigger();
     QVERIFY(f.changes > 0);
@@ -262,11 +251,11 @@ void TestPictureObject::menuCommandsAndNotices()
     QCOMPARE(o->Flip(), flip);
     QCOMPARE(o->Reverse(), reverse);
     o->UpdatePopupMenu();
-    QCOMPARE(menuItem(o, "Border")->isChecked(), border);
-    QCOMPARE(menuItem(o, "Stretch to Fit")->isChecked(), stretch);
-    QCOMPARE(menuItem(o, "AutoSize")->isChecked(), autoSize);
-    QCOMPARE(menuItem(o, "Flip")->isChecked(), flip);
-    QCOMPARE(menuItem(o, "Reverse")->isChecked(), reverse);
+    QCOMPARE(ObjectMenuItem(o, "Border")->isChecked(), border);
+    QCOMPARE(ObjectMenuItem(o, "Stretch to Fit")->isChecked(), stretch);
+    QCOMPARE(ObjectMenuItem(o, "AutoSize")->isChecked(), autoSize);
+    QCOMPARE(ObjectMenuItem(o, "Flip")->isChecked(), flip);
+    QCOMPARE(ObjectMenuItem(o, "Reverse")->isChecked(), reverse);
     // The same value again changes nothing.
     f.changes = 0;
     o->SetBorderStyle(o->BorderStyle());
@@ -300,9 +289,9 @@ void TestPictureObject::flipAndReverseOnlyForBitmaps()
     TKImage *o = f.add({10, 10, 60, 60}, picture);
     o->ObjectMenu();
     o->UpdatePopupMenu();
-    QCOMPARE(menuItem(o, "Flip")->isEnabled(), enabled);
-    QCOMPARE(menuItem(o, "Reverse")->isEnabled(), enabled);
-    QVERIFY(menuItem(o, "Border")->isEnabled());
+    QCOMPARE(ObjectMenuItem(o, "Flip")->isEnabled(), enabled);
+    QCOMPARE(ObjectMenuItem(o, "Reverse")->isEnabled(), enabled);
+    QVERIFY(ObjectMenuItem(o, "Border")->isEnabled());
     if (!enabled && !picture.Empty()) {
         // A mirrored metafile or icon is drawn as it is.
         const QImage plain = painted(o);
@@ -353,7 +342,7 @@ void TestPictureObject::autoSizeSnapsStretchKeeps()
     img.fill(qRgb(128, 128, 128));
     o->SetPicture(bitmapPicture(img));
     QCOMPARE(o->Width(), 100); // stretched: the bounds stay
-    menuItem(o, "AutoSize")->trigger();
+    ObjectMenuItem(o, "AutoSize")->trigger();
     QCOMPARE((QSize(o->Width(), o->Height())), QSize(60, 30));
     QVERIFY(!o->Stretch());
     QCOMPARE((QPoint(o->Left(), o->Top())), QPoint(20, 20));
@@ -362,7 +351,7 @@ void TestPictureObject::autoSizeSnapsStretchKeeps()
     QCOMPARE((TRect{o->Left(), o->Top(), o->Width(), o->Height()}), (TRect{25, 20, 60, 30}));
     // Stretch to Fit keeps the current size and then follows the hand.
     f.changes = 0;
-    menuItem(o, "Stretch to Fit")->trigger();
+    ObjectMenuItem(o, "Stretch to Fit")->trigger();
     QVERIFY(o->Stretch());
     QVERIFY(!o->AutoSize());
     QCOMPARE(f.changes, 1);
@@ -568,7 +557,7 @@ void TestPictureObject::loadImageFromDisk()
 
     // OK with a file: picture and the dialog's options.
     answer.file = "photo.JPG";
-    SetImageBrowserRunner([&](TKImageBrowser &b) {
+    TDialogRunner<TKImageBrowser>::Set([&](TKImageBrowser &b) {
         b.SetDirectory(m_pictures);
         b.SelectFile("photo.JPG");
         b.SetOptions(false, true);
@@ -583,7 +572,7 @@ void TestPictureObject::loadImageFromDisk()
     // A file that could not be read leaves the object as it was until OK,
     // then gives it an empty picture.
     int heightWhileOpen = 0;
-    SetImageBrowserRunner([&](TKImageBrowser &b) {
+    TDialogRunner<TKImageBrowser>::Set([&](TKImageBrowser &b) {
         b.SetDirectory(m_pictures);
         b.SelectFile("broken.bmp");
         heightWhileOpen = o->Picture().Height();
@@ -594,7 +583,7 @@ void TestPictureObject::loadImageFromDisk()
     QVERIFY(o->Picture().Empty());
     QCOMPARE(messages.calls.size(), 1);
     QCOMPARE(painted(o).pixel(10, 10), qRgb(255, 255, 255));
-    SetImageBrowserRunner({});
+    TDialogRunner<TKImageBrowser>::Set({});
 }
 
 void TestPictureObject::streamRoundTrip_data()
@@ -654,14 +643,14 @@ void TestPictureObject::bothOptionsOffSurviveReopening()
 {
     PageFixture f;
     TKImage *o = f.add({30, 40, 130, 90}, bitmapPicture(quadrants()));
-    SetImageBrowserRunner([&](TKImageBrowser &b) {
+    TDialogRunner<TKImageBrowser>::Set([&](TKImageBrowser &b) {
         b.SetDirectory(m_pictures);
         b.SelectFile("quad.bmp");
         b.SetOptions(false, false);
         return int(DialogKit::mrOk);
     });
     o->LoadImageFromDisk();
-    SetImageBrowserRunner({});
+    TDialogRunner<TKImageBrowser>::Set({});
     QVERIFY(!o->Stretch() && !o->AutoSize());
     const QByteArray bytes = TKLabelObjectFiler::ObjectsToBytes({o});
     TKLabelObjectFiler filer;
@@ -700,7 +689,7 @@ void TestPictureObject::copyAndPasteKeepThePicture()
     PageFixture f;
     TKImage *o = f.add({30, 40, 130, 90}, filePicture(path("drawing.wmf")));
     o->SetFlip(true);
-    menuItem(o, "Copy")->trigger();
+    ObjectMenuItem(o, "Copy")->trigger();
     QVERIFY(QFile::exists(f.panel->ClipboardFileName()));
     f.panel->SelectionCommand(2);
     QCOMPARE(f.panel->ObjectCount(), 2);
@@ -728,7 +717,7 @@ void TestPictureObject::drawingToolOpensTheDialog()
     // A cancelled dialog leaves an empty picture object of the drawn size.
     QVERIFY(o->Picture().Empty());
     QCOMPARE((TRect{o->Left(), o->Top(), o->Width(), o->Height()}), (TRect{100, 100, 50, 15}));
-    QVERIFY(menuItem(o, "Load Image From Disk"));
+    QVERIFY(ObjectMenuItem(o, "Load Image From Disk"));
 }
 
 DW_TEST_MAIN(TestPictureObject)

@@ -5,6 +5,8 @@
 // drawing tool.
 #include "testsupport.h"
 
+#include "pageobject_fixture.h"
+
 #include "calendar/Calpanel32.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
@@ -65,22 +67,9 @@ QList<int> lineStarts(QTextDocument *doc)
     return starts;
 }
 
-QAction *menuItem(TKGraphicControl *o, const QString &caption)
-{
-    for (QAction *a : o->ObjectMenu()->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
-
 QImage painted(TKGraphicControl *o)
 {
-    QImage img(o->Width(), o->Height(), QImage::Format_RGB32);
-    img.fill(qRgb(1, 2, 3));
-    QPainter p(&img);
-    TCanvas c(&p);
-    o->PaintToCanvas(c, 0, 0);
-    return img;
+    return PaintedObject(o, qRgb(1, 2, 3));
 }
 
 // A form with its master rich-text control and a page, counting notices.
@@ -123,7 +112,7 @@ struct EditorAnswer {
 
     EditorAnswer()
     {
-        SetRichTextEditorRunner([this](TRichTextLabelEditor &e) {
+        TDialogRunner<TRichTextLabelEditor>::Set([this](TRichTextLabelEditor &e) {
             ++runs;
             zoom = e.WPRichText1()->Zooming();
             pageWidth = e.WPRichText1()->PageWidth();
@@ -136,7 +125,7 @@ struct EditorAnswer {
             return result;
         });
     }
-    ~EditorAnswer() { SetRichTextEditorRunner({}); }
+    ~EditorAnswer() { TDialogRunner<TRichTextLabelEditor>::Set({}); }
 };
 
 } // namespace
@@ -206,7 +195,7 @@ void TestRichLabel::masterFoundOnTheOwningForm()
     label.Loaded();
     QCOMPARE(label.Master(), master);
     QVERIFY(label.EditHandler);
-    QVERIFY(menuItem(&label, "Edit"));
+    QVERIFY(ObjectMenuItem(&label, "Edit"));
 }
 
 void TestRichLabel::noMasterRaisesAndLeavesAPlainObject()
@@ -223,9 +212,9 @@ void TestRichLabel::noMasterRaisesAndLeavesAPlainObject()
     }
     QVERIFY(!label->IsLoading()); // the base's part ran
     QVERIFY(!label->EditHandler);
-    QVERIFY(menuItem(label, "Copy"));
-    QVERIFY(!menuItem(label, "Transparent"));
-    QVERIFY(!menuItem(label, "Edit"));
+    QVERIFY(ObjectMenuItem(label, "Copy"));
+    QVERIFY(!ObjectMenuItem(label, "Transparent"));
+    QVERIFY(!ObjectMenuItem(label, "Edit"));
     f.panel->AddObject(label, {10, 10, 200, 40});
     label->SetRTFText(TWPRTFTextIo(formattedText()));
     label->SetTransparent(false);
@@ -269,13 +258,13 @@ void TestRichLabel::menuCommandsAndNotices()
     QFETCH(bool, border);
     LabelForm f;
     TKPRichBaseLabel *l = f.add({10, 10, 200, 43});
-    menuItem(l, caption)->trigger();
+    ObjectMenuItem(l, caption)->trigger();
     QVERIFY(f.changes > 0);
     QCOMPARE(l->Transparent(), transparent);
     QCOMPARE(l->BorderStyle() == bsSingle, border);
     l->UpdatePopupMenu();
-    QCOMPARE(menuItem(l, "Transparent")->isChecked(), transparent);
-    QCOMPARE(menuItem(l, "Border")->isChecked(), border);
+    QCOMPARE(ObjectMenuItem(l, "Transparent")->isChecked(), transparent);
+    QCOMPARE(ObjectMenuItem(l, "Border")->isChecked(), border);
     // Equal values and equal text change nothing.
     f.changes = 0;
     l->SetTransparent(transparent);
@@ -295,12 +284,12 @@ void TestRichLabel::backgroundColorMakesOpaque()
         offered = initial;
         return answer;
     });
-    menuItem(l, "Background Color")->trigger(); // cancelled
+    ObjectMenuItem(l, "Background Color")->trigger(); // cancelled
     QCOMPARE(offered, clWhite);
     QVERIFY(l->Transparent());
     QCOMPARE(f.changes, 0);
     answer = clAqua;
-    menuItem(l, "Background Color")->trigger();
+    ObjectMenuItem(l, "Background Color")->trigger();
     DialogKit::SetChooseColorHook({});
     QCOMPARE(l->BGColor(), clAqua);
     QVERIFY(!l->Transparent());
@@ -554,7 +543,7 @@ void TestRichLabel::streamRoundTripAndClipboard()
     QVERIFY(!TKLabelObjectFiler::ObjectsToBytes({empty}).contains("RTFText"));
 
     // Through the object clipboard.
-    menuItem(l, "Copy")->trigger();
+    ObjectMenuItem(l, "Copy")->trigger();
     const int before = f.panel->ObjectCount();
     f.panel->SelectionCommand(2);
     QCOMPARE(f.panel->ObjectCount(), before + 1);
