@@ -694,22 +694,26 @@ struct PlannerContent {
     QStringList upper, lower;
 };
 
-PlannerContent weekPlanner(const TCalendarAttributes &a, const QString &userTitle)
+using PlannerLabels = void (*)(const TCalendarAttributes &, QStringList &, QStringList &);
+
+PlannerContent plannerContent(const TCalendarAttributes &a, QString title, PlannerLabels labels,
+                              int rows)
 {
     PlannerContent p;
-    p.title = WeekPlannerTitle(a, userTitle);
-    WeekPlannerLabels(a, p.upper, p.lower);
-    p.rows = a.PlannerDays + 1;
+    p.rows = rows;
+    p.title = std::move(title);
+    labels(a, p.upper, p.lower);
     return p;
+}
+
+PlannerContent weekPlanner(const TCalendarAttributes &a, const QString &userTitle)
+{
+    return plannerContent(a, WeekPlannerTitle(a, userTitle), WeekPlannerLabels, a.PlannerDays + 1);
 }
 
 PlannerContent dayPlanner(const TCalendarAttributes &a, const QString &userTitle)
 {
-    PlannerContent p;
-    p.title = DayPlannerTitle(a, userTitle);
-    DayPlannerLabels(a, p.upper, p.lower);
-    p.rows = a.PlannerHours + 1;
-    return p;
+    return plannerContent(a, DayPlannerTitle(a, userTitle), DayPlannerLabels, a.PlannerHours + 1);
 }
 
 void drawPlanner(TCanvas &canvas, TCalendarAttributes &a, const PlannerContent &p)
