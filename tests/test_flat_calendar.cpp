@@ -11,6 +11,7 @@
 #include "platform/FontDialog.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
+#include "platform/WhatsThis.h"
 #include "ui_kcalflateditor.h"
 
 #include <QDate>
@@ -228,6 +229,7 @@ private slots:
     void editorFontDialog();
     void typingIntoComboChangesNothing();
     void previewIsUnzoomed();
+    void helpReachesEveryControl();
 
 private:
     QTemporaryDir m_dir;
@@ -1089,6 +1091,24 @@ void TestFlatCalendar::previewIsUnzoomed()
     QCOMPARE(preview, QSize(199, 149));
     QCOMPARE(shown, preview);
     QCOMPARE(c->BoundsRect(), (TRect{0, 0, 120, 90}));
+}
+
+void TestFlatCalendar::helpReachesEveryControl()
+{
+    TFlatCalendarEditor e;
+    QCOMPARE(e.windowTitle(), QStringLiteral("Floating Calendar Properties"));
+    // Every what's-this text belongs to a control of the form.
+    QStringList missing;
+    for (const QString &name : e.WhatsThis()->Texts().keys())
+        if (!e.findChild<QWidget *>(name))
+            missing << name;
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    QVERIFY(e.WhatsThis()->Texts().size() >= 21);
+    int context = 0;
+    DialogKit::SetHelpHook([&](int c) { context = c; });
+    e.Form()->Helpbutton->click();
+    DialogKit::SetHelpHook({});
+    QCOMPARE(context, 40015);
 }
 
 DW_TEST_MAIN(TestFlatCalendar)
