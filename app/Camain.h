@@ -82,6 +82,9 @@ private:
     void FirePreviousCell(int cell) override;
 
     void editorEntered();
+    bool inEditor(const QWidget *w) const;
+    // The editor or its formatting toolbar has the focus.
+    bool editingFocus(const QWidget *w) const;
     void calendarDragOver(QDragMoveEvent *e);
     void calendarDropped(QDropEvent *e);
     void editorDragOver(QDragMoveEvent *e);

@@ -1,6 +1,7 @@
 #include "app/Camainsvc.h"
 
 #include "app/Apputil.h"
+#include "platform/Printers.h"
 #include "platform/Report.h"
 
 #include <QApplication>
@@ -84,14 +85,10 @@ bool TQtPrintService::SetupDialog()
     return dlg.exec() == QDialog::Accepted;
 }
 
-void TQtPrintService::SetLandscape(bool landscape)
+void TQtPrintService::SetPage(bool a4, bool landscape)
 {
-    m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-}
-
-void TQtPrintService::SetPaperA4(bool a4)
-{
-    m_printer->setPageSize(QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter));
+    SetUpPrinterPage(*m_printer, a4 ? QPageSize::A4 : QPageSize::Letter,
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 TSideInches TQtPrintService::Unprintable() const

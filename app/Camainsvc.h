@@ -39,8 +39,7 @@ public:
     explicit TQtPrintService(QWidget *parent);
     ~TQtPrintService() override;
     bool SetupDialog() override;
-    void SetLandscape(bool landscape) override;
-    void SetPaperA4(bool a4) override;
+    void SetPage(bool a4, bool landscape) override;
     TSideInches Unprintable() const override;
     int ChosenCopies() const override;
     int DriverMaxCopies() const override;

@@ -1,5 +1,6 @@
 #include "framework/Kbasepnl.h"
 
+#include "framework/ComponentNames.h"
 #include "framework/Kfiler.h"
 #include "framework/TickCount.h"
 #include "platform/AppDir.h"
@@ -179,13 +180,7 @@ bool TKBasePanel::IsObjectAt(int x, int y) const
 
 QString TKBasePanel::UniqueObjectName(const QString &prefix) const
 {
-    QObject *owner = Owner();
-    for (int n = 1; n <= 1000; ++n) {
-        const QString name = prefix + QString::number(n);
-        if (!owner->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
-            return name;
-    }
-    return QString();
+    return TComponentNames::Of(Owner()).FirstFree(prefix, 1, 1000);
 }
 
 void TKBasePanel::AddObject(TKGraphicControl *object, const TRect &rect)

@@ -1,5 +1,6 @@
 #include "platform/Printers.h"
 
+#include <QPrinter>
 #include <QPrinterInfo>
 
 namespace {
@@ -19,4 +20,11 @@ TPrinterList QueryPrinters()
 void SetPrinterQuery(std::function<TPrinterList()> query)
 {
     g_query = std::move(query);
+}
+
+void SetUpPrinterPage(QPrinter &printer, QPageSize::PageSizeId paper,
+                      QPageLayout::Orientation orientation)
+{
+    printer.setPageSize(QPageSize(paper));
+    printer.setPageOrientation(orientation);
 }
