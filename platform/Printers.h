@@ -19,6 +19,7 @@ TPrinterList QueryPrinters();
 // Replaces the query; an empty function restores QPrinterInfo.
 void SetPrinterQuery(std::function<TPrinterList()> query);
 
+class QPrintDialog;
 class QPrinter;
 
 // Gives the printer the paper and orientation of the page to print. A
@@ -26,3 +27,10 @@ class QPrinter;
 // this a Letter page would come out on the queue's A4, or the reverse.
 void SetUpPrinterPage(QPrinter &printer, QPageSize::PageSizeId paper,
                       QPageLayout::Orientation orientation);
+
+// Readies Qt's print dialog: with `toFile` it opens on "Print to File
+// (PDF)" (Qt's dialog would go back to the default queue), and its page
+// settings (under Properties) show the page's paper and orientation,
+// fixed, where they would start from the queue's own.
+void PreparePrintDialog(QPrintDialog &dialog, bool toFile, QPageSize::PageSizeId paper,
+                        QPageLayout::Orientation orientation);

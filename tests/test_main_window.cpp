@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QApplication>
@@ -649,23 +652,29 @@ void TestMainWindow::printerTakesThePagesPaper()
 
 namespace {
 
-// The real printer service with a user at its dialog: the first time they
-// choose a PDF file, later they only confirm what the dialog shows.
-struct TUserAtDialog : TQtPrintService {
-    using TQtPrintService::TQtPrintService;
-    QString chooseFile;
-    QList<QPrinter::OutputFormat> shownFormats;
-    QStringList shownFiles;
-    bool SetupDialog() override
+// What a user does at the print dialog the next time it opens: notes what
+// it shows, may choose a PDF file, then confirms or cancels.
+struct TAtPrintDialog {
+    QString shownPrinter, shownFile;
+    void next(const QString &chooseFile, bool confirm)
     {
-        shownFormats << Printer().outputFormat();
-        shownFiles << Printer().outputFileName();
-        if (!chooseFile.isEmpty()) {
-            Printer().setOutputFormat(QPrinter::PdfFormat);
-            Printer().setOutputFileName(chooseFile);
-            chooseFile.clear();
-        }
-        return true;
+        QTimer::singleShot(0, [this, chooseFile, confirm] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QVERIFY(printers && file);
+            shownPrinter = printers->currentText();
+            shownFile = file->text();
+            if (!chooseFile.isEmpty()) {
+                printers->setCurrentIndex(printers->count() - 1);  // Print to File (PDF)
+                file->setText(chooseFile);
+            }
+            if (confirm)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
     }
 };
 
@@ -673,10 +682,10 @@ struct TUserAtDialog : TQtPrintService {
 
 void TestMainWindow::chosenPrinterStaysForTheNextPrint()
 {
+    // The real dialog: where a print queue is installed it opens on the
+    // default queue unless told otherwise.
     ShownPage s;
-    TUserAtDialog printer(&s.w);
-    TRecordingMessageService messages;
-    SetMessageService(&messages);
+    TQtPrintService printer(&s.w);
     TMainPageAdapter page(*s.page(), &s.w);
     TQtUserIo io(&s.w);
     TQtFileSystem fs;
@@ -685,18 +694,26 @@ void TestMainWindow::chosenPrinterStaysForTheNextPrint()
     IMainHooks hooks;
     TMainController c(page, io, fs, recent, printer, hooks);
     const QString pdf = m_dir.filePath(QStringLiteral("chosen.pdf"));
-    printer.chooseFile = pdf;
+    const QString toFile = QStringLiteral("Print to File (PDF)");
+    TAtPrintDialog user;
+
+    user.next(pdf, true);
     c.Print();
     QVERIFY(QFileInfo(pdf).size() > 0);
     QFile::remove(pdf);
-    // Print Setup and the next print open on the printer chosen before.
-    c.PrintSetup();
+
+    // The next print opens on the PDF file; cancelling it keeps the choice.
+    user.next(QString(), false);
     c.Print();
-    SetMessageService(&m_messages);
-    QCOMPARE(printer.shownFormats.size(), 3);
-    QCOMPARE(printer.shownFormats[1], QPrinter::PdfFormat);
-    QCOMPARE(printer.shownFormats[2], QPrinter::PdfFormat);
-    QCOMPARE(printer.shownFiles[2], pdf);
+    QCOMPARE(user.shownPrinter, toFile);
+    QCOMPARE(user.shownFile, pdf);
+    QVERIFY(!QFileInfo::exists(pdf));
+    user.next(QString(), true);
+    c.PrintSetup();
+    QCOMPARE(user.shownPrinter, toFile);
+    user.next(QString(), true);
+    c.Print();
+    QCOMPARE(user.shownPrinter, toFile);
     QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
