@@ -83,6 +83,8 @@ TCalendarMain::TCalendarMain(QWidget *parent)
 
 TCalendarMain::~TCalendarMain()
 {
+    // The focus moves while the widgets go; the window's parts are gone by then.
+    disconnect(m_focusWatch);
     qApp->removeEventFilter(this);
 }
 
@@ -172,7 +174,7 @@ void TCalendarMain::connectCommands()
     connect(m_editor, &TWPRichText::Changed, this, [this] { m_cellCtl->EditorChanged(); });
     // The editor's own toolbar, its lists and their drop-downs are part of
     // the editing: focus passing to them neither leaves nor re-enters it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const bool was = editingFocus(old), is = editingFocus(now);
         if (!was && is && inEditor(now)) editorEntered();
         if (was != is) SetButtons();

@@ -112,6 +112,7 @@ private:
     TWPRichText *m_master = nullptr;
     TWPToolBar *m_toolBar = nullptr;
     QButtonGroup m_tools;
+    QMetaObject::Connection m_focusWatch;
     bool m_closing = false;
     bool m_painted = false;
 };
