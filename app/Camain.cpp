@@ -174,11 +174,12 @@ void TCalendarMain::connectCommands()
     connect(m_editor, &TWPRichText::Changed, this, [this] { m_cellCtl->EditorChanged(); });
     // The editor's own toolbar, its lists and their drop-downs are part of
     // the editing: focus passing to them neither leaves nor re-enters it.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const bool was = editingFocus(old), is = editingFocus(now);
-        if (!was && is && inEditor(now)) editorEntered();
-        if (was != is) SetButtons();
-    });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *old, QWidget *now) {
+                               const bool was = editingFocus(old), is = editingFocus(now);
+                               if (!was && is && inEditor(now)) editorEntered();
+                               if (was != is) SetButtons();
+                           });
     connect(m_editor, &TWPRichText::TabPressed, this,
             [this](bool shift) { m_cellCtl->TabKey(shift); });
     connect(m_editor, &TWPRichText::DragOver, this,

@@ -12,8 +12,8 @@
 // empty URL when no help folder is installed.
 QUrl HelpContextUrl(int context);
 QUrl HelpContentsUrl();
-// Opens the page of a context in the program's help window; false when no
-// help is installed.
+// Opens the page of a context in the program's help window; false, and
+// the user is told, when no help is installed.
 bool CallHelp(int context);
 bool CallHelpContents();
 
