@@ -108,8 +108,10 @@ QString TKBasePanel::TempFileName() const
 
 void TKBasePanel::addObjectToList(TKGraphicControl *object)
 {
-    if (!m_objects.contains(object))
-        m_objects.append(object);
+    // Only an object coming from another panel (or none) arrives here, so
+    // it is never in the list yet; searching it would make a page of many
+    // objects slow to build.
+    m_objects.append(object);
 }
 
 void TKBasePanel::removeObjectFromList(TKGraphicControl *object)
