@@ -404,8 +404,7 @@ void TCalendarMain::SetButtons()
                        ui->mnuBonusArtwork, ui->ConfigurationInformation1})
         a->setEnabled(false);
     for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
-                           ui->DrawImageButton, ui->DrawRichText, ui->DrawSuperText,
-                           ui->PSpeedButton1})
+                           ui->DrawImageButton, ui->DrawRichText, ui->PSpeedButton1})
         b->setEnabled(false);
 }
 

@@ -48,6 +48,20 @@ QPen ToQPen(const TPen &pen, double widthScale)
     return p;
 }
 
+QPen PathPen(TColor color, TPenStyle style, double width)
+{
+    if (style == psClear)
+        return QPen(Qt::NoPen);
+    const bool thin = width <= 1;
+    TPen pen{color, thin ? style : psSolid, thin ? 1 : int(width), pmCopy};
+    QPen p = ToQPen(pen);
+    p.setWidthF(std::max(1.0, width));
+    p.setCosmetic(thin);
+    p.setJoinStyle(Qt::RoundJoin);
+    p.setCapStyle(Qt::RoundCap);
+    return p;
+}
+
 QBrush ToQBrush(const TBrush &brush)
 {
     if (brush.Bitmap && !brush.Bitmap->isNull())
@@ -271,6 +285,11 @@ void TCanvas::TextOut(int x, int y, const QString &text)
         return;
     const QFont f = qfont();
     const QFontMetrics &fm = metrics();
+    if (m_pathOpen) {
+        m_path.addText(QPointF(x, y + fm.ascent()), f, text);
+        m_penPos = QPoint(x + fm.horizontalAdvance(text), y);
+        return;
+    }
     fillTextBackground(QRect(x, y, fm.horizontalAdvance(text), fm.ascent() + fm.descent()));
     m_painter->setFont(f);
     m_painter->setPen(ToQColor(Font.Color()));
@@ -429,6 +448,35 @@ void TCanvas::StretchDraw(const TRect &r, const TGraphic &graphic)
     if (!m_painter || graphic.Empty() || r.Width() == 0 || r.Height() == 0)
         return;
     graphic.Draw(*m_painter, QRectF(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TCanvas::BeginPath()
+{
+    m_path = QPainterPath();
+    m_pathOpen = true;
+}
+
+void TCanvas::EndPath() { m_pathOpen = false; }
+
+bool TCanvas::SelectClipPath()
+{
+    if (!m_painter || m_pathOpen || m_path.isEmpty())
+        return false;
+    m_painter->setClipPath(m_path, Qt::ReplaceClip);
+    m_path = QPainterPath();
+    return true;
+}
+
+void TCanvas::StrokePath()
+{
+    if (!m_painter || m_pathOpen)
+        return;
+    if (!m_path.isEmpty() && Pen.Style != psClear) {
+        m_painter->setCompositionMode(ToCompositionMode(Pen.Mode));
+        m_painter->strokePath(m_path, PathPen(Pen.Color, Pen.Style, Pen.Width));
+        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    m_path = QPainterPath();
 }
 
 void TCanvas::SetClipRect(const TRect &r)
