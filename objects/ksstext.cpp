@@ -578,20 +578,14 @@ void TKSuperText::tileBitmap(const TBitmap &bitmap, TCanvas &canvas, int tw, int
 {
     if (bitmap.Width() < 1 || bitmap.Height() < 1 || tw < 1 || th < 1)
         return;
-    QPainter *p = canvas.Painter();
-    const int columns = (Width() + tw - 1) / tw, rows = (Height() + th - 1) / th;
-    if (columns == 1 && rows == 1) {
-        bitmap.Draw(*p, QRectF(0, 0, tw, th));
-        return;
-    }
     // Every tile is the bitmap stretched to the tile size, from the
-    // object's corner on: one texture brush draws them all at once.
+    // object's corner on: one texture brush lays them all at once.
     QImage tile = bitmap.Image();
     if (tile.size() != QSize(tw, th))
         tile = tile.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    PainterState state(p);
-    p->setBrushOrigin(0, 0);
-    p->fillRect(QRect(0, 0, columns * tw, rows * th), QBrush(tile));
+    PainterState state(canvas.Painter());
+    canvas.Painter()->setBrushOrigin(0, 0);
+    canvas.FillPath(QBrush(tile));
 }
 
 void TKSuperText::FillSurface(TCanvas &canvas)
@@ -689,24 +683,18 @@ void TKSuperText::Paint()
         canvas->EndPath();
     };
 
+    // Each fill shows only through the glyph outlines.
     if (hasShadow()) {
         canvas->Font.SetColor(m_shadowColor);
         outline(ShadowPoint());
-        PainterState clip(p);
-        canvas->SelectClipPath();
-        canvas->SetBrush({m_shadowColor, bsSolid});
-        canvas->FillRect({0, 0, w, h});
+        canvas->FillPath(QBrush(ToQColor(m_shadowColor)));
     }
     if (m_surfaceType != stBrushTransparent) {
         outline(FacePoint());
-        PainterState clip(p);
-        canvas->SelectClipPath();
-        if (m_surfaceType == stNormal) {
-            canvas->SetBrush({Font().Color(), bsSolid});
-            canvas->FillRect({0, 0, w, h});
-        } else {
+        if (m_surfaceType == stNormal)
+            canvas->FillPath(QBrush(ToQColor(Font().Color())));
+        else
             FillSurface(*canvas);
-        }
     }
     if (m_outlineStyle != psClear && m_outlineWidth > 0) {
         canvas->SetBrushStyle(bsClear);

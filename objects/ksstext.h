@@ -101,7 +101,8 @@ public:
     // --- drawing ---
     void BuildGradient();
     const TBitmap &GradientBitmap() const { return m_gradientBitmap; }
-    // Fills the current clipping region with the texture or the gradient.
+    // Lays the texture or the gradient through the canvas's path (the
+    // glyph outlines).
     virtual void FillSurface(TCanvas &canvas);
     // How the texture tiles at the current zoom; a tile never shrinks
     // below one pixel.

@@ -458,11 +458,30 @@ void TCanvas::BeginPath()
 
 void TCanvas::EndPath() { m_pathOpen = false; }
 
-bool TCanvas::SelectClipPath()
+bool TCanvas::FillPath(const QBrush &fill)
 {
     if (!m_painter || m_pathOpen || m_path.isEmpty())
         return false;
-    m_painter->setClipPath(m_path, Qt::ReplaceClip);
+    const QRect box = m_path.boundingRect().toAlignedRect();
+    if (fill.style() == Qt::TexturePattern && m_painter->testRenderHint(QPainter::Antialiasing) &&
+        !box.isEmpty() && qint64(box.width()) * box.height() <= 16 * 1024 * 1024) {
+        // A smooth texture fill is much quicker as a layer: the outline's
+        // coverage first, then the texture through it.
+        QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing, true);
+        lp.translate(-box.topLeft());
+        lp.fillPath(m_path, Qt::black);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        lp.setBrushOrigin(m_painter->brushOrigin());
+        lp.fillRect(box, fill);
+        lp.end();
+        m_painter->drawImage(box.topLeft(), layer);
+        m_path = QPainterPath();
+        return true;
+    }
+    m_painter->fillPath(m_path, fill);
     m_path = QPainterPath();
     return true;
 }

@@ -112,14 +112,14 @@ public:
 
     // Outline text: between BeginPath and EndPath, TextOut only adds the
     // glyph outlines of its text to the path (nothing is drawn). The path
-    // then becomes the clipping region or is stroked with Pen; either use
-    // consumes it.
+    // is then filled, which shows the fill through the outlines exactly as
+    // clipping to them would, or stroked with Pen; either use consumes it.
     void BeginPath();
     void EndPath();
     bool PathOpen() const { return m_pathOpen; }
-    const QPainterPath &Path() const { return m_path; }
-    // Replaces any clipping by the path; false when there is no path.
-    bool SelectClipPath();
+    // Lays `fill` (a colour or a texture from the canvas origin) through
+    // the path; false when there is no path.
+    bool FillPath(const QBrush &fill);
     // Strokes the path with Pen: round joins, and wider than one pixel
     // always solid, as the platform's pens draw.
     void StrokePath();

@@ -334,28 +334,45 @@ void TestSuperText::textureTiles()
 
 void TestSuperText::tilesRepeatFromTheCorner()
 {
-    // The red 4 x 4 corner of each tile shows at every tile step.
+    // Tiles of a white texture with a red 4 x 4 corner, laid from the
+    // object's corner: inside the letters every pixel shows the tile's
+    // pixel at its place in the grid.
     for (const float zoom : {1.0f, 0.601f}) {
         TKSuperText t;
-        t.SetBounds(0, 0, 100, 60);
+        boxed(t, QStringLiteral("MWMW"));
         t.SetSurfaceType(stBrushImage);
         const TBitmap tex = texture(32, 32, qRgb(255, 255, 255), qRgb(255, 0, 0));
         t.SetImage(&tex);
+        t.SetBGColor(clBlack);
         t.AssignZoom(zoom);
         const int step = zoom == 1.0f ? 32 : 19;
-        QImage img(100, 60, QImage::Format_RGB32);
-        img.fill(Qt::black);
-        {
-            QPainter p(&img);
-            TCanvas c(&p);
-            t.FillSurface(c);
-        }
-        for (int k = 0; k * step < 100; ++k) {
-            const QRgb c = pixel(img, QPoint(k * step + 1, step + 1));
-            QVERIFY2(qRed(c) > 200 && qGreen(c) < 80, qPrintable(QString::number(k)));
-        }
-        QCOMPARE(pixel(img, QPoint(step / 2 + 2, step / 2 + 2)), 0xFFFFFFu);
-        QCOMPARE(pixel(img, QPoint(99, 59)), 0xFFFFFFu); // the last tiles reach the edges
+        const int red = zoom == 1.0f ? 4 : 2;
+        const QImage img = render(t);
+        TFont drawn = t.Font();
+        drawn.SetSize(int(48 * zoom));
+        const QFont f = drawn.ToQFont();
+        QPainterPath path;
+        path.addText(QPointF(5, QFontMetrics(f).ascent()), f, QStringLiteral("MWMW"));
+        int reds = 0, whites = 0;
+        for (int y = 1; y < img.height() - 1; ++y)
+            for (int x = 1; x < img.width() - 1; ++x) {
+                bool inside = true;
+                for (int d = 0; inside && d < 25; ++d)
+                    inside = path.contains(QPointF(x + d % 5 - 1.5, y + d / 5 - 1.5));
+                if (!inside)
+                    continue;
+                const int tx = x % step, ty = y % step;
+                const QRgb c = pixel(img, QPoint(x, y));
+                if (tx < red && ty < red) {
+                    QVERIFY2(qRed(c) > 200 && qGreen(c) < 100, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                    ++reds;
+                } else if (tx > red + 2 && ty > red + 2 && tx < step - 2 && ty < step - 2) {
+                    QVERIFY2(qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245, qPrintable(QString::number(c, 16)));
+                    ++whites;
+                }
+            }
+        QVERIFY(whites > 100);
+        QVERIFY(reds > 0 || zoom != 1.0f); // thin strokes at 60 % may miss every corner
     }
 }
 
