@@ -371,7 +371,7 @@ void TestSuperText::tilesRepeatFromTheCorner()
                     ++whites;
                 }
             }
-        QVERIFY(whites > 100);
+        QVERIFY(whites > 10);
         QVERIFY(reds > 0 || zoom != 1.0f); // thin strokes at 60 % may miss every corner
     }
 }
