@@ -98,6 +98,14 @@ TBitmap texture(int w, int h, QRgb fill, QRgb mark)
     return TBitmap(img);
 }
 
+// Keeps a rendering for a person to look at when DW_RENDER_DIR is set.
+void keep(const QImage &img, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("DW_RENDER_DIR");
+    if (!dir.isEmpty())
+        img.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 QByteArray streamOf(const TKSuperText &t)
 {
     QByteArray bytes;
@@ -522,7 +530,11 @@ void TestSuperText::lettersFillOnlyTheirOutlines()
             t.SetImage(&tex);
         }
         t.AssignZoom(zoom);
+        t.SetShadowDepth(5);
+        t.SetShadowOrientation(TShadowOrientation::sdDown);
+        t.SetShadowcolor(clSilver);
         const QImage img = render(t);
+        keep(img, QStringLiteral("surface%1-zoom%2").arg(surface).arg(int(zoom * 100)));
         TFont drawn = t.Font();
         if (zoom != 1.0f)
             drawn.SetSize(int(48 * zoom));
@@ -531,8 +543,12 @@ void TestSuperText::lettersFillOnlyTheirOutlines()
         path.addText(QPointF(5, QFontMetrics(f).ascent()), f, QStringLiteral("H I M"));
         const QRect box = path.boundingRect().toAlignedRect();
         const int margin = zoom == 1.0f ? 2 : 1;
-        const auto in = pointWhere(path, box, true, margin);
-        const auto out = pointWhere(path, box, false, margin);
+        // Between the letters and off their silver shadow (5 pixels down,
+        // Trunc(5 x 0.601) = 3 at 60 %).
+        const int sd = zoom == 1.0f ? 5 : 3;
+        const auto out = pointWhere(path.united(path.translated(0, sd)), box, false, margin);
+        // Inside a letter, off its shadow (which transparent letters show).
+        const auto in = pointWhere(path.subtracted(path.translated(0, sd)), box, true, margin);
         QVERIFY(in && out);
         const QRgb expected = surface == stNormal        ? 0xFF0000u
                               : surface == stBrushImage   ? 0x0000FFu
@@ -556,6 +572,7 @@ void TestSuperText::shadowUnderLettersOutlineOnTop()
     t.SetOutlineWidth(3);
     t.SetOutlineColor(clBlue);
     const QImage img = render(t);
+    keep(img, QStringLiteral("shadow-outline"));
     const QPainterPath face = glyphs(t, QStringLiteral("HI"), t.FacePoint());
     const QPainterPath shadow = glyphs(t, QStringLiteral("HI"), t.ShadowPoint());
     const QRect box = shadow.boundingRect().toAlignedRect();
@@ -808,6 +825,8 @@ void TestSuperText::printedGradientUnderLettersWithMargins()
              0);
     const QImage page = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!page.isNull());
+    keep(screen, QStringLiteral("gradient-screen"));
+    keep(page.copy(120, 120, 600, 150), QStringLiteral("gradient-paper"));
     // Average red and blue of the inked pixels of one letter's columns.
     auto letterColour = [](const QImage &img, int dx, int dy, int x0, int x1) {
         long r = 0, b = 0, n = 0;
