@@ -139,6 +139,21 @@ struct DialogRunner {
     ~DialogRunner() { SetSuperTextDialogRunner({}); }
 };
 
+// A super text on a host panel that counts the change notices.
+struct OnPanel {
+    QWidget window;
+    TKBasePanel panel{&window};
+    TKSuperText *t = new TKSuperText(&window);
+    int changes = 0;
+    OnPanel()
+    {
+        panel.DeleteClipboardOnDestroy = false;
+        panel.LabelChangedEvent = [this] { ++changes; };
+        t->Loaded();
+        panel.AddObject(t, {10, 10, 300, 100});
+    }
+};
+
 // Throws while filling, as a damaged texture might.
 class TThrowingSuperText : public TKSuperText {
 public:
@@ -624,14 +639,9 @@ void TestSuperText::surfaceTypeWriterRules()
 
 void TestSuperText::menuAndDialogChangesMarkModified()
 {
-    QWidget window;
-    TKBasePanel panel(&window);
-    panel.DeleteClipboardOnDestroy = false;
-    int changes = 0;
-    panel.LabelChangedEvent = [&] { ++changes; };
-    auto *t = new TKSuperText(&window);
-    t->Loaded();
-    panel.AddObject(t, {10, 10, 300, 100});
+    OnPanel f;
+    TKSuperText *t = f.t;
+    int &changes = f.changes;
     QMenu *menu = t->ObjectMenu();
     auto action = [&](const QString &caption) -> QAction * {
         for (QAction *a : menu->actions())
@@ -855,14 +865,9 @@ void TestSuperText::printedGradientUnderLettersWithMargins()
 
 void TestSuperText::editPropertiesTakesBackOnlyOnOk()
 {
-    QWidget window;
-    TKBasePanel panel(&window);
-    panel.DeleteClipboardOnDestroy = false;
-    int changes = 0;
-    panel.LabelChangedEvent = [&] { ++changes; };
-    auto *t = new TKSuperText(&window);
-    t->Loaded();
-    panel.AddObject(t, {10, 10, 300, 100});
+    OnPanel f;
+    TKSuperText *t = f.t;
+    int &changes = f.changes;
     changes = 0;
     {
         DialogRunner runner([](QDialog &d) {
