@@ -428,7 +428,7 @@ void TCalendarMain::SetButtons()
                        ui->mnuBonusArtwork, ui->ConfigurationInformation1})
         a->setEnabled(false);
     for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
-                           ui->DrawImageButton, ui->DrawRichText, ui->DrawSuperText})
+                           ui->DrawImageButton, ui->DrawRichText})
         b->setEnabled(false);
 }
 

@@ -13,7 +13,8 @@ PACKAGES=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth x11-apps poppler-utils
+  fonts-urw-base35
+  xvfb xauth x11-apps poppler-utils xdotool
 )
 if [ "${1:-}" = "--e2e" ]; then
   PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf xdotool imagemagick)
