@@ -3,6 +3,8 @@
 #include "calendar/Calpanel32.h"
 #include "objects/Kimage.h"
 #include "objects/Kprichl.h"
+#include "objects/kcalflat.h"
+#include "objects/ksstext.h"
 
 void RegisterPageObjects()
 {
@@ -23,6 +25,26 @@ void RegisterPageObjects()
                                 },
                                 [](TKGraphicControl *o) { static_cast<TKPRichBaseLabel *>(o)->Edit(); }});
         RegisterClasses<TKImage, TKPRichBaseLabel>();
+        RegisterClasses<TKFlatCalendar>();
+        // A new floating calendar shows this month as a new object does;
+        // it has no first edit step.
+        RegisterPageObjectKind(psFlatCalendar,
+                               {[](QObject *owner, TCalendarPanel32 &) -> TKGraphicControl * {
+                                    return new TKFlatCalendar(owner);
+                                }, {}, {}});
+        RegisterClass<TKSuperText>(TKSuperText::StaticTypeInfo());
+        TPageObjectKind superText;
+        superText.Create = [](QObject *owner, TCalendarPanel32 &) -> TKGraphicControl * {
+            return TKSuperText::CreateBoxed(owner);
+        };
+        superText.AfterAdd = [](TKGraphicControl *object) {
+            auto *t = static_cast<TKSuperText *>(object);
+            t->SetBorderStyle(bsSingle);
+            t->SetControlTransparent(false);
+            t->SetBGColor(clWhite);
+        };
+        superText.FirstEdit = [](TKGraphicControl *object) { static_cast<TKSuperText *>(object)->EditProperties(); };
+        RegisterPageObjectKind(psSuperText, superText);
         return true;
     }();
     (void)done;

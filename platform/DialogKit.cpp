@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
@@ -145,6 +146,25 @@ void TKDialog::OpenWhatsThisMenu(QWidget *control, const QPoint &globalPos)
     m_menuControl = control;
     m_menuPos = globalPos;
     m_whatsThisMenu->popup(globalPos);
+}
+
+int TKDialog::CurrentHelpContext() const
+{
+    if (HelpContext)
+        return HelpContext;
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+        if (auto *opener = qobject_cast<TKDialog *>(p))
+            return opener->CurrentHelpContext();
+    return 0;
+}
+
+void TKDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        HelpClicked();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TKDialog::reject()
