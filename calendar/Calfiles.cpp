@@ -2,12 +2,12 @@
 
 #include "framework/KGraphc.h"
 #include "framework/RtfStream.h"
+#include "platform/AtomicFile.h"
 #include "platform/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <limits>
 
@@ -305,11 +305,9 @@ QByteArray StyleSheetBytes(const TCalendarPanel32 &page)
 
 void WriteFileReplacing(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EStreamError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(fileName)));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EStreamError(QStringLiteral("Cannot write file %1").arg(QDir::toNativeSeparators(fileName)));
+    QString error;
+    if (!WriteFileAtomically(fileName, bytes, &error))
+        throw EStreamError(error);
 }
 
 QByteArray ReadWholeDocumentFile(const QString &fileName)

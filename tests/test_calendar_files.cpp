@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <QWidget>
 
 namespace {
@@ -598,20 +599,29 @@ void TestCalendarFiles::failedSaveKeepsEarlierFile()
     QVERIFY(QFileInfo(path(QStringLiteral("borders"))).isDir());
     QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(path(QStringLiteral("no/such/folder.dwf"))));
 
-    // A folder that cannot be written: the save fails loudly and the file stays.
-    const QString locked = path(QStringLiteral("locked"));
-    QVERIFY(QDir().mkdir(locked));
-    const QString inside = locked + QStringLiteral("/doc.dwf");
-    writeFile(inside, "earlier");
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool writable = QFile(locked + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
-    if (writable) {
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QSKIP("running with rights that ignore folder permissions");
+    // A folder that is a regular file: refused for every user, the
+    // super-user too, and the error names the file.
+    const QString plain = path(QStringLiteral("keep.dwf/doc.dwf"));
+    try {
+        p.SaveToFile(plain);
+        QFAIL("saving under a regular file succeeded");
+    } catch (const EStreamError &e) {
+        QVERIFY2(e.Message().contains(plain), qPrintable(e.Message()));
     }
-    QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(inside));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(readFile(inside), QByteArray("earlier"));
+    QCOMPARE(readFile(file), saved);
+
+    // Folder permissions bind every user but the super-user (the full
+    // disk, which binds everyone, is in test_saves).
+    if (geteuid() != 0) {
+        const QString locked = path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(locked));
+        const QString inside = locked + QStringLiteral("/doc.dwf");
+        writeFile(inside, "earlier");
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(inside));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(readFile(inside), QByteArray("earlier"));
+    }
 }
 
 void TestCalendarFiles::borderNamesFromFiles_data()
