@@ -3,11 +3,11 @@
 #include "framework/Kfiler.h"
 #include "framework/TickCount.h"
 #include "platform/AppDir.h"
+#include "platform/FontDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFontDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -1123,24 +1123,8 @@ void TKBasePanel::SelectAllCmd()
 
 bool TKBasePanel::ChooseFont(TFont &font)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font.ToQFont(), this);
-    if (!ok)
-        return false;
-    font.SetName(chosen.family());
-    if (chosen.pointSize() > 0)
-        font.SetSize(chosen.pointSize());
-    TFontStyles style = 0;
-    if (chosen.bold())
-        style |= fsBold;
-    if (chosen.italic())
-        style |= fsItalic;
-    if (chosen.underline())
-        style |= fsUnderline;
-    if (chosen.strikeOut())
-        style |= fsStrikeOut;
-    font.SetStyle(style);
-    return true;
+    // The program's font dialog, with the colour list.
+    return DialogKit::ChooseFont(font, this);
 }
 
 void TKBasePanel::FontCmd()
