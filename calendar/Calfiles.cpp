@@ -345,11 +345,14 @@ TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArra
     // Each cell is read over its current text: a record without text
     // keeps what the cell held.
     std::array<TWPRTFTextIo, 43> cells;
+    std::array<QString, 43> cellNames;
     TWPRtfStorage staging;
     for (int i = 1; i <= TCalendarPanel32::CellCount; ++i) {
         staging.SetRtfText(page.CellStorage(i)->RtfText());
         r.TakeRootComponent(static_cast<void *>(&staging), TWPRtfStorageTypeInfo());
         cells[i] = staging.RtfText();
+        // Kept, so that saving again writes the same bytes.
+        cellNames[i] = staging.objectName();
     }
     const bool hasTitle = version > 1;
     const QString title = hasTitle ? r.TakeString() : QString();
@@ -363,8 +366,10 @@ TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArra
     page.m_mainCalYear = year;
     page.m_startOfWeek = startOfWeek;
     page.m_startTime = startTime;
-    for (int i = 1; i <= TCalendarPanel32::CellCount; ++i)
+    for (int i = 1; i <= TCalendarPanel32::CellCount; ++i) {
         page.CellStorage(i)->SetRtfText(cells[i]);
+        page.CellStorage(i)->setObjectName(cellNames[i]);
+    }
     if (hasTitle)
         page.m_userTitle = title;
 
@@ -379,6 +384,10 @@ TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArra
                     return;
                 }
             }
+        };
+        // Only page objects stand in the object list, as on the clipboard.
+        r.AcceptClass = [](const TTypeInfo &info) {
+            return info.InheritsFrom(TKGraphicControl::StaticTypeInfo());
         };
         try {
             r.TakeListStart();

@@ -217,7 +217,9 @@ void TKBasePanel::SelectInRect(const TRect &rect)
     if (shift)
         list = m_frame->Selection();
     m_frame->ClearSelection();
-    for (qsizetype i = m_objects.size() - 1; i >= 0; --i) {
+    // An empty rectangle (a click without a drag) meets nothing.
+    const bool empty = rect.Right <= rect.Left || rect.Bottom <= rect.Top;
+    for (qsizetype i = m_objects.size() - 1; i >= 0 && !empty; --i) {
         TKGraphicControl *o = m_objects[i];
         const TRect b = o->BoundsRect();
         const bool meets = b.Left < rect.Right && rect.Left < b.Right && b.Top < rect.Bottom && rect.Top < b.Bottom;
