@@ -10,7 +10,7 @@ PACKAGES=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth x11-apps poppler-utils
+  xvfb xauth x11-apps poppler-utils xdotool
 )
 
 missing=()
