@@ -265,17 +265,42 @@ void TCanvas::fillTextBackground(const QRect &r)
         m_painter->fillRect(r, ToQColor(m_brush.Color));
 }
 
+void TCanvas::drawTextAt(int x, int y, const QString &text, const QFont &f, const QFontMetrics &fm)
+{
+    m_painter->setFont(f);
+    m_painter->setPen(ToQColor(Font.Color()));
+    if (m_escapement % 3600 == 0) {
+        m_painter->drawText(QPoint(x, y + fm.ascent()), text);
+        return;
+    }
+    // Counter-clockwise on the page is a negative angle for Qt, whose y
+    // axis points down.
+    const QTransform saved = m_painter->transform();
+    m_painter->translate(x, y);
+    m_painter->rotate(-m_escapement / 10.0);
+    m_painter->drawText(QPoint(0, fm.ascent()), text);
+    m_painter->setTransform(saved);
+}
+
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
     if (!m_painter || text.isEmpty())
         return;
     const QFont f = qfont();
     const QFontMetrics &fm = metrics();
-    fillTextBackground(QRect(x, y, fm.horizontalAdvance(text), fm.ascent() + fm.descent()));
-    m_painter->setFont(f);
-    m_painter->setPen(ToQColor(Font.Color()));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), text);
-    m_penPos = QPoint(x + fm.horizontalAdvance(text), y);
+    const int advance = fm.horizontalAdvance(text);
+    const QRect cell(0, 0, advance, fm.ascent() + fm.descent());
+    if (m_escapement % 3600 == 0) {
+        fillTextBackground(cell.translated(x, y));
+    } else if (m_bkMode == bkOpaque && m_brush.Style != bsClear) {
+        const QTransform saved = m_painter->transform();
+        m_painter->translate(x, y);
+        m_painter->rotate(-m_escapement / 10.0);
+        fillTextBackground(cell);
+        m_painter->setTransform(saved);
+    }
+    drawTextAt(x, y, text, f, fm);
+    m_penPos = QPoint(x + advance, y);
 }
 
 void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
@@ -285,11 +310,7 @@ void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
     m_painter->save();
     fillTextBackground(r.ToQRect());
     m_painter->setClipRect(r.ToQRect(), Qt::IntersectClip);
-    const QFont f = qfont();
-    const QFontMetrics &fm = metrics();
-    m_painter->setFont(f);
-    m_painter->setPen(ToQColor(Font.Color()));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), text);
+    drawTextAt(x, y, text, qfont(), metrics());
     m_painter->restore();
 }
 
@@ -415,6 +436,21 @@ int TCanvas::TextDescent() const
     const QFont f = qfont();
     const QFontMetrics &fm = metrics();
     return fm.descent();
+}
+
+TTextMetric TCanvas::TextMetrics() const
+{
+    const QFont &f = fontEntry().font;
+    const QFontMetrics &fm = metrics();
+    TTextMetric m;
+    m.Ascent = fm.ascent();
+    m.Descent = fm.descent();
+    m.Height = m.Ascent + m.Descent;
+    // Qt sizes fonts by their em; the rest of the cell is the leading
+    // inside it.
+    m.InternalLeading = std::max(0, m.Height - f.pixelSize());
+    m.ExternalLeading = std::max(0, fm.leading());
+    return m;
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic &graphic)
