@@ -1015,55 +1015,33 @@ void TKBasePanel::SendSelectionToBackCmd()
     LabelChanged();
 }
 
-void TKBasePanel::AlignLeftCmd()
-{
-    if (!m_frame->HasSelection())
-        return;
-    LabelChanged();
-    int m = width();
-    for (TKGraphicControl *o : m_frame->Selection())
-        m = std::min(m, o->Left());
-    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i)
-        m_frame->Selected(i)->SetLeft(m);
-    update();
-}
+void TKBasePanel::AlignLeftCmd() { alignSelection(TAlignEdge::Left); }
+void TKBasePanel::AlignRightCmd() { alignSelection(TAlignEdge::Right); }
+void TKBasePanel::AlignTopsCmd() { alignSelection(TAlignEdge::Top); }
+void TKBasePanel::AlignBottomsCmd() { alignSelection(TAlignEdge::Bottom); }
 
-void TKBasePanel::AlignRightCmd()
+void TKBasePanel::alignSelection(TAlignEdge edge)
 {
     if (!m_frame->HasSelection())
         return;
     LabelChanged();
-    int m = 0;
-    for (TKGraphicControl *o : m_frame->Selection())
-        m = std::max(m, o->Left() + o->Width());
-    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i)
-        m_frame->Selected(i)->SetLeft(m - m_frame->Selected(i)->Width());
-    update();
-}
+    const bool across = edge == TAlignEdge::Left || edge == TAlignEdge::Right;
+    // Right and bottom line up the far edges, left and top the near ones.
+    const bool farEdge = edge == TAlignEdge::Right || edge == TAlignEdge::Bottom;
+    auto nearSide = [across](const TKGraphicControl *o) { return across ? o->Left() : o->Top(); };
+    auto extent = [across](const TKGraphicControl *o) { return across ? o->Width() : o->Height(); };
 
-void TKBasePanel::AlignTopsCmd()
-{
-    if (!m_frame->HasSelection())
-        return;
-    LabelChanged();
-    int m = height();
+    int m = farEdge ? 0 : (across ? width() : height());
     for (TKGraphicControl *o : m_frame->Selection())
-        m = std::min(m, o->Top());
-    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i)
-        m_frame->Selected(i)->SetTop(m);
-    update();
-}
-
-void TKBasePanel::AlignBottomsCmd()
-{
-    if (!m_frame->HasSelection())
-        return;
-    LabelChanged();
-    int m = 0;
-    for (TKGraphicControl *o : m_frame->Selection())
-        m = std::max(m, o->Top() + o->Height());
-    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i)
-        m_frame->Selected(i)->SetTop(m - m_frame->Selected(i)->Height());
+        m = farEdge ? std::max(m, nearSide(o) + extent(o)) : std::min(m, nearSide(o));
+    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i) {
+        TKGraphicControl *o = m_frame->Selected(i);
+        const int to = farEdge ? m - extent(o) : m;
+        if (across)
+            o->SetLeft(to);
+        else
+            o->SetTop(to);
+    }
     update();
 }
 
