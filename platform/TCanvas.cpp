@@ -265,6 +265,16 @@ void TCanvas::fillTextBackground(const QRect &r)
         m_painter->fillRect(r, ToQColor(m_brush.Color));
 }
 
+QTransform TCanvas::textFrame(int x, int y) const
+{
+    // Counter-clockwise on the page is a negative angle for Qt, whose y
+    // axis points down.
+    QTransform t = m_painter->transform();
+    t.translate(x, y);
+    t.rotate(-m_escapement / 10.0);
+    return t;
+}
+
 void TCanvas::drawTextAt(int x, int y, const QString &text, const QFont &f, const QFontMetrics &fm)
 {
     m_painter->setFont(f);
@@ -273,11 +283,8 @@ void TCanvas::drawTextAt(int x, int y, const QString &text, const QFont &f, cons
         m_painter->drawText(QPoint(x, y + fm.ascent()), text);
         return;
     }
-    // Counter-clockwise on the page is a negative angle for Qt, whose y
-    // axis points down.
     const QTransform saved = m_painter->transform();
-    m_painter->translate(x, y);
-    m_painter->rotate(-m_escapement / 10.0);
+    m_painter->setTransform(textFrame(x, y));
     m_painter->drawText(QPoint(0, fm.ascent()), text);
     m_painter->setTransform(saved);
 }
@@ -292,10 +299,9 @@ void TCanvas::TextOut(int x, int y, const QString &text)
     const QRect cell(0, 0, advance, fm.ascent() + fm.descent());
     if (m_escapement % 3600 == 0) {
         fillTextBackground(cell.translated(x, y));
-    } else if (m_bkMode == bkOpaque && m_brush.Style != bsClear) {
+    } else {
         const QTransform saved = m_painter->transform();
-        m_painter->translate(x, y);
-        m_painter->rotate(-m_escapement / 10.0);
+        m_painter->setTransform(textFrame(x, y));
         fillTextBackground(cell);
         m_painter->setTransform(saved);
     }

@@ -142,6 +142,8 @@ private:
     int drawSingleLine(const QString &text, const TRect &r, unsigned flags, const QFont &f,
                        const QFontMetrics &fm);
     void fillTextBackground(const QRect &r);
+    // The painter's transform with the text's own frame at (x, y).
+    QTransform textFrame(int x, int y) const;
     // Draws one line with its cell's top-left corner at (x, y), turned by
     // the escapement.
     void drawTextAt(int x, int y, const QString &text, const QFont &f, const QFontMetrics &fm);
