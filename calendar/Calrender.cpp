@@ -367,24 +367,47 @@ QString dayNameOfColumn(const TCalendarAttributes &a, int c)
     return HeaderText(dayName(a, weekdayOfColumn(c, a.StartOfWeek)), a.HeadersStyle);
 }
 
-} // namespace
+// How a month is drawn on a canvas: the page's calendars, or the floating
+// calendar of a page object, which has no gaps above its bands, measures
+// its least title height on "Wy", fills its own way (or not at all when
+// transparent) and lets its day boxes reach one pixel lower.
+struct CanvasMonthStyle {
+    bool floating = false;
+    bool transparent = false;
+};
 
-void DrawMonthCalendar(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle)
+void drawMonth(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle,
+               CanvasMonthStyle style)
 {
-    MonthFrame f(a, 1);
+    MonthFrame f(a, style.floating ? 0 : 1);
+    const bool filled = !style.transparent;
+
     blackPen(canvas);
-    fill(canvas, a.BodyColor, a.CalendarRect);
-    canvas.FillRect(f.R);
+    if (!style.floating) {
+        fill(canvas, a.BodyColor, a.CalendarRect);
+        canvas.FillRect(f.R);
+    } else if (filled) {
+        fill(canvas, clWhite, a.CalendarRect);
+    }
 
     SetCanvasFont(canvas, a.TitleFontName, a.TitleFontSize, a.TitleFontStyle, a.TitleFontColor);
+    if (style.floating)
+        a.MinTitleHeight = canvas.TextHeight(QStringLiteral("Wy"));
     f.placeTitle(a, a.MinTitleHeight);
-    fill(canvas, a.TitleColor, {f.T.Left, f.T.Top, f.T.Right, f.T.Bottom + 1});
+    if (!style.floating)
+        fill(canvas, a.TitleColor, {f.T.Left, f.T.Top, f.T.Right, f.T.Bottom + 1});
+    else if (filled)
+        fill(canvas, a.TitleColor, {f.T.Left, f.T.Top, f.R.Right + 1, f.T.Bottom});
     drawTextIn(canvas, monthTitle(a, userTitle), f.T, DT_CENTER | DT_VCENTER);
 
     SetCanvasFont(canvas, a.HeadersFontName, a.HeadersFontSize, a.HeadersFontStyle,
                   a.HeadersFontColor);
     f.placeDayNames(a, int(std::abs(canvas.Font.Height()) * 1.5));
-    fill(canvas, a.HeadersBGColor, {f.D.Left, f.D.Top, f.D.Right, f.D.Bottom + 1});
+    if (filled)
+        fill(canvas, a.HeadersBGColor, {f.D.Left, f.D.Top, f.D.Right, f.D.Bottom + 1});
+    if (style.floating && filled)
+        fill(canvas, a.BodyColor,
+             {f.R.Left, f.D.Bottom, a.CalendarRect.Right, a.CalendarRect.Bottom});
     DrawBorderLines(canvas, f.D, a.HeadersBorder);
     canvas.SetBrush({a.BodyColor, bsSolid, nullptr});
 
@@ -406,10 +429,23 @@ void DrawMonthCalendar(TCanvas &canvas, TCalendarAttributes &a, const QString &u
 
     const unsigned numberFlags =
         a.NumberPosition == cnpCenter ? DT_CENTER | DT_VCENTER : DT_RIGHT | DT_TOP;
-    layCells(a, f, 1, canvas.TextHeight(QStringLiteral("9")),
+    layCells(a, f, style.floating ? 0 : 1, canvas.TextHeight(QStringLiteral("9")),
              [&](const TRect &B, const QString &n) { drawTextIn(canvas, n, B, numberFlags); });
 
     DrawBorderLines(canvas, f.R, a.CalendarBorder);
+}
+
+} // namespace
+
+void DrawMonthCalendar(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle)
+{
+    drawMonth(canvas, a, userTitle, {});
+}
+
+void DrawFloatingMonth(TCanvas &canvas, TCalendarAttributes &a, bool transparent)
+{
+    a.NumberPosition = cnpCenter;
+    drawMonth(canvas, a, QString(), {true, transparent});
 }
 
 void PrintMonthCalendar(TBaseReport &report, TCalendarAttributes &a, const QString &userTitle)
@@ -658,22 +694,26 @@ struct PlannerContent {
     QStringList upper, lower;
 };
 
-PlannerContent weekPlanner(const TCalendarAttributes &a, const QString &userTitle)
+using PlannerLabels = void (*)(const TCalendarAttributes &, QStringList &, QStringList &);
+
+PlannerContent plannerContent(const TCalendarAttributes &a, QString title, PlannerLabels labels,
+                              int rows)
 {
     PlannerContent p;
-    p.title = WeekPlannerTitle(a, userTitle);
-    WeekPlannerLabels(a, p.upper, p.lower);
-    p.rows = a.PlannerDays + 1;
+    p.rows = rows;
+    p.title = std::move(title);
+    labels(a, p.upper, p.lower);
     return p;
+}
+
+PlannerContent weekPlanner(const TCalendarAttributes &a, const QString &userTitle)
+{
+    return plannerContent(a, WeekPlannerTitle(a, userTitle), WeekPlannerLabels, a.PlannerDays + 1);
 }
 
 PlannerContent dayPlanner(const TCalendarAttributes &a, const QString &userTitle)
 {
-    PlannerContent p;
-    p.title = DayPlannerTitle(a, userTitle);
-    DayPlannerLabels(a, p.upper, p.lower);
-    p.rows = a.PlannerHours + 1;
-    return p;
+    return plannerContent(a, DayPlannerTitle(a, userTitle), DayPlannerLabels, a.PlannerHours + 1);
 }
 
 void drawPlanner(TCanvas &canvas, TCalendarAttributes &a, const PlannerContent &p)

@@ -3,30 +3,12 @@
 #include "framework/ColDrop.h"
 #include "objects/Kgettext.h"
 #include "objects/Kplabel.h"
-#include "platform/TCanvas.h"
+#include "objects/ObjectPreview.h"
 #include "platform/WhatsThis.h"
 #include "ui_Kf3d.h"
 
-#include <QPainter>
 
 namespace {
-
-// A page object shown in an ordinary widget, at zoom 1.
-class TObjectPreview : public QWidget {
-public:
-    TObjectPreview(TKGraphicControl *object, QWidget *parent) : QWidget(parent), m_object(object) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        TCanvas canvas(&painter);
-        m_object->PaintToCanvas(canvas, 0, 0);
-    }
-
-private:
-    TKGraphicControl *m_object;
-};
 
 // An index of a list, or none when the value is not one of its entries.
 int entryIndex(int value, int count)
@@ -47,12 +29,14 @@ TKFont3DEffects::TKFont3DEffects(TKBaseLabel *label, QWidget *parent)
     for (TColorDrop *drop : {m_ui->ShadowColorCombo, m_ui->HighLightColorCombo, m_ui->FontColorCombo})
         drop->setMaxVisibleItems(TColorDrop::EntryCount);
 
+    // The preview: a label of its own on a panel that only shows it.
+    m_preview = new TObjectPreviewPanel(m_ui->Panel4);
+    m_preview->setObjectName(QStringLiteral("SamplePreview"));
+    m_preview->setGeometry(m_ui->Panel4->contentsRect());
     m_sample = new TKPLabel(this);
     m_sample->setObjectName(QStringLiteral("Sample"));
     m_sample->Loaded();
-    m_preview = new TObjectPreview(m_sample, m_ui->Panel4);
-    m_preview->setObjectName(QStringLiteral("SamplePreview"));
-    m_preview->setGeometry(m_ui->Panel4->contentsRect());
+    m_sample->SetParentPanel(m_preview);
 
     connect(m_ui->ShadowDirection, &QComboBox::activated, this, &TKFont3DEffects::ShadowDirectionClick);
     connect(m_ui->ShadowDepth, &QComboBox::activated, this, &TKFont3DEffects::ShadowDepthClick);
@@ -100,7 +84,6 @@ void TKFont3DEffects::FormActivate()
     m_ui->HighlightDirection->setCurrentIndex(
         entryIndex(Label->DirectionHighlight(), m_ui->HighlightDirection->count()));
     m_ui->HighLightDepth->setCurrentIndex(entryIndex(Label->DepthHighlight(), m_ui->HighLightDepth->count()));
-    m_preview->update();
 }
 
 void TKFont3DEffects::ShadowDirectionClick(int index)
@@ -108,7 +91,6 @@ void TKFont3DEffects::ShadowDirectionClick(int index)
     if (index < 0)
         return;
     m_sample->SetDirectionShadow(TShadowDirection(index));
-    m_preview->update();
 }
 
 void TKFont3DEffects::ShadowDepthClick(int index)
@@ -116,7 +98,6 @@ void TKFont3DEffects::ShadowDepthClick(int index)
     if (index < 0)
         return;
     m_sample->SetDepthShadow(index);
-    m_preview->update();
 }
 
 void TKFont3DEffects::HighlightDirectionClick(int index)
@@ -124,7 +105,6 @@ void TKFont3DEffects::HighlightDirectionClick(int index)
     if (index < 0)
         return;
     m_sample->SetDirectionHighlight(THighlightDirection(index));
-    m_preview->update();
 }
 
 void TKFont3DEffects::HighLightDepthClick(int index)
@@ -132,25 +112,21 @@ void TKFont3DEffects::HighLightDepthClick(int index)
     if (index < 0)
         return;
     m_sample->SetDepthHighlight(index);
-    m_preview->update();
 }
 
 void TKFont3DEffects::ShadowColorComboChange()
 {
     m_sample->SetColorShadow(m_ui->ShadowColorCombo->SelectedColor());
-    m_preview->update();
 }
 
 void TKFont3DEffects::HighLightColorComboChange()
 {
     m_sample->SetColorHighlight(m_ui->HighLightColorCombo->SelectedColor());
-    m_preview->update();
 }
 
 void TKFont3DEffects::FontColorComboChange()
 {
     m_sample->Font().SetColor(m_ui->FontColorCombo->SelectedColor());
-    m_preview->update();
 }
 
 void TKFont3DEffects::OkClicked()

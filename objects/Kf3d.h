@@ -9,6 +9,7 @@ class TKFont3DEffects;
 }
 class TKBaseLabel;
 class TKPLabel;
+class TObjectPreviewPanel;
 
 // Shadow, highlight and face colour of a 3D text label, tried out on a
 // preview label showing "Text" in the label's font. The edited label
@@ -26,7 +27,7 @@ public:
     TKBaseLabel *Label = nullptr;
     TKPLabel *Sample() const { return m_sample; }
     Ui::TKFont3DEffects *Form() const { return m_ui.get(); }
-    QWidget *Preview() const { return m_preview; }
+    TObjectPreviewPanel *Preview() const { return m_preview; }
 
     // The preview and the controls take the label's settings.
     void FormActivate();
@@ -48,5 +49,5 @@ protected:
 private:
     std::unique_ptr<Ui::TKFont3DEffects> m_ui;
     TKPLabel *m_sample;
-    QWidget *m_preview;
+    TObjectPreviewPanel *m_preview;
 };

@@ -2,6 +2,8 @@
 
 #include "calendar/Calpanel32.h"
 #include "objects/Kplabel.h"
+#include "objects/kcalflat.h"
+#include "objects/ksstext.h"
 
 namespace {
 
@@ -35,6 +37,26 @@ void RegisterPageObjects()
         // Each page-object kind adds its registration here.
         RegisterClasses<TKBaseLabel, TKPLabel>();
         RegisterPageObjectKind(psLabel, labelKind());
+        RegisterClasses<TKFlatCalendar>();
+        // A new floating calendar shows this month as a new object does;
+        // it has no first edit step.
+        RegisterPageObjectKind(psFlatCalendar,
+                               {[](QObject *owner, TCalendarPanel32 &) -> TKGraphicControl * {
+                                    return new TKFlatCalendar(owner);
+                                }, {}, {}});
+        RegisterClass<TKSuperText>(TKSuperText::StaticTypeInfo());
+        TPageObjectKind superText;
+        superText.Create = [](QObject *owner, TCalendarPanel32 &) -> TKGraphicControl * {
+            return TKSuperText::CreateBoxed(owner);
+        };
+        superText.AfterAdd = [](TKGraphicControl *object) {
+            auto *t = static_cast<TKSuperText *>(object);
+            t->SetBorderStyle(bsSingle);
+            t->SetControlTransparent(false);
+            t->SetBGColor(clWhite);
+        };
+        superText.FirstEdit = [](TKGraphicControl *object) { static_cast<TKSuperText *>(object)->EditProperties(); };
+        RegisterPageObjectKind(psSuperText, superText);
         return true;
     }();
     (void)done;

@@ -8,6 +8,7 @@
 #include "objects/Kf3d.h"
 #include "objects/Kgettext.h"
 #include "objects/Kplabel.h"
+#include "objects/ObjectPreview.h"
 #include "objects/PageObjects.h"
 #include "pageobject_fixture.h"
 #include "platform/AppDir.h"
