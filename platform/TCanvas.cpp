@@ -48,6 +48,20 @@ QPen ToQPen(const TPen &pen, double widthScale)
     return p;
 }
 
+QPen PathPen(TColor color, TPenStyle style, double width)
+{
+    if (style == psClear)
+        return QPen(Qt::NoPen);
+    const bool thin = width <= 1;
+    TPen pen{color, thin ? style : psSolid, thin ? 1 : int(width), pmCopy};
+    QPen p = ToQPen(pen);
+    p.setWidthF(std::max(1.0, width));
+    p.setCosmetic(thin);
+    p.setJoinStyle(Qt::RoundJoin);
+    p.setCapStyle(Qt::RoundCap);
+    return p;
+}
+
 QBrush ToQBrush(const TBrush &brush)
 {
     if (brush.Bitmap && !brush.Bitmap->isNull())
@@ -265,17 +279,60 @@ void TCanvas::fillTextBackground(const QRect &r)
         m_painter->fillRect(r, ToQColor(m_brush.Color));
 }
 
+QTransform TCanvas::turnedAt(int x, int y) const
+{
+    // Counter-clockwise on the page is a negative angle for Qt, whose y
+    // axis points down.
+    QTransform t;
+    t.translate(x, y);
+    t.rotate(-m_escapement / 10.0);
+    return t;
+}
+
+QTransform TCanvas::textFrame(int x, int y) const
+{
+    return turnedAt(x, y) * m_painter->transform();
+}
+
+void TCanvas::drawTextAt(int x, int y, const QString &text, const QFont &f, const QFontMetrics &fm)
+{
+    m_painter->setFont(f);
+    m_painter->setPen(ToQColor(Font.Color()));
+    if (m_escapement % 3600 == 0) {
+        m_painter->drawText(QPoint(x, y + fm.ascent()), text);
+        return;
+    }
+    const QTransform saved = m_painter->transform();
+    m_painter->setTransform(textFrame(x, y));
+    m_painter->drawText(QPoint(0, fm.ascent()), text);
+    m_painter->setTransform(saved);
+}
+
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
     if (!m_painter || text.isEmpty())
         return;
     const QFont f = qfont();
     const QFontMetrics &fm = metrics();
-    fillTextBackground(QRect(x, y, fm.horizontalAdvance(text), fm.ascent() + fm.descent()));
-    m_painter->setFont(f);
-    m_painter->setPen(ToQColor(Font.Color()));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), text);
-    m_penPos = QPoint(x + fm.horizontalAdvance(text), y);
+    const int advance = fm.horizontalAdvance(text);
+    if (m_pathOpen) {
+        QPainterPath glyphs;
+        glyphs.addText(QPointF(0, fm.ascent()), f, text);
+        m_path.addPath(turnedAt(x, y).map(glyphs));
+        m_penPos = QPoint(x + advance, y);
+        return;
+    }
+    const QRect cell(0, 0, advance, fm.ascent() + fm.descent());
+    if (m_escapement % 3600 == 0) {
+        fillTextBackground(cell.translated(x, y));
+    } else {
+        const QTransform saved = m_painter->transform();
+        m_painter->setTransform(textFrame(x, y));
+        fillTextBackground(cell);
+        m_painter->setTransform(saved);
+    }
+    drawTextAt(x, y, text, f, fm);
+    m_penPos = QPoint(x + advance, y);
 }
 
 void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
@@ -285,11 +342,7 @@ void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
     m_painter->save();
     fillTextBackground(r.ToQRect());
     m_painter->setClipRect(r.ToQRect(), Qt::IntersectClip);
-    const QFont f = qfont();
-    const QFontMetrics &fm = metrics();
-    m_painter->setFont(f);
-    m_painter->setPen(ToQColor(Font.Color()));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), text);
+    drawTextAt(x, y, text, qfont(), metrics());
     m_painter->restore();
 }
 
@@ -417,6 +470,21 @@ int TCanvas::TextDescent() const
     return fm.descent();
 }
 
+TTextMetric TCanvas::TextMetrics() const
+{
+    const QFont &f = fontEntry().font;
+    const QFontMetrics &fm = metrics();
+    TTextMetric m;
+    m.Ascent = fm.ascent();
+    m.Descent = fm.descent();
+    m.Height = m.Ascent + m.Descent;
+    // Qt sizes fonts by their em; the rest of the cell is the leading
+    // inside it.
+    m.InternalLeading = std::max(0, m.Height - f.pixelSize());
+    m.ExternalLeading = std::max(0, fm.leading());
+    return m;
+}
+
 void TCanvas::Draw(int x, int y, const TGraphic &graphic)
 {
     if (!m_painter || graphic.Empty())
@@ -429,6 +497,54 @@ void TCanvas::StretchDraw(const TRect &r, const TGraphic &graphic)
     if (!m_painter || graphic.Empty() || r.Width() == 0 || r.Height() == 0)
         return;
     graphic.Draw(*m_painter, QRectF(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TCanvas::BeginPath()
+{
+    m_path = QPainterPath();
+    m_pathOpen = true;
+}
+
+void TCanvas::EndPath() { m_pathOpen = false; }
+
+bool TCanvas::FillPath(const QBrush &fill)
+{
+    if (!m_painter || m_pathOpen || m_path.isEmpty())
+        return false;
+    const QRect box = m_path.boundingRect().toAlignedRect();
+    if (fill.style() == Qt::TexturePattern && m_painter->testRenderHint(QPainter::Antialiasing) &&
+        !box.isEmpty() && qint64(box.width()) * box.height() <= 16 * 1024 * 1024) {
+        // A smooth texture fill is much quicker as a layer: the outline's
+        // coverage first, then the texture through it.
+        QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing, true);
+        lp.translate(-box.topLeft());
+        lp.fillPath(m_path, Qt::black);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        lp.setBrushOrigin(m_painter->brushOrigin());
+        lp.fillRect(box, fill);
+        lp.end();
+        m_painter->drawImage(box.topLeft(), layer);
+        m_path = QPainterPath();
+        return true;
+    }
+    m_painter->fillPath(m_path, fill);
+    m_path = QPainterPath();
+    return true;
+}
+
+void TCanvas::StrokePath()
+{
+    if (!m_painter || m_pathOpen)
+        return;
+    if (!m_path.isEmpty() && Pen.Style != psClear) {
+        m_painter->setCompositionMode(ToCompositionMode(Pen.Mode));
+        m_painter->strokePath(m_path, PathPen(Pen.Color, Pen.Style, Pen.Width));
+        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    m_path = QPainterPath();
 }
 
 void TCanvas::SetClipRect(const TRect &r)
