@@ -367,8 +367,8 @@ void TKGraphicControl::DrawSelectionMarks()
     TKHandle *frame = m_panel->SelectionFrame();
     if (frame->IndexOfSelected(this) < 0)
         return;
-    // The marks stand in panel coordinates, outside the object: not in the
-    // object's own coordinates that the panel painter is moved to.
+    // The marks are in panel coordinates; the painter is moved to the
+    // object while it paints.
     QPainter &painter = *m_panel->m_paintPainter;
     painter.save();
     painter.resetTransform();
