@@ -208,6 +208,12 @@ void TestPictureObject::initTestCase()
     writeFile(path("broken.bmp"), QByteArray("BM\x10\0\0\0garbage, not a bitmap", 29));
     writeFile(path("broken.wmf"), QByteArray("this is no metafile at all"));
     writeFile(path("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 truncated", 14));
+    {
+        // A real metafile cut off after its headers: no record survives.
+        QFile wmf(dwTestData("metafiles/drawing.wmf"));
+        QVERIFY(wmf.open(QIODevice::ReadOnly));
+        writeFile(path("cut.wmf"), wmf.read(22 + 18));
+    }
     writeFile(path("huge.bmp"), hugeBmpHeader());
     writeFile(path("notes.txt"), "text");
     writeFile(path("anim.gif"), "GIF89a");
@@ -425,7 +431,7 @@ void TestPictureObject::browserListsOnlyPictureFiles()
     for (int i = 0; i < b.Form()->FileListBox1->count(); ++i)
         listed << b.Form()->FileListBox1->item(i)->text();
     // The mask holds whatever the case of the name; GIF and text are out.
-    QCOMPARE(listed, (QStringList{"broken.bmp", "broken.jpg", "broken.wmf", "drawing.wmf", "huge.bmp",
+    QCOMPARE(listed, (QStringList{"broken.bmp", "broken.jpg", "broken.wmf", "cut.wmf", "drawing.wmf", "huge.bmp",
                                   "icon16.ico", "pcx24.pcx", "photo.JPG", "quad.bmp"}));
     QVERIFY(b.FileName().isEmpty());
     // The folder list leads back up to the root and down into subfolders.
@@ -486,6 +492,7 @@ void TestPictureObject::browserPreview_data()
     QTest::newRow("pcx through the library") << "pcx24.pcx" << false << QSize(13, 7) << true;
     QTest::newRow("damaged bitmap") << "broken.bmp" << true << QSize(0, 0) << false;
     QTest::newRow("damaged metafile") << "broken.wmf" << true << QSize(0, 0) << false;
+    QTest::newRow("metafile cut short") << "cut.wmf" << true << QSize(0, 0) << false;
     QTest::newRow("damaged jpeg: silent") << "broken.jpg" << false << QSize(0, 0) << false;
     QTest::newRow("huge bitmap refused") << "huge.bmp" << true << QSize(0, 0) << false;
 }
