@@ -1,6 +1,6 @@
 // Floating month calendars: a month page on A4 holding twelve of them,
 // painted at zoom 1.0.
-#include <benchmark/benchmark.h>
+#include "bench/WidgetBenchMain.h"
 
 #include "calendar/Calpanel32.h"
 #include "objects/kcalflat.h"
@@ -64,12 +64,5 @@ BENCHMARK(BM_PaintFloatingCalendars)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

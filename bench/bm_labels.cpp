@@ -1,6 +1,6 @@
 // 3D text labels: a hundred labels with shadow and highlight copies
 // painted at 60 % on an A4 page, as the page paints its objects.
-#include <benchmark/benchmark.h>
+#include "bench/WidgetBenchMain.h"
 
 #include "calendar/Calpanel32.h"
 #include "objects/Kplabel.h"
@@ -50,12 +50,5 @@ BENCHMARK(BM_PaintLabels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

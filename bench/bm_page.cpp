@@ -1,6 +1,6 @@
 // The calendar page: painting a month with text in every cell and a
 // border, writing and reading a full document, printing to PDF.
-#include <benchmark/benchmark.h>
+#include "bench/WidgetBenchMain.h"
 
 #include "calendar/Calfiles.h"
 #include "calendar/Calpanel32.h"
@@ -179,12 +179,5 @@ BENCHMARK(BM_PrintPageToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

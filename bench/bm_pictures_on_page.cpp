@@ -1,7 +1,7 @@
 // Pictures and rich-text labels on an A4 page at zoom 1.0: repainting the
 // page with 20 stretched pictures, and with 20 labels of five formatted
 // lines each.
-#include <benchmark/benchmark.h>
+#include "bench/WidgetBenchMain.h"
 
 #include "calendar/Calpanel32.h"
 #include "objects/Kimage.h"
@@ -109,12 +109,5 @@ BENCHMARK(BM_PaintRichLabels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -1,6 +1,6 @@
 // Super text: painting a 600 x 150 object at 100 % with each surface, and
 // printing one to PDF.
-#include <benchmark/benchmark.h>
+#include "bench/WidgetBenchMain.h"
 
 #include "objects/ksstext.h"
 #include "platform/Report.h"
@@ -70,12 +70,5 @@ BENCHMARK(BM_PrintSuperTextToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
