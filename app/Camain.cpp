@@ -84,6 +84,10 @@ TCalendarMain::TCalendarMain(QWidget *parent)
 TCalendarMain::~TCalendarMain()
 {
     qApp->removeEventFilter(this);
+    // Closing a window that is destroyed while the cell editor has the focus
+    // takes the focus away, after this window's members are gone: the
+    // editor's signals must no longer reach them.
+    disconnect(m_editor, nullptr, this, nullptr);
 }
 
 void TCalendarMain::buildWindow()
