@@ -1,13 +1,13 @@
 // Decoding the outside library's formats and playing a page border.
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "platform/ByteReader.h"
 #include "platform/ImageDecoders.h"
 #include "platform/MetafilePlayer.h"
 #include "platform/ScreenInfo.h"
 #include "platform/TPicture.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -163,13 +163,4 @@ BENCHMARK(BM_PlayMetafile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

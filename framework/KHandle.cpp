@@ -222,39 +222,27 @@ TKGraphicControl *TKHandle::SelectedObjectAt(int x, int y) const
     return nullptr;
 }
 
-void TKHandle::BringSelectionToFront()
+void TKHandle::BringSelectionToFront() { restackSelection(&TKBasePanel::BringObjectToFront); }
+void TKHandle::SendSelectionToBack() { restackSelection(&TKBasePanel::SendObjectToBack); }
+
+void TKHandle::restackSelection(void (TKBasePanel::*restack)(TKGraphicControl *))
 {
     if (m_selection.isEmpty())
         return;
     for (TKGraphicControl *o : m_selection)
-        m_panel->BringObjectToFront(o);
+        (m_panel->*restack)(o);
     SetFocus();
 }
 
-void TKHandle::SendSelectionToBack()
-{
-    if (m_selection.isEmpty())
-        return;
-    for (TKGraphicControl *o : m_selection)
-        m_panel->SendObjectToBack(o);
-    SetFocus();
-}
+void TKHandle::SetGridX(int v) { setGrid(m_gridX, m_configuredGridX, v); }
+void TKHandle::SetGridY(int v) { setGrid(m_gridY, m_configuredGridY, v); }
 
-void TKHandle::SetGridX(int v)
+void TKHandle::setGrid(int &grid, int &configured, int v)
 {
     v = std::clamp(v, 1, 32);
-    if (v == m_gridX && v == m_configuredGridX)
+    if (v == grid && v == configured)
         return;
-    m_gridX = m_configuredGridX = v;
-    Invalidate();
-}
-
-void TKHandle::SetGridY(int v)
-{
-    v = std::clamp(v, 1, 32);
-    if (v == m_gridY && v == m_configuredGridY)
-        return;
-    m_gridY = m_configuredGridY = v;
+    grid = configured = v;
     Invalidate();
 }
 
