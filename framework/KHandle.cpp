@@ -164,14 +164,20 @@ void TKHandle::RemoveFromSelection(TKGraphicControl *object)
         m_panel->ReleaseFrameCapture();
         return;
     }
-    int minL = INT_MAX, minT = INT_MAX, maxR = INT_MIN, maxB = INT_MIN;
-    for (TKGraphicControl *o : m_selection) {
-        minL = std::min(minL, o->Left());
-        minT = std::min(minT, o->Top());
-        maxR = std::max(maxR, o->Left() + o->Width());
-        maxB = std::max(maxB, o->Top() + o->Height());
+    const TRect b = selectionBounds();
+    SetFrameBounds(b.Left - 2, b.Top - 2, b.Right - b.Left + 5, b.Bottom - b.Top + 5);
+}
+
+TRect TKHandle::selectionBounds() const
+{
+    TRect b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const TKGraphicControl *o : m_selection) {
+        b.Left = std::min(b.Left, o->Left());
+        b.Top = std::min(b.Top, o->Top());
+        b.Right = std::max(b.Right, o->Left() + o->Width());
+        b.Bottom = std::max(b.Bottom, o->Top() + o->Height());
     }
-    SetFrameBounds(minL - 2, minT - 2, maxR - minL + 5, maxB - minT + 5);
+    return b;
 }
 
 void TKHandle::ClearSelection()
@@ -190,14 +196,8 @@ void TKHandle::FitToSelection()
 {
     if (m_selection.isEmpty())
         return;
-    int minL = INT_MAX, minT = INT_MAX, maxR = INT_MIN, maxB = INT_MIN;
-    for (TKGraphicControl *o : m_selection) {
-        minL = std::min(minL, o->Left());
-        minT = std::min(minT, o->Top());
-        maxR = std::max(maxR, o->Left() + o->Width());
-        maxB = std::max(maxB, o->Top() + o->Height());
-    }
-    SetFrameBounds(minL - 2, minT - 2, maxR - minL + 6, maxB - minT + 6);
+    const TRect b = selectionBounds();
+    SetFrameBounds(b.Left - 2, b.Top - 2, b.Right - b.Left + 6, b.Bottom - b.Top + 6);
 }
 
 int TKHandle::IndexOfSelected(const TKGraphicControl *object) const
