@@ -1,5 +1,6 @@
 #include "framework/Kbasepnl.h"
 
+#include "framework/ComponentNames.h"
 #include "framework/Kfiler.h"
 #include "framework/TickCount.h"
 #include "platform/AppDir.h"
@@ -103,8 +104,10 @@ QString TKBasePanel::TempFileName() const
 
 void TKBasePanel::addObjectToList(TKGraphicControl *object)
 {
-    if (!m_objects.contains(object))
-        m_objects.append(object);
+    // Only an object coming from another panel (or none) arrives here, so
+    // it is never in the list yet; searching it would make a page of many
+    // objects slow to build.
+    m_objects.append(object);
 }
 
 void TKBasePanel::removeObjectFromList(TKGraphicControl *object)
@@ -175,13 +178,7 @@ bool TKBasePanel::IsObjectAt(int x, int y) const
 
 QString TKBasePanel::UniqueObjectName(const QString &prefix) const
 {
-    QObject *owner = Owner();
-    for (int n = 1; n <= 1000; ++n) {
-        const QString name = prefix + QString::number(n);
-        if (!owner->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
-            return name;
-    }
-    return QString();
+    return TComponentNames::Of(Owner()).FirstFree(prefix, 1, 1000);
 }
 
 void TKBasePanel::AddObject(TKGraphicControl *object, const TRect &rect)

@@ -2,6 +2,7 @@
 
 #include "calendar/Calpanel32.h"
 #include "objects/kcalflat.h"
+#include "objects/ksstext.h"
 
 void RegisterPageObjects()
 {
@@ -14,6 +15,19 @@ void RegisterPageObjects()
                                {[](QObject *owner, TCalendarPanel32 &) -> TKGraphicControl * {
                                     return new TKFlatCalendar(owner);
                                 }, {}, {}});
+        RegisterClass<TKSuperText>(TKSuperText::StaticTypeInfo());
+        TPageObjectKind superText;
+        superText.Create = [](QObject *owner, TCalendarPanel32 &) -> TKGraphicControl * {
+            return TKSuperText::CreateBoxed(owner);
+        };
+        superText.AfterAdd = [](TKGraphicControl *object) {
+            auto *t = static_cast<TKSuperText *>(object);
+            t->SetBorderStyle(bsSingle);
+            t->SetControlTransparent(false);
+            t->SetBGColor(clWhite);
+        };
+        superText.FirstEdit = [](TKGraphicControl *object) { static_cast<TKSuperText *>(object)->EditProperties(); };
+        RegisterPageObjectKind(psSuperText, superText);
         return true;
     }();
     (void)done;
