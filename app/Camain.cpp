@@ -99,6 +99,8 @@ void TCalendarMain::buildWindow()
 
     m_calendar = new TMainPage(ui->ScrollContents);
     m_calendar->setObjectName(QStringLiteral("CalendarPanel"));
+    // Objects drawn with a tool belong to the window, as read ones do.
+    m_calendar->SetOwner(this);
     m_calendar->installEventFilter(this);
     ui->ScrollBox2->setBackgroundRole(QPalette::Button);
     ui->Panel3->installEventFilter(this);
@@ -431,7 +433,7 @@ void TCalendarMain::SetButtons()
                        ui->mnuEditrecurringDates, ui->About1, ui->VisitOurInternetW1,
                        ui->mnuBonusArtwork, ui->ConfigurationInformation1})
         a->setEnabled(false);
-    for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
+    for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton,
                            ui->DrawImageButton, ui->DrawRichText})
         b->setEnabled(false);
 }

@@ -384,7 +384,7 @@ void TWriter::appendProperty(const void *object, const TPropInfo &p, const QStri
     }
     case TPropKind::String: {
         const QString v = p.GetString(object);
-        if (v.isEmpty())
+        if (v.isEmpty() && !p.WriteEmpty)
             return;
         AppendShortString(prefix + p.Name);
         AppendString(v);

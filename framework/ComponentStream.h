@@ -94,6 +94,9 @@ struct TPropInfo {
     std::optional<int64_t> Default;
     // Stored condition; unset means always stored.
     std::function<bool(const void *)> Stored;
+    // A string written even when empty (one without a default that must
+    // not fall back to the constructor's value when read).
+    bool WriteEmpty = false;
     QStringList Names;
 
     bool HasWriter() const;
@@ -262,6 +265,12 @@ public:
     TClassBuilder &StoredIf(std::function<bool(const T &)> stored)
     {
         m_info.Props.back().Stored = [stored](const void *o) { return stored(*static_cast<const T *>(o)); };
+        return *this;
+    }
+    // The string declared last is written even when it is empty.
+    TClassBuilder &WrittenWhenEmpty()
+    {
+        m_info.Props.back().WriteEmpty = true;
         return *this;
     }
     // A defined binary property: written as one binary value when hasData.

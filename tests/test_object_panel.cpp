@@ -593,6 +593,7 @@ void TestObjectPanel::selectionMarksFollowSelectionCount()
     QCOMPARE(one.pixelColor(18, 18), QColor(Qt::black));   // top-left corner
     QCOMPARE(one.pixelColor(50, 19), QColor(Qt::black));   // top middle
     QCOMPARE(one.pixelColor(30, 19), QColor(Qt::white));   // between marks
+    QCOMPARE(one.pixelColor(40, 40), QColor(Qt::white));   // none at twice its place
     f.frame()->AddToSelection(f.b);
     QImage two = f.panel->grab().toImage();
     QCOMPARE(two.pixelColor(18, 18), QColor(0x80, 0x80, 0x80));
