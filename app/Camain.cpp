@@ -2,6 +2,7 @@
 
 #include "app/Apputil.h"
 #include "app/Calprop.h"
+#include "app/Recurring.h"
 #include "objects/PageObjects.h"
 #include "platform/FontDialog.h"
 #include "platform/WPRichText.h"
@@ -50,7 +51,7 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     m_recent = std::make_unique<TMainRecentFiles>(*m_mru);
     m_page = std::make_unique<TMainPageAdapter>(*m_calendar, this);
     m_ctl = std::make_unique<TMainController>(*m_page, *m_io, m_fs, *m_recent, *m_printer, *this);
-    m_ctl->AppDir = GetAppDir();
+    m_ctl->DocumentsDir = GetDocumentsDir();
     m_cellCtl = std::make_unique<TCellEditController>(
         static_cast<ICellEditorView &>(*this), [this](bool m) { m_ctl->SetModified(m); });
     SetMainForm(this);
@@ -76,6 +77,12 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     ui->mnuShowHint->setChecked(Prefs.HintsOn);
     showHints(Prefs.HintsOn);
     qApp->installEventFilter(this);
+    // An old-format recurring-dates list becomes DWRECUR.DAX, once.
+    try {
+        ConvertOldRecurringDates();
+    } catch (const std::exception &e) {
+        m_io->ShowInfo(QString::fromUtf8(e.what()) + QLatin1Char('.'));
+    }
 
     connectCommands();
     SetButtons();

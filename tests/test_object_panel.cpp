@@ -433,6 +433,18 @@ void TestObjectPanel::unselectableNeverSelected()
     QCOMPARE(f.frame()->IndexOfSelected(f.a), -1);
     f.panel->SelectAllCmd();
     QCOMPARE(f.frame()->IndexOfSelected(f.a), -1);
+    // A click on an unselectable object selects nothing, not even a
+    // selectable one hidden under it: the click's empty rectangle meets
+    // nothing.
+    f.frame()->ClearSelection();
+    PanelFixture g;
+    auto *hidden = g.add(300, 200, 40, 40);
+    auto *cover = g.add(290, 190, 80, 80);
+    cover->SetUnselectable(true);
+    g.press({310, 210});
+    g.release({310, 210});
+    QCOMPARE(g.frame()->SelectedCount(), 0);
+    QCOMPARE(g.frame()->IndexOfSelected(hidden), -1);
 }
 
 class DrawPanel : public TKBasePanel {
