@@ -1,13 +1,14 @@
 // Floating month calendars: a month page on A4 holding twelve of them,
 // painted at zoom 1.0.
-#include "bench/WidgetBenchMain.h"
+#include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "calendar/Calpanel32.h"
 #include "objects/kcalflat.h"
 #include "platform/AppDir.h"
 #include "platform/ScreenInfo.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -62,7 +63,4 @@ BENCHMARK(BM_PaintFloatingCalendars)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return RunWidgetBenchmarks(argc, argv);
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

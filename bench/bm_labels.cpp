@@ -1,13 +1,13 @@
 // 3D text labels: a hundred labels with shadow and highlight copies
 // painted at 60 % on an A4 page, as the page paints its objects.
-#include "bench/WidgetBenchMain.h"
+#include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "calendar/Calpanel32.h"
 #include "objects/Kplabel.h"
 #include "objects/PageObjects.h"
 #include "platform/ScreenInfo.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -48,7 +48,4 @@ BENCHMARK(BM_PaintLabels)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return RunWidgetBenchmarks(argc, argv);
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

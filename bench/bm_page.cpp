@@ -1,7 +1,8 @@
 // The calendar page: painting a month with text in every cell and a
 // border, writing and reading a full document, printing to PDF.
-#include "bench/WidgetBenchMain.h"
+#include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "calendar/Calfiles.h"
 #include "calendar/Calpanel32.h"
 #include "framework/KGraphc.h"
@@ -9,7 +10,7 @@
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -177,7 +178,4 @@ BENCHMARK(BM_PrintPageToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return RunWidgetBenchmarks(argc, argv);
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

@@ -1,16 +1,15 @@
 // Pictures and rich-text labels on an A4 page at zoom 1.0: repainting the
 // page with 20 stretched pictures, and with 20 labels of five formatted
 // lines each.
-#include "bench/WidgetBenchMain.h"
+#include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "calendar/Calpanel32.h"
 #include "objects/Kimage.h"
 #include "objects/Kprichl.h"
 #include "objects/PageObjects.h"
-#include "platform/ScreenInfo.h"
 #include "platform/WPRichText.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -107,7 +106,4 @@ BENCHMARK(BM_PaintRichLabels)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return RunWidgetBenchmarks(argc, argv);
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

@@ -1,12 +1,12 @@
 // Super text: painting a 600 x 150 object at 100 % with each surface, and
 // printing one to PDF.
-#include "bench/WidgetBenchMain.h"
+#include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "objects/ksstext.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -68,7 +68,4 @@ BENCHMARK(BM_PrintSuperTextToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return RunWidgetBenchmarks(argc, argv);
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

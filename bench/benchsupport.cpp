@@ -1,21 +1,21 @@
-#pragma once
-
-// The main() of a benchmark that paints pages and widgets: an off-screen
-// Qt application (unless QT_QPA_PLATFORM names another) on a 96-PPI screen.
-
-#include <benchmark/benchmark.h>
+#include "benchsupport.h"
 
 #include "platform/ScreenInfo.h"
 
 #include <QApplication>
+#include <benchmark/benchmark.h>
 
-inline int RunWidgetBenchmarks(int argc, char **argv)
+int RunBenchmarks(int argc, char **argv, const std::function<void()> &setUp)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetScreenPixelsPerInch(96);
+    if (setUp)
+        setUp();
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
