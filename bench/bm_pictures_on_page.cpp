@@ -10,6 +10,7 @@
 #include "objects/PageObjects.h"
 #include "platform/WPRichText.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QWidget>
 
