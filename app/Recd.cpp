@@ -150,7 +150,7 @@ bool TRecurringDatesList::Save(const QString &path)
         return true;
     } catch (const std::exception &e) {
         showInfo(QStringLiteral("Unable to save the recurring dates.\r\r") +
-                 QString::fromLocal8Bit(e.what()) + QLatin1Char('.'));
+                 QString::fromUtf8(e.what()) + QLatin1Char('.'));
         return false;
     }
 }
@@ -186,7 +186,7 @@ TEditRecurringDates::TEditRecurringDates(QWidget *parent, IRecurringDatesDialogs
             m_list.Load(ReadRecurringDatesFile(file));
         } catch (const std::exception &e) {
             m_loaded = false;
-            showInfo(QString::fromLocal8Bit(e.what()) + QLatin1Char('.'));
+            showInfo(QString::fromUtf8(e.what()) + QLatin1Char('.'));
         }
     }
     showList();

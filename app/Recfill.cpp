@@ -36,7 +36,7 @@ void TRecurringFill::Run(int year, int month)
     try {
         lines = RecurringLinesForMonth(ReadRecurringDatesFile(file), year, month);
     } catch (const std::exception &e) {
-        m_io.ShowInfo(QString::fromLocal8Bit(e.what()) + QLatin1Char('.'));
+        m_io.ShowInfo(QString::fromUtf8(e.what()) + QLatin1Char('.'));
         m_hooks.RestorePaletteAfterDialog();
         return;
     }
