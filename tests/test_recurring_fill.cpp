@@ -141,6 +141,8 @@ private slots:
     void missingListDoesNothing();
     void cancelPutsNothing();
     void onlyChosenLinesArePut();
+    void specialOccurrencesAgainstQDate_data();
+    void specialOccurrencesAgainstQDate();
 
     void fillRealPage_data();
     void fillRealPage();
@@ -261,6 +263,45 @@ void TestRecurringFill::onlyChosenLinesArePut()
     QCOMPARE(put, (QStringList{"2026-06-30 Payday", "2026-06-01 Rent"}));
     QCOMPARE(hooks.restored, 1);
     QCOMPARE(hooks.buttons, 1);
+}
+
+void TestRecurringFill::specialOccurrencesAgainstQDate_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("occurrence");  // 1-5, 0 = last
+    QTest::addColumn<int>("isoWeekday");  // QDate's: 1 = Monday .. 7 = Sunday
+    QTest::newRow("Memorial Day, last Mon of May") << "$5 1 5" << 5 << 0 << 1;
+    QTest::newRow("Thanksgiving, 4th Thu of Nov") << "$3 4 11" << 11 << 4 << 4;
+    QTest::newRow("Labor Day, 1st Mon of Sep") << "$0 1 9" << 9 << 1 << 1;
+    QTest::newRow("Mother's Day, 2nd Sun of May") << "$1 0 5" << 5 << 2 << 7;
+    QTest::newRow("last Sun of Oct") << "$5 0 10" << 10 << 0 << 7;
+    QTest::newRow("5th Sat of Aug") << "$4 6 8" << 8 << 5 << 6;
+}
+
+void TestRecurringFill::specialOccurrencesAgainstQDate()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, month);
+    QFETCH(int, occurrence);
+    QFETCH(int, isoWeekday);
+    const QString line = entry("Event", formula.toLatin1().constData());
+    for (int year = 1996; year <= 2035; ++year) {
+        // The wanted day straight from QDate's weekday arithmetic.
+        QList<int> expected;
+        if (occurrence == 0) {
+            const QDate last = QDate(year, month, 1).addMonths(1).addDays(-1);
+            expected << last.addDays(-((last.dayOfWeek() - isoWeekday + 7) % 7)).day();
+        } else {
+            const QDate first(year, month, 1);
+            const QDate nth =
+                first.addDays((isoWeekday - first.dayOfWeek() + 7) % 7 + 7 * (occurrence - 1));
+            if (nth.month() == month) expected << nth.day();
+        }
+        QCOMPARE(RecurringDaysInMonth(line, year, month), expected);
+        // Never in another month.
+        QVERIFY(RecurringDaysInMonth(line, year, month % 12 + 1).isEmpty());
+    }
 }
 
 // --- a real page -------------------------------------------------------------------------
