@@ -429,7 +429,6 @@ void TCalendarMain::SetButtons()
     ui->mnuCancelChanges->setEnabled(s.CancelChanges);
     ui->mnuClearAllCellContents->setEnabled(s.ClearAllCells);
     ui->mnuFillCalendarwithRecurringDates->setEnabled(s.FillRecurring);
-    ui->mnuEditrecurringDates->setEnabled(true);
     ui->mnuPrintSetup->setEnabled(s.PrintSetup);
     ui->mnuPrintCalendar->setEnabled(s.PrintCalendar);
     ui->Printbutton->setEnabled(s.PrintButton);
