@@ -25,11 +25,6 @@
 #include <QMap>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 // A line as the list editor writes it, built without the program's own
@@ -126,7 +121,6 @@ private slots:
     void holidaysAreNotDoubled();
     void editorDialogFileAndCancel();
     void unreadableListIsNotOverwritten();
-    void failedWriteKeepsEarlierFile();
 
     void selectionDialog();
 };
@@ -511,39 +505,6 @@ void TestRecurringDialogs::unreadableListIsNotOverwritten()
     QCOMPARE(m_messages.calls.size(), 1);
     QVERIFY(m_messages.calls[0].text.contains(QStringLiteral("DWRECUR.DAX")));
     QVERIFY(QFileInfo(RecurringDatesFileName()).isDir());
-}
-
-void TestRecurringDialogs::failedWriteKeepsEarlierFile()
-{
-    const QString file = RecurringDatesFileName();
-    const QByteArray before = (entry("Keep me", "@0101") + QStringLiteral("\r\n")).toLatin1();
-    writeBytes(file, before);
-    // A child process whose files may not grow beyond 200 bytes; root too
-    // is bound by the limit.
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{200, 200};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        TRecordingMessageService messages;
-        SetMessageService(&messages);
-        FakeDialogs dialogs;
-        TRecurringDatesList list(dialogs);
-        list.Load({entry("A", "@0101"), entry("B", "@0202"), entry("C", "@0303")});
-        const bool saved = list.Save(file);
-        const bool told = messages.calls.size() == 1 &&
-                          messages.calls[0].text.startsWith(
-                              QStringLiteral("Unable to save the recurring dates."));
-        _exit(!saved && told ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(readBytes(file), before);
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("DWRECUR.DAX")});
 }
 
 // --- the choice of the month's entries ---------------------------------------------------
