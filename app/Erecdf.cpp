@@ -1,11 +1,11 @@
 #include "app/Erecdf.h"
 
 #include "app/Apputil.h"
+#include "app/Reclist.h"
 #include "app/Recurring.h"
 #include "ui_Erecdf.h"
 
 #include <QEvent>
-#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -27,13 +27,9 @@ TEditRecurringDateFormula::TEditRecurringDateFormula(QWidget *parent)
     : TKDialog(parent), m_ui(std::make_unique<Ui::TEditRecurringDateFormula>())
 {
     m_ui->setupUi(this);
-    // A dialog frame with only the system menu.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(407, 334);
-    WireButtons(m_ui->Okbutton, m_ui->CancelButton, nullptr);
-    m_ui->Okbutton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_ui->CancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    // Only the system menu among the border icons.
+    SetUpRecurringDialog(*this, m_ui->Okbutton, m_ui->CancelButton,
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     SetHint(QStringLiteral("rbDayOfMonth"),
             QStringLiteral("Check here to choose a 'Day of the Month' \rstyle Repeating Reminder"));

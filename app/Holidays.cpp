@@ -5,7 +5,6 @@
 #include "ui_Holidays.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <algorithm>
 
 QStringList BuiltInHolidayLines()
@@ -53,12 +52,7 @@ TGetHolidays::TGetHolidays(QWidget *parent)
     : TKDialog(parent), m_ui(std::make_unique<Ui::TGetHolidays>())
 {
     m_ui->setupUi(this);
-    // A dialog frame without border icons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(417, 273);
-    WireButtons(m_ui->okbutton, m_ui->CancelButton, nullptr);
-    m_ui->okbutton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_ui->CancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    SetUpRecurringDialog(*this, m_ui->okbutton, m_ui->CancelButton);
     connect(m_ui->AllButton, &QPushButton::clicked, this, [this] { AllButtonClick(); });
     connect(m_ui->nonebutton, &QPushButton::clicked, this, [this] { nonebuttonClick(); });
 

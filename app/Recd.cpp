@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QStyle>
 #include <algorithm>
 #include <exception>
 
@@ -162,12 +161,7 @@ TEditRecurringDates::TEditRecurringDates(QWidget *parent, IRecurringDatesDialogs
       m_list(dialogs ? *dialogs : m_realDialogs)
 {
     m_ui->setupUi(this);
-    // A dialog frame without border icons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(477, 321);
-    WireButtons(m_ui->okbutton, m_ui->CancelButton, nullptr);
-    m_ui->okbutton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_ui->CancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    SetUpRecurringDialog(*this, m_ui->okbutton, m_ui->CancelButton);
     connect(m_ui->Newbutton, &QPushButton::clicked, this, [this] { NewbuttonClick(); });
     connect(m_ui->Editbutton, &QPushButton::clicked, this, [this] { EditbuttonClick(); });
     connect(m_ui->DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });

@@ -1,10 +1,13 @@
 #include "app/Reclist.h"
 
 #include "app/Recurring.h"
+#include "platform/DialogKit.h"
 
+#include <QAbstractButton>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 bool RecurringLineLess(const QString &a, const QString &b)
 {
@@ -18,6 +21,17 @@ int IndexOfLineNoCase(const QStringList &lines, const QString &line)
         if (lines[i].compare(line, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+void SetUpRecurringDialog(TKDialog &dialog, QAbstractButton *ok, QAbstractButton *cancel,
+                          Qt::WindowFlags extraFlags)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          extraFlags);
+    dialog.setFixedSize(dialog.size());
+    dialog.WireButtons(ok, cancel, nullptr);
+    ok->setIcon(dialog.style()->standardIcon(QStyle::SP_DialogOkButton));
+    cancel->setIcon(dialog.style()->standardIcon(QStyle::SP_DialogCancelButton));
 }
 
 TRecurringRowDelegate::TRecurringRowDelegate(TStyle style, QObject *parent)

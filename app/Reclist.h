@@ -7,7 +7,15 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+class QAbstractButton;
 class QListWidget;
+class TKDialog;
+
+// The frame of the recurring-date dialogs: a dialog border without border
+// icons (plus `extraFlags`), the client size of the form, and the OK and
+// Cancel buttons wired and given their glyphs.
+void SetUpRecurringDialog(TKDialog &dialog, QAbstractButton *ok, QAbstractButton *cancel,
+                          Qt::WindowFlags extraFlags = {});
 
 // The order of the sorted lists: alphabetical by the whole line, without
 // regard to case (lines equal but for case keep a fixed order).

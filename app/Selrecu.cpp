@@ -5,18 +5,12 @@
 #include "ui_Selrecu.h"
 
 #include <QApplication>
-#include <QStyle>
 
 TSelectRecurringDates::TSelectRecurringDates(QWidget *parent)
     : TKDialog(parent), m_ui(std::make_unique<Ui::TSelectRecurringDates>())
 {
     m_ui->setupUi(this);
-    // A dialog frame without border icons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(420, 308);
-    WireButtons(m_ui->okbutton, m_ui->CancelButton, nullptr);
-    m_ui->okbutton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_ui->CancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    SetUpRecurringDialog(*this, m_ui->okbutton, m_ui->CancelButton);
     connect(m_ui->Allbutton, &QPushButton::clicked, this, [this] { AllbuttonClick(); });
     connect(m_ui->Nonebutton, &QPushButton::clicked, this, [this] { NonebuttonClick(); });
     SetUpRecurringList(m_ui->Dates, TRecurringRowDelegate::Checked);
