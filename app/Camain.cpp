@@ -1,7 +1,12 @@
 #include "app/Camain.h"
 
 #include "app/Apputil.h"
+#include "app/AsstOrb.h"
 #include "app/Calprop.h"
+#include "app/ConfigInfo.h"
+#include "app/Gettitle.h"
+#include "app/KUrlForm.h"
+#include "app/Splash.h"
 #include "objects/PageObjects.h"
 #include "platform/FontDialog.h"
 #include "platform/WPRichText.h"
@@ -11,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -127,6 +133,12 @@ void TCalendarMain::buildWindow()
                             ui->DrawRichText,   ui->DrawSuperText,   ui->PSpeedButton1};
     m_tools.setExclusive(true);
     for (int i = 0; i < 6; ++i) m_tools.addButton(tools[i], i);
+
+    m_assistant = new TAssistantOrb(this);
+    m_assistant->setObjectName(QStringLiteral("AssistantOrb1"));
+    m_assistant->Caption = QStringLiteral("Quick Tips");
+    m_assistant->Toggle = 13623572;
+    TAssistantOrb::AddStandardTopics(*m_assistant);
 }
 
 void TCalendarMain::connectCommands()
@@ -140,6 +152,7 @@ void TCalendarMain::connectCommands()
     connect(ui->mnuSaveAsJPG, &QAction::triggered, this, [&c] { c.ExportPicture(true); });
     connect(ui->mnuProperties, &QAction::triggered, this, [this] { RunProperties(); });
     connect(ui->mnuCancelChanges, &QAction::triggered, this, [&c] { c.CancelChanges(); });
+    connect(ui->mnuUserTitle, &QAction::triggered, this, [this] { userTitle(); });
     connect(ui->mnuClearAllCellContents, &QAction::triggered, this,
             [this] { clearAllCellContents(); });
     connect(ui->mnuPrintCalendar, &QAction::triggered, this, [&c] { c.Print(); });
@@ -147,6 +160,11 @@ void TCalendarMain::connectCommands()
     connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
     connect(ui->DefaultEditorFont1, &QAction::triggered, this, [this] { chooseDefaultFont(); });
     connect(ui->Contents1, &QAction::triggered, this, [] { ShowHelpContents(); });
+    connect(ui->About1, &QAction::triggered, this, [] { ShowAboutBox(); });
+    connect(ui->VisitOurInternetW1, &QAction::triggered, this, [] { OpenMakerWebSite(); });
+    connect(ui->mnuBonusArtwork, &QAction::triggered, this, [] { ShowBonusArtPage(); });
+    connect(ui->ConfigurationInformation1, &QAction::triggered, this,
+            [this] { configurationInformation(); });
     connect(ui->Technicalsupport1, &QAction::triggered, this,
             [] { ShowHelpContext(HelpTechnicalSupport); });
     connect(ui->FrequentlyAskedQuestions1, &QAction::triggered, this,
@@ -169,6 +187,7 @@ void TCalendarMain::connectCommands()
     connect(ui->Printbutton, &QToolButton::clicked, this, [&c] { c.Print(); });
     connect(ui->Savebutton, &QToolButton::clicked, this, [&c] { c.SaveButton(); });
     connect(ui->CancelButton, &QToolButton::clicked, this, [&c] { c.CancelChanges(); });
+    connect(ui->Assistantbutton, &QToolButton::clicked, this, [this] { m_assistant->Execute(); });
     connect(&m_tools, &QButtonGroup::idClicked, this, [this](int id) { setTool(id); });
 
     connect(m_editor, &TWPRichText::Changed, this, [this] { m_cellCtl->EditorChanged(); });
@@ -412,6 +431,7 @@ void TCalendarMain::SetButtons()
     ui->PropertiesButton->setEnabled(s.Properties);
     ui->mnuCancelChanges->setEnabled(s.CancelChanges);
     ui->mnuClearAllCellContents->setEnabled(s.ClearAllCells);
+    ui->mnuUserTitle->setEnabled(s.UserTitle);
     ui->mnuPrintSetup->setEnabled(s.PrintSetup);
     ui->mnuPrintCalendar->setEnabled(s.PrintCalendar);
     ui->Printbutton->setEnabled(s.PrintButton);
@@ -421,14 +441,12 @@ void TCalendarMain::SetButtons()
     ui->CancelButton->setVisible(s.CancelButtonVisible);
     ui->ShowHideIconTool->setText(s.ShowHideIconCaption);
 
-    // Their windows come with the icon palette, the recurring dates, the
-    // quick tips, the page objects and the Help menu's small windows.
-    for (QAction *a : {ui->mnuUserTitle, ui->mnuFillCalendarwithRecurringDates,
-                       ui->mnuEditrecurringDates, ui->About1, ui->VisitOurInternetW1,
-                       ui->mnuBonusArtwork, ui->ConfigurationInformation1})
+    // Their windows come with the icon palette, the recurring dates and
+    // the page objects.
+    for (QAction *a : {ui->mnuFillCalendarwithRecurringDates, ui->mnuEditrecurringDates})
         a->setEnabled(false);
-    for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
-                           ui->DrawImageButton, ui->DrawRichText})
+    for (QToolButton *b : {ui->ShowHideIconTool, ui->DrawLabelButton, ui->DrawImageButton,
+                           ui->DrawRichText})
         b->setEnabled(false);
 }
 
@@ -535,6 +553,25 @@ void TCalendarMain::clearAllCellContents()
     m_page->ClearAllCells();
     m_page->Repaint();
     m_ctl->SetModified(true);
+}
+
+void TCalendarMain::userTitle()
+{
+    TUserTitleForm form(this);
+    form.TitleText()->setText(m_calendar->UserTitle());
+    CenterForm(&form);
+    if (form.exec() != DialogKit::mrOk) return;
+    // An empty title gives the page its own title again.
+    m_page->SetUserTitle(form.TitleText()->text());
+    m_ctl->SetModified(true);
+}
+
+void TCalendarMain::configurationInformation()
+{
+    TConfigurationInfo dialog(this);
+    WriteConfigurationReport(dialog, Prefs, VersionText);
+    CenterForm(&dialog);
+    dialog.exec();
 }
 
 void TCalendarMain::openRecent(const QString &path)

@@ -72,6 +72,10 @@ void TUrlLabel::click()
     const QString target = Target();
     if (target.isEmpty())
         return;
+    if (OpenTarget) {
+        OpenTarget(target);
+        return;
+    }
     const QUrl url = TargetToUrl(target);
     if (url.isValid() && UrlOpener())
         UrlOpener()(url);

@@ -36,6 +36,9 @@ public:
     static std::function<bool(const QUrl &)> &UrlOpener();
 
     std::function<void()> OnClick;
+    // When set, a click hands the target to it instead of opening it: a
+    // window whose link shows a setting opens only what it allows.
+    std::function<void(const QString &target)> OpenTarget;
 
     QMenu *ContextMenu() const { return m_menu; }
     void CopyCaption();
