@@ -6,6 +6,7 @@
 #include "app/ConfigInfo.h"
 #include "app/Gettitle.h"
 #include "app/KUrlForm.h"
+#include "app/Recurring.h"
 #include "app/Splash.h"
 #include "objects/PageObjects.h"
 #include "platform/FontDialog.h"
@@ -56,7 +57,7 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     m_recent = std::make_unique<TMainRecentFiles>(*m_mru);
     m_page = std::make_unique<TMainPageAdapter>(*m_calendar, this);
     m_ctl = std::make_unique<TMainController>(*m_page, *m_io, m_fs, *m_recent, *m_printer, *this);
-    m_ctl->AppDir = GetAppDir();
+    m_ctl->DocumentsDir = GetDocumentsDir();
     m_cellCtl = std::make_unique<TCellEditController>(
         static_cast<ICellEditorView &>(*this), [this](bool m) { m_ctl->SetModified(m); });
     SetMainForm(this);
@@ -82,6 +83,12 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     ui->mnuShowHint->setChecked(Prefs.HintsOn);
     showHints(Prefs.HintsOn);
     qApp->installEventFilter(this);
+    // An old-format recurring-dates list becomes DWRECUR.DAX, once.
+    try {
+        ConvertOldRecurringDates();
+    } catch (const std::exception &e) {
+        m_io->ShowInfo(QString::fromUtf8(e.what()) + QLatin1Char('.'));
+    }
 
     connectCommands();
     SetButtons();
@@ -101,6 +108,8 @@ void TCalendarMain::buildWindow()
 
     m_calendar = new TMainPage(ui->ScrollContents);
     m_calendar->setObjectName(QStringLiteral("CalendarPanel"));
+    // Objects drawn with a tool belong to the window, as read ones do.
+    m_calendar->SetOwner(this);
     m_calendar->installEventFilter(this);
     ui->ScrollBox2->setBackgroundRole(QPalette::Button);
     ui->Panel3->installEventFilter(this);
@@ -445,8 +454,7 @@ void TCalendarMain::SetButtons()
     // the page objects.
     for (QAction *a : {ui->mnuFillCalendarwithRecurringDates, ui->mnuEditrecurringDates})
         a->setEnabled(false);
-    for (QToolButton *b : {ui->ShowHideIconTool, ui->DrawLabelButton, ui->DrawImageButton,
-                           ui->DrawRichText})
+    for (QToolButton *b : {ui->ShowHideIconTool, ui->DrawImageButton, ui->DrawRichText})
         b->setEnabled(false);
 }
 
