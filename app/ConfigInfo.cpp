@@ -1,11 +1,11 @@
 #include "app/ConfigInfo.h"
 
 #include "app/Apputil.h"
-#include "platform/TPicture.h"  // the atomic writer
+#include "app/Camainsvc.h"
+#include "platform/AtomicFile.h"
 #include "ui_ConfigInfo.h"
 
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -70,8 +70,8 @@ qint64 screenColors(int bits)
 
 QString chooseSaveFile(QWidget *parent, const QString &folder, const QString &name)
 {
-    QString file = QFileDialog::getSaveFileName(parent, QString(), folder + name,
-                                                QStringLiteral("Text files (*.TXT)"));
+    QString file = TQtUserIo(parent).AskSaveFile(QStringLiteral("Save As"), folder, name,
+                                                 QStringLiteral("Text files (*.TXT)"));
     if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".TXT");
     return file;
@@ -263,7 +263,7 @@ void TConfigurationInfo::Button1Click()
 
 void TConfigurationInfo::Button3Click()
 {
-    const QString file = AskSaveFile ? AskSaveFile(this, GetWritableDir(), QStringLiteral("ConfigInfo.txt"))
+    const QString file = AskSaveFile ? AskSaveFile(this, GetDocumentsDir(), QStringLiteral("ConfigInfo.txt"))
                                      : QString();
     if (file.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include "app/Apputil.h"
 #include "framework/UrlLabel.h"
+#include "platform/DesktopUrl.h"
 #include "ui_KUrlForm.h"
 
 #include <QGuiApplication>
@@ -47,8 +48,10 @@ bool OpenWebAddress(const QString &address)
                  + QStringLiteral("\" is not a web address (http or https) and was not opened."));
         return false;
     }
-    if (TUrlLabel::UrlOpener())
-        TUrlLabel::UrlOpener()(url);
+    // Without a browser the command would seem to do nothing: say why.
+    if (!OpenUrlOnDesktop(url))
+        ShowInfo(QStringLiteral("No web browser could be started to show ")
+                 + url.toDisplayString() + QStringLiteral("."));
     return true;
 }
 

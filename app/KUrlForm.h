@@ -30,8 +30,8 @@ QString BonusArtPageAddress();
 // ignored.
 QUrl WebAddressUrl(const QString &address);
 // Opens a web address in the browser; anything WebAddressUrl refuses is
-// not opened and the user is told. Whether the browser starts is not
-// reported. False when refused.
+// not opened and the user is told, as they are when no browser starts.
+// False when refused.
 bool OpenWebAddress(const QString &address);
 // Makes a link label open its address by the web rule.
 void OpenLinksAsWebAddresses(TUrlLabel *label);

@@ -6,7 +6,6 @@
 #include "ui_Splash.h"
 
 #include <QPainter>
-#include <QSysInfo>
 
 TSplashform::TSplashform(QWidget *parent)
     : TKDialog(parent), m_ui(std::make_unique<Ui::TSplashform>())
@@ -16,9 +15,7 @@ TSplashform::TSplashform(QWidget *parent)
                    | Qt::WindowStaysOnTopHint);
     setFixedSize(size());
     m_ui->Image1->setPixmap(QPixmap::fromImage(ProductNamePicture()));
-    // The build's own word size: saying "32-bit" of a 64-bit program
-    // would be wrong.
-    m_ui->Label3216->setText(QString::number(QSysInfo::WordSize) + QStringLiteral("-bit version"));
+    m_ui->Label3216->setText(QStringLiteral("32-bit version"));
     m_ui->URLPanel->setVisible(true);
     m_ui->versionlabel->setText(QStringLiteral("Version ") + VersionText);
 

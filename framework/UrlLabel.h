@@ -32,7 +32,7 @@ public:
     // mail address or a local file.
     static QUrl TargetToUrl(const QString &target);
 
-    // Replaceable opener (the desktop's URL opener by default).
+    // The desktop's URL opener (platform/DesktopUrl.h).
     static std::function<bool(const QUrl &)> &UrlOpener();
 
     std::function<void()> OnClick;
