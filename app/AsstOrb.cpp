@@ -125,14 +125,15 @@ void TAssistantOrb::Execute()
     w.ShowTopicPages();
     w.ShowPage(0);
 
-    // Over the owner's right edge, wholly on the screen.
+    // Across the owner's outer right edge, level with the top of its
+    // client area, wholly on the screen.
     const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(w.width(), w.height());
-    const QRect o = owner ? owner->geometry() : QRect();
-    int left = o.left() + o.width() - w.width() / 2;
+    const QRect frame = owner ? owner->frameGeometry() : QRect();
+    int left = frame.left() + frame.width() - w.width() / 2;
     if (left + w.width() > screenSize.width())
         left = screenSize.width() - w.width();
-    int top = o.top();
+    int top = owner ? owner->geometry().top() : 0;
     if (top + w.height() > screenSize.height())
         top = screenSize.height() - w.height();
     w.move(left, top);

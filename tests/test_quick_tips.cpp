@@ -255,8 +255,10 @@ void TestQuickTips::placedBesideOwner()
     t.orb.Execute();
     const QRect w = t.w().geometry();
     QCOMPARE(w.size(), QSize(228, 372));
-    // Left: over the owner's right edge by half the window's width.
-    QCOMPARE(w.left(), nearRight ? screen.width() - 228 : owner.left() + owner.width() - 114);
+    // Left: over the owner's outer right edge (its frame included) by half
+    // the window's width.
+    const QRect frame = t.owner.frameGeometry();
+    QCOMPARE(w.left(), nearRight ? screen.width() - 228 : frame.left() + frame.width() - 114);
     QCOMPARE(w.top(), nearBottom ? screen.height() - 372 : owner.top());
     QVERIFY(QRect(QPoint(0, 0), screen).contains(w));
 }
@@ -329,7 +331,7 @@ void TestQuickTips::tipsButtonOfMainWindow()
     QCOMPARE(window->TopicCount, 12);
     QCOMPARE(window->Form()->TitleBar->Caption(), QStringLiteral("Quick Tips"));
     // It straddles the main window's right edge.
-    QCOMPARE(window->x(), std::min(w.geometry().right() + 1 - 114,
+    QCOMPARE(window->x(), std::min(w.frameGeometry().right() + 1 - 114,
                                    QGuiApplication::primaryScreen()->geometry().width() - 228));
 }
 
