@@ -16,13 +16,7 @@ TWispButton::TWispButton(QWidget *parent) : QWidget(parent)
 
 // --- properties ------------------------------------------------------------------
 
-void TWispButton::SetHighlightStyle(THighlightStyle style)
-{
-    if (style == m_highlightStyle)
-        return;
-    m_highlightStyle = style;
-    update();
-}
+void TWispButton::SetHighlightStyle(THighlightStyle style) { assignAndRepaint(m_highlightStyle, style); }
 
 void TWispButton::SetHighlightStyleValue(int v)
 {
@@ -54,61 +48,19 @@ void TWispButton::glyphsChanged()
     update();
 }
 
-void TWispButton::SetCaptionX(int x)
-{
-    if (x == m_captionX)
-        return;
-    m_captionX = x;
-    update();
-}
+void TWispButton::SetCaptionX(int x) { assignAndRepaint(m_captionX, x); }
 
-void TWispButton::SetShowing(bool on)
-{
-    if (on == m_showing)
-        return;
-    m_showing = on;
-    update();
-}
+void TWispButton::SetShowing(bool on) { assignAndRepaint(m_showing, on); }
 
-void TWispButton::SetBorderColor(TColor color)
-{
-    if (color == m_borderColor)
-        return;
-    m_borderColor = color;
-    update();
-}
+void TWispButton::SetBorderColor(TColor color) { assignAndRepaint(m_borderColor, color); }
 
-void TWispButton::SetShadowColor(TColor color)
-{
-    if (color == m_shadowColor)
-        return;
-    m_shadowColor = color;
-    update();
-}
+void TWispButton::SetShadowColor(TColor color) { assignAndRepaint(m_shadowColor, color); }
 
-void TWispButton::SetGlyphPosition(int x)
-{
-    if (x == m_glyphPosition)
-        return;
-    m_glyphPosition = x;
-    update();
-}
+void TWispButton::SetGlyphPosition(int x) { assignAndRepaint(m_glyphPosition, x); }
 
-void TWispButton::SetSpace(int space)
-{
-    if (space == m_space)
-        return;
-    m_space = space;
-    update();
-}
+void TWispButton::SetSpace(int space) { assignAndRepaint(m_space, space); }
 
-void TWispButton::SetCaption(const QString &caption)
-{
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    update();
-}
+void TWispButton::SetCaption(const QString &caption) { assignAndRepaint(m_caption, caption); }
 
 void TWispButton::SetEnabled(bool on)
 {
@@ -131,13 +83,7 @@ void TWispButton::SetFont(const TFont &font)
     update();
 }
 
-void TWispButton::SetRoundedCornerSize(int size)
-{
-    if (size == m_cornerSize)
-        return;
-    m_cornerSize = size;
-    update();
-}
+void TWispButton::SetRoundedCornerSize(int size) { assignAndRepaint(m_cornerSize, size); }
 
 // --- mouse -----------------------------------------------------------------------
 

@@ -109,6 +109,15 @@ private:
     int HighlightStyleValue() const { return m_highlightStyle; }
     void SetHighlightStyleValue(int v);
     void glyphsChanged();
+    // Stores a new value and repaints; an equal value changes nothing.
+    template <typename T>
+    void assignAndRepaint(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        update();
+    }
     TColor backgroundColor() const;
     // Text word-wrapped and left-aligned in r, centred vertically when it
     // needs less height.
