@@ -22,6 +22,7 @@ namespace Ui {
 class TCalendarMain;
 }
 
+class TAssistantOrb;
 class TWPRichText;
 class TWPToolBar;
 
@@ -37,6 +38,7 @@ public:
     TCellEditController &CellEditor() { return *m_cellCtl; }
     TWPRichText *WPRichText1() const { return m_editor; }
     TWPToolBar *WPToolBar1() const { return m_toolBar; }
+    TAssistantOrb *AssistantOrb1() const { return m_assistant; }
 
     // Preferences held by the window (DW.ini).
     TPreferences Prefs;
@@ -108,6 +110,8 @@ private:
     void clearAllCellContents();
     void openRecent(const QString &path);
     void chooseDefaultFont();
+    void userTitle();
+    void configurationInformation();
 
     std::unique_ptr<Ui::TCalendarMain> ui;
     TMainPage *m_calendar = nullptr;
@@ -122,6 +126,7 @@ private:
     TWPRichText *m_editor = nullptr;
     TWPRichText *m_master = nullptr;
     TWPToolBar *m_toolBar = nullptr;
+    TAssistantOrb *m_assistant = nullptr;
     QButtonGroup m_tools;
     QMetaObject::Connection m_focusWatch;
     bool m_closing = false;
