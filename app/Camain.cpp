@@ -2,6 +2,8 @@
 
 #include "app/Apputil.h"
 #include "app/Calprop.h"
+#include "app/Floater.h"
+#include "platform/IconListBox.h"
 #include "objects/PageObjects.h"
 #include "platform/FontDialog.h"
 #include "platform/WPRichText.h"
@@ -78,6 +80,9 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     qApp->installEventFilter(this);
 
     connectCommands();
+    // The icon palette comes right after the window, hidden until shown.
+    m_palette = std::make_unique<TFloatingPalette>(this);
+    connect(m_palette.get(), &TFloatingPalette::Hidden, this, [this] { SetButtons(); });
     SetButtons();
 }
 
@@ -168,6 +173,7 @@ void TCalendarMain::connectCommands()
     connect(ui->PropertiesButton, &QToolButton::clicked, this, [this] { RunProperties(); });
     connect(ui->Printbutton, &QToolButton::clicked, this, [&c] { c.Print(); });
     connect(ui->Savebutton, &QToolButton::clicked, this, [&c] { c.SaveButton(); });
+    connect(ui->ShowHideIconTool, &QToolButton::clicked, this, [this] { ShowHideIconToolClick(); });
     connect(ui->CancelButton, &QToolButton::clicked, this, [&c] { c.CancelChanges(); });
     connect(&m_tools, &QButtonGroup::idClicked, this, [this](int id) { setTool(id); });
 
@@ -209,6 +215,10 @@ void TCalendarMain::LoadPreferences()
 
 void TCalendarMain::SavePreferences()
 {
+    if (m_palette) {
+        Prefs.IconFile = m_palette->IconListBox()->FileName();
+        Prefs.ShowIconPalette = m_palette->isVisible();
+    }
     Prefs.HintsOn = ui->mnuShowHint->isChecked();
     try {
         ::SavePreferences(Prefs);
@@ -242,6 +252,7 @@ void TCalendarMain::FormActivate()
     if (!FirstActivation) return;
     FirstActivation = false;  // a nested activation (a message box below) must not re-run this
     m_io->BeginHourglass();
+    m_palette->SelectIconFile(Prefs.IconFile);
     RestoreWindowPlacement(this);
     show();
     // Printing to a PDF file works on every system, so the print commands
@@ -259,6 +270,7 @@ void TCalendarMain::FormActivate()
     m_ctl->SetCaption();
     m_io->EndHourglass();
     CheckFloaterStatus();
+    if (Prefs.ShowIconPalette) m_palette->show();
     SetButtons();
     m_page->SetPaintSuppressed(false);
     m_page->Repaint();
@@ -273,6 +285,7 @@ void TCalendarMain::closeEvent(QCloseEvent *e)
     Prefs.MainZoomPercent = ZoomToPercent(m_calendar->Zoom());
     SavePreferences();
     SaveWindowPlacement(this);
+    m_palette->hide();
     e->accept();
 }
 
@@ -399,7 +412,7 @@ void TCalendarMain::SetButtons()
     in.Modified = m_ctl && m_ctl->Modified;
     in.EditorFocused = m_editor && editingFocus(QApplication::focusWidget());
     in.PrintersAvailable = m_ctl && m_ctl->PrintersAvailable;
-    in.PaletteVisible = false;
+    in.PaletteVisible = m_palette && m_palette->isVisible();
     const TButtonStates s = ComputeButtonStates(in);
 
     ui->New1->setEnabled(true);
@@ -420,14 +433,15 @@ void TCalendarMain::SetButtons()
     ui->Savebutton->setVisible(s.SaveButtonVisible);
     ui->CancelButton->setVisible(s.CancelButtonVisible);
     ui->ShowHideIconTool->setText(s.ShowHideIconCaption);
+    ui->ShowHideIconTool->setEnabled(s.ShowHideIconTool);
 
-    // Their windows come with the icon palette, the recurring dates, the
-    // quick tips, the page objects and the Help menu's small windows.
+    // Their windows come with the recurring dates, the quick tips, the page
+    // objects and the Help menu's small windows.
     for (QAction *a : {ui->mnuUserTitle, ui->mnuFillCalendarwithRecurringDates,
                        ui->mnuEditrecurringDates, ui->About1, ui->VisitOurInternetW1,
                        ui->mnuBonusArtwork, ui->ConfigurationInformation1})
         a->setEnabled(false);
-    for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
+    for (QToolButton *b : {ui->Assistantbutton, ui->DrawLabelButton,
                            ui->DrawImageButton, ui->DrawRichText})
         b->setEnabled(false);
 }
@@ -438,7 +452,35 @@ void TCalendarMain::SetZoomCaption(const QString &caption) { ui->ZoomCaption->se
 
 void TCalendarMain::CheckFloaterStatus()
 {
-    if (!m_page->HasDayCells()) Prefs.ShowIconPalette = false;
+    if (!m_palette) return;
+    if (!m_page->HasDayCells()) {
+        Prefs.ShowIconPalette = false;
+        m_palette->hide();
+    } else if (Prefs.ShowIconPalette && !m_palette->isVisible()) {
+        m_palette->show();
+    }
+}
+
+void TCalendarMain::ShowHideIconToolClick()
+{
+    if (m_palette->isVisible()) {
+        m_palette->hide();
+        Prefs.ShowIconPalette = false;
+    } else {
+        m_palette->show();
+        Prefs.ShowIconPalette = true;
+    }
+    SetButtons();
+}
+
+void TCalendarMain::HidePaletteForDialog()
+{
+    if (Prefs.ShowIconPalette) m_palette->hide();
+}
+
+void TCalendarMain::RestorePaletteAfterDialog()
+{
+    if (Prefs.ShowIconPalette) m_palette->show();
 }
 
 namespace {

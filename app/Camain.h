@@ -21,6 +21,7 @@ namespace Ui {
 class TCalendarMain;
 }
 
+class TFloatingPalette;
 class TWPRichText;
 class TWPToolBar;
 
@@ -36,6 +37,8 @@ public:
     TCellEditController &CellEditor() { return *m_cellCtl; }
     TWPRichText *WPRichText1() const { return m_editor; }
     TWPToolBar *WPToolBar1() const { return m_toolBar; }
+    // The floating icon palette, created right after the window.
+    TFloatingPalette *Palette() const { return m_palette.get(); }
 
     // Preferences held by the window (DW.ini).
     TPreferences Prefs;
@@ -58,6 +61,10 @@ public:
     void SetWindowCaption(const QString &caption) override;
     void SetZoomCaption(const QString &caption) override;
     void CheckFloaterStatus() override;
+    void HidePaletteForDialog() override;
+    void RestorePaletteAfterDialog() override;
+    // The Show/Hide Icon Tool button.
+    void ShowHideIconToolClick();
     bool RunProperties() override;
     void SetAutoScroll(bool on) override;
 
@@ -113,6 +120,7 @@ private:
     TWPToolBar *m_toolBar = nullptr;
     QButtonGroup m_tools;
     QMetaObject::Connection m_focusWatch;
+    std::unique_ptr<TFloatingPalette> m_palette;
     bool m_closing = false;
     bool m_painted = false;
 };
