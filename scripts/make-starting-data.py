@@ -18,6 +18,7 @@ builds the tool target make_starting_data. Run from the source root:
 """
 import glob
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -45,15 +46,15 @@ COLLECTIONS = [
 
 # Name, drawing, frame colour, layout (drawing along the edges, or at the corners).
 BORDERS = [
-    ('Balloons', 'recreation/party/balloon-red-aj.svg', 'C00000', 'band'),
     ('Hearts', 'recreation/holiday/valentines/heart_jon_phillips_01.svg', 'CC0044', 'band'),
-    ('Evergreens', 'recreation/holiday/christmas/simple_evergreen_with_highlights_01.svg', '006000', 'band'),
-    ('Stars', 'shapes/stars/star_05pt02step.svg', 'D0A000', 'band'),
-    ('Pumpkins', 'recreation/holiday/pumpkin2_yemu_01.svg', 'E07000', 'band'),
     ('Shamrocks', 'recreation/holiday/shamrock_symbol_jonadab__01.svg', '008000', 'band'),
+    ('Stars', 'computer/icons/etiquette-theme/stock-star.svg', 'D0A000', 'band'),
+    ('Balloons', 'recreation/party/balloon-red-aj.svg', 'C00000', 'corners'),
+    ('Evergreens', 'recreation/holiday/christmas/simple_evergreen_with_highlights_01.svg', '006000', 'corners'),
+    ('Pumpkins', 'recreation/holiday/pumpkin2_yemu_01.svg', 'E07000', 'corners'),
     ('Blossoms', 'decorations/sakura_01.svg', 'D06090', 'corners'),
     ('Celtic', 'decorations/celtic_triskell_01.svg', '205080', 'corners'),
-    ('Sunshine', 'recreation/holiday/sunshine_matthew_gates_01.svg', 'E0A000', 'corners'),
+    ('Sunwheel', 'decorations/sunwheel_vikingdread_01.svg', 'E0A000', 'corners'),
     ('Snowman', 'recreation/holiday/snowman_01.svg', '3060C0', 'corners'),
 ]
 
@@ -65,12 +66,12 @@ CLIP_ART = [
     ('Christmas Tree', 'recreation/holiday/christmas/christmas_tree_01.svg'),
     ('Pumpkin', 'recreation/holiday/pumpkin2_yemu_01.svg'),
     ('Heart', 'recreation/holiday/valentines/heart_highlight_jon_phil_01.svg'),
-    ('Fireworks', 'recreation/holiday/fireworks_ganson1.svg'),
-    ('Sunshine', 'recreation/holiday/sunshine_matthew_gates_01.svg'),
+    ('Party Hat', 'recreation/party/hat_01.svg'),
+    ('House', 'buildings/homes/small_house_01.svg'),
     ('Shamrock', 'recreation/holiday/shamrock_for_march_natha_01.svg'),
     ('Snowman', 'recreation/holiday/snowman_01.svg'),
     ('Rainbow', 'recreation/holiday/rainbow_linda_kim_01.svg'),
-    ('Beach Trip', 'recreation/holiday/beach_trip_ganson.svg'),
+    ('Cat', 'animals/mammals/cartoon_cat_gerald_g._02.svg'),
 ]
 
 LICENCE = """The drawings come from Debian's package openclipart-svg (version {version}),
@@ -127,6 +128,13 @@ def png_coverage(path):
     return opaque / float(width * height)
 
 
+def kind_of(name):
+    """What a drawing shows, by the first word of its name (\"balloon-red\" and
+    \"balloons_01\" are both balloons): one drawing of each kind is taken."""
+    word = re.split(r'[-_.0-9]', name.lower())[0]
+    return word[:5]
+
+
 def candidates(folders, taken):
     out = []
     for folder in folders:
@@ -142,13 +150,13 @@ def make_collections(tmp, sources):
     taken = set()
     for file, title, folders in COLLECTIONS:
         chosen = []
+        kinds = set()
         pool = candidates(folders, taken)
-        step = max(1, len(pool) // (PER_COLLECTION * 2))
-        for svg in pool[::step] + pool:
+        for svg in pool:
             if len(chosen) == PER_COLLECTION:
                 break
             name = os.path.basename(svg)
-            if name in taken:
+            if name in taken or kind_of(name) in kinds:
                 continue
             base = os.path.join(tmp, '%s-%d' % (file, len(chosen)))
             try:
@@ -160,6 +168,7 @@ def make_collections(tmp, sources):
             if png_coverage(base + '-32.png') < 0.12:
                 continue
             taken.add(name)
+            kinds.add(kind_of(name))
             chosen.append((os.path.splitext(name)[0][:24], base, svg))
         listing = os.path.join(tmp, file + '.txt')
         with open(listing, 'w') as f:

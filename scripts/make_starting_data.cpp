@@ -6,6 +6,8 @@
 //   make_starting_data border FOLDER NAME SVG RGB LAYOUT   LAYOUT: corners | band
 //   make_starting_data clipart OUT.wmf SVG SIDE
 //   make_starting_data check PROGRAMDIR   every border and collection read back
+//   make_starting_data render FILE OUT.png WIDTH HEIGHT   a metafile played, to look at
+//   make_starting_data sheet FILE.icl OUT.png   a collection's icons in a grid
 #include "calendar/Calpanel32.h"
 #include "platform/AppDir.h"
 #include "platform/IconResources.h"
@@ -91,7 +93,7 @@ bool drawBorder(TMetafile &m, bool landscape, QSvgRenderer &svg, QColor colour, 
         TMetafileCanvas c(m, w, h);
         QPainter &p = *c.Painter();
         p.setRenderHint(QPainter::Antialiasing);
-        const qreal o = free * 0.55;  // the ornaments' size
+        const qreal o = free * 0.8;  // the ornaments' size
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(colour, 3));
         p.drawRect(QRectF(o / 2, o / 2, w - o, h - o));
@@ -191,6 +193,36 @@ int check(const QString &programDir)
     return problems ? 1 : 0;
 }
 
+int render(const QString &file, const QString &out, int w, int h)
+{
+    TMetafile m;
+    try {
+        m.LoadFromFile(file);
+    } catch (const EInvalidGraphic &e) {
+        return fail(e.Text());
+    }
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    m.Draw(p, QRectF(0, 0, w, h));
+    p.end();
+    return img.save(out) ? 0 : fail(QStringLiteral("cannot write ") + out);
+}
+
+int sheet(const QString &file, const QString &out)
+{
+    TIconResources icons;
+    icons.LoadFromFile(file);
+    const int columns = 8, cell = 40;
+    QImage img(columns * cell, std::max(1, (icons.Count() + columns - 1) / columns) * cell, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    for (int i = 0; i < icons.Count(); ++i)
+        p.drawImage(i % columns * cell + 4, i / columns * cell + 4, icons.Icon(i).Image());
+    p.end();
+    return img.save(out) ? 0 : fail(QStringLiteral("cannot write ") + out);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -205,6 +237,10 @@ int main(int argc, char **argv)
         return writeBorder(a[1], a[2], a[3], a[4], a[5]);
     if (a.size() == 4 && a[0] == QLatin1String("clipart"))
         return writeClipArt(a[1], a[2], a[3].toInt());
+    if (a.size() == 5 && a[0] == QLatin1String("render"))
+        return render(a[1], a[2], a[3].toInt(), a[4].toInt());
+    if (a.size() == 3 && a[0] == QLatin1String("sheet"))
+        return sheet(a[1], a[2]);
     if (a.size() == 2 && a[0] == QLatin1String("check"))
         return check(a[1]);
     return fail(QStringLiteral("usage: see the head of scripts/make_starting_data.cpp"));
