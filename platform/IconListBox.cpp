@@ -93,13 +93,22 @@ bool TIconListBase::IconLoaded(int index) const
     return index >= 0 && size_t(index) < m_loaded.size() && m_loaded[size_t(index)];
 }
 
-void TIconListBase::startDrag(Qt::DropActions)
+QMimeData *TIconListBase::DragData()
 {
     const TIcon *icon = SelectedIcon();
     if (!icon)
-        return;
+        return nullptr;
     auto *data = new QMimeData;
     data->setImageData(icon->Image());
+    return data;
+}
+
+void TIconListBase::startDrag(Qt::DropActions)
+{
+    QMimeData *data = DragData();
+    if (!data)
+        return;
+    const TIcon *icon = SelectedIcon();
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(QPixmap::fromImage(icon->Image()));

@@ -3,6 +3,7 @@
 #include "platform/IconResources.h"
 
 #include <QListWidget>
+#include <QMimeData>
 #include <QString>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     // Whether the icon of the item has been read already.
     bool IconLoaded(int index) const;
     const TIcon *SelectedIcon() { return ItemIcon(currentRow()); }
+    // What a drag carries: the selected icon as image data (nullptr when
+    // no icon is selected). The caller owns it.
+    QMimeData *DragData();
 
 protected:
     // Empties the list (NumberOfIcons -1). When the file exists it is read:
