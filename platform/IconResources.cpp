@@ -257,17 +257,21 @@ void TIconResources::readPe(qsizetype header)
 
     // The entries of the directory at `offset` in the resource data, as
     // (name or id, offset or data word) pairs; named ones keep their order
-    // ahead of the numbered ones, as stored.
-    auto entries = [&](uint32_t offset) {
+    // ahead of the numbered ones, as stored. Directories may share their
+    // subdirectories, so all of them together read at most
+    // kMaxDirectoryEntries entries.
+    int budget = kMaxDirectoryEntries;
+    auto entries = [&](uint32_t offset, int wanted = kMaxDirectoryEntries) {
         std::vector<std::pair<uint32_t, uint32_t>> list;
         const qint64 at = qint64(base) + offset;
         if (at + 16 > m_bytes.size())
             return list;
-        const int n = std::min(PeekU16(m_bytes, at + 12) + PeekU16(m_bytes, at + 14), kMaxDirectoryEntries);
+        const int n = std::min({PeekU16(m_bytes, at + 12) + PeekU16(m_bytes, at + 14), wanted, budget});
         for (int i = 0; i < n; ++i) {
             const qint64 e = at + 16 + qint64(i) * 8;
             if (e + 8 > m_bytes.size())
                 break;
+            --budget;
             list.emplace_back(PeekU32(m_bytes, e), PeekU32(m_bytes, e + 4));
         }
         return list;
@@ -276,7 +280,7 @@ void TIconResources::readPe(qsizetype header)
     // when it points at data directly.
     auto dataOf = [&](uint32_t word) -> std::pair<qsizetype, qsizetype> {
         if (word & 0x80000000u) {
-            const auto languages = entries(word & 0x7FFFFFFFu);
+            const auto languages = entries(word & 0x7FFFFFFFu, 1);
             if (languages.empty() || (languages.front().second & 0x80000000u))
                 return {0, 0};
             word = languages.front().second;

@@ -126,12 +126,14 @@ QByteArray sampleIco()
     return ico;
 }
 
+QByteArray peFile(const QByteArray &rsrc);
+
 // A PE32 image with one section ".rsrc" holding: RT_ICON ids 1..3
 // (16 x 16 24-bit, 32 x 32 32-bit, 32 x 32 24-bit) and RT_GROUP_ICON
 // "BELL" (ids 1 and 2), then 7 (id 3 and a missing id 9).
 QByteArray samplePe()
 {
-    constexpr uint32_t sectionRva = 0x1000, fileAlign = 0x200;
+    constexpr uint32_t sectionRva = 0x1000;
     const QByteArray icon1 = iconImage(16, 16, 24, pattern24);
     const QByteArray icon2 = iconImage(32, 32, 32, pattern32);
     const QByteArray icon3 = iconImage(32, 32, 24, pattern24);
@@ -223,7 +225,14 @@ QByteArray samplePe()
         off = payload + uint32_t(tail.size());
     }
     rsrc.append(tail);
+    return peFile(rsrc);
+}
 
+// A PE32 image with one section ".rsrc" holding `rsrc`, which the data
+// directory names as the resources; the section starts at RVA 0x1000.
+QByteArray peFile(const QByteArray &rsrc)
+{
+    constexpr uint32_t sectionRva = 0x1000, fileAlign = 0x200;
     QByteArray pe(0x40, '\0');
     pe[0] = 'M';
     pe[1] = 'Z';
@@ -253,6 +262,46 @@ QByteArray samplePe()
     pe.resize(fileAlign, '\0');
     pe.append(rsrc);
     return pe;
+}
+
+// Resources whose root lists RT_GROUP_ICON `n` times, each time the same
+// name directory of `n` entries, all sharing one language directory: n * n
+// paths through a file of a few hundred kilobytes.
+QByteArray peWithSharedDirectories(uint32_t n)
+{
+    QByteArray rsrc;
+    auto directory = [&](uint32_t ids) {
+        for (int i = 0; i < 3; ++i)
+            le32(rsrc, 0);
+        le16(rsrc, 0);
+        le16(rsrc, ids);
+    };
+    const uint32_t names = 16 + 8 * n, language = names + 16 + 8 * n, data = language + 24, group = data + 16;
+    directory(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        le32(rsrc, 14);
+        le32(rsrc, 0x80000000u | names);
+    }
+    directory(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        le32(rsrc, i + 1);
+        le32(rsrc, 0x80000000u | language);
+    }
+    directory(1);
+    le32(rsrc, 1033);
+    le32(rsrc, data);
+    le32(rsrc, 0x1000 + group);  // a group of one image that is not there
+    le32(rsrc, 20);
+    le32(rsrc, 0);
+    le32(rsrc, 0);
+    for (uint32_t v : {0u, 1u, 1u})
+        le16(rsrc, v);
+    rsrc.append("\x20\x20\0\0", 4);
+    le16(rsrc, 1);
+    le16(rsrc, 32);
+    le32(rsrc, 100);
+    le16(rsrc, 5);
+    return peFile(rsrc);
 }
 
 QImage solid(int side, QRgb colour, int hole = 0)
@@ -492,6 +541,8 @@ void TestIconResources::corruptFields_data()
     QByteArray dataRva = pe;
     put32(dataRva, 0x200 + 0x140 + 3 * 16, 0xFFFFFF00u);  // BELL's group data
     QTest::newRow("pe: group data outside every section") << dataRva << 1;
+    // Read naively this walks 400 million paths.
+    QTest::newRow("pe: directories shared many times over") << peWithSharedDirectories(20000) << 0;
 }
 
 void TestIconResources::corruptFields()

@@ -1,6 +1,10 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/resource.h>
 
 void dwPrepareTestEnvironment()
 {
@@ -11,4 +15,35 @@ void dwPrepareTestEnvironment()
 QString dwTestData(const QString &name)
 {
     return QDir(QStringLiteral(DW_TEST_DATA)).filePath(name);
+}
+
+TChildRun dwRunTestChild(const QString &function, const QProcessEnvironment &env,
+                         qint64 fileSizeLimit)
+{
+    QProcess child;
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : env.keys())
+        all.insert(key, env.value(key));
+    all.insert(QStringLiteral("DW_TEST_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(all);
+    if (fileSizeLimit >= 0) {
+        // Runs in the child between fork and exec; both settings survive exec.
+        child.setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        });
+    }
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {function, QStringLiteral("-silent")});
+    TChildRun run;
+    run.Finished = child.waitForFinished(60000);
+    run.ExitCode = child.exitCode();
+    run.Output = child.readAllStandardOutput();
+    return run;
+}
+
+bool dwIsTestChild()
+{
+    return !qEnvironmentVariableIsEmpty("DW_TEST_CHILD");
 }
