@@ -403,7 +403,6 @@ QByteArray EncodeIcoFile(const QList<QImage> &images)
 
 QByteArray EncodeIconCollection(const QList<TIconCollectionEntry> &icons, const QString &moduleName)
 {
-    constexpr int shift = 4;  // resources start on 16-byte boundaries
     constexpr qsizetype neAt = 0x80;
     struct Resource { QByteArray data; uint16_t id; };
     std::vector<Resource> images, groups;
@@ -458,17 +457,32 @@ QByteArray EncodeIconCollection(const QList<TIconCollectionEntry> &icons, const 
     const qsizetype importedAt = moduleRefAt;  // no module references
     const qsizetype entryAt = importedAt + 1;  // an empty imported-names table
     const qsizetype nonResidentAt = neAt + entryAt + 2;
-    qsizetype dataAt = nonResidentAt + nonResident.size();
-    dataAt = (dataAt + 15) & ~qsizetype(15);
+    // Resources start on boundaries of 1 << shift bytes, and the table
+    // gives their offsets and lengths in those units, 16 bits each: the
+    // smallest unit (16 bytes at least) that reaches every byte.
+    const qsizetype headerEnd = nonResidentAt + nonResident.size();
+    auto extent = [&](int unitShift) {
+        const qsizetype unit = qsizetype(1) << unitShift;
+        qsizetype end = (headerEnd + unit - 1) / unit * unit;
+        for (const auto *list : {&images, &groups})
+            for (const Resource &res : *list)
+                end += (res.data.size() + unit - 1) / unit * unit;
+        return end >> unitShift;
+    };
+    int shift = 4;
+    while (shift < 15 && extent(shift) > 0xFFFF)
+        ++shift;
+    const qsizetype unit = qsizetype(1) << shift;
+    qsizetype dataAt = (headerEnd + unit - 1) / unit * unit;
     const qsizetype firstData = dataAt;
 
-    // Where each resource's data lies, in 16-byte units.
+    // Where each resource's data lies, in units.
     auto place = [&](std::vector<Resource> &list, std::vector<std::pair<uint16_t, uint16_t>> &units) {
         for (Resource &res : list) {
-            const qsizetype length = (res.data.size() + 15) / 16;
+            const qsizetype length = (res.data.size() + unit - 1) / unit;
             units.emplace_back(uint16_t(dataAt >> shift), uint16_t(length));
-            res.data.resize(length * 16, '\0');
-            dataAt += length * 16;
+            res.data.resize(length * unit, '\0');
+            dataAt += length * unit;
         }
     };
     std::vector<std::pair<uint16_t, uint16_t>> imageUnits, groupUnits;
@@ -499,14 +513,14 @@ QByteArray EncodeIconCollection(const QList<TIconCollectionEntry> &icons, const 
     putLE16(ne, 0x2A, uint32_t(importedAt));
     for (int i = 0; i < 4; ++i)
         ne[0x2C + i] = char((uint32_t(nonResidentAt) >> (8 * i)) & 0xFF);
-    putLE16(ne, 0x32, shift);
+    putLE16(ne, 0x32, uint32_t(shift));
     putLE16(ne, 0x34, uint32_t(images.size() + groups.size()));
     ne[0x36] = 2;                              // Windows
     putLE16(ne, 0x3E, 0x030A);                 // Windows 3.1
     file.append(ne);
 
     QByteArray table;
-    AppendLE16(table, shift);
+    AppendLE16(table, uint32_t(shift));
     AppendLE16(table, kNeIconType);
     AppendLE16(table, uint32_t(images.size()));
     AppendLE32(table, 0);

@@ -6,6 +6,8 @@
 #include "framework/Kiconctl.h"
 #include "platform/IconListBox.h"
 #include "platform/IconResources.h"
+#include "platform/WPRichText.h"
+#include "platform/WPRtfStorage.h"
 
 #include <QDir>
 #include <QMenu>
@@ -93,6 +95,7 @@ private slots:
     void makersListLoadsAndCaches();
     void makersListMissingFile();
     void mainWindowShowsHidesAndStoresThePalette();
+    void paletteIconDropsIntoTheCellEditor();
 
 private:
     TRecordingMessageService m_messages;
@@ -363,6 +366,50 @@ void TestIconPalette::mainWindowShowsHidesAndStoresThePalette()
              QStringLiteral("Show Icon Tool"));
     window.SavePreferences();
     QVERIFY(!LoadPreferences().ShowIconPalette);
+}
+
+void TestIconPalette::paletteIconDropsIntoTheCellEditor()
+{
+    TProgramFolder folder;
+    TCalendarMain window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.FormActivate();
+    TMainPage *page = window.CalendarPanel();
+    page->SetMainCalMonth(3);
+    page->SetMainCalYear(2027);
+    page->SetCalendarLayout(loFullCalendar);
+    page->show();
+    page->repaint();
+    QTRY_VERIFY(page->MainAttributes.Cells[1].rTotal != TRect{});
+    const int cell = page->CellOfDay(5);
+    const TRect r = page->MainAttributes.Cells[cell].rFree;
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    TWPRichText *editor = window.WPRichText1();
+    QTRY_VERIFY(editor->isVisible());
+
+    TFloatingPalette *palette = window.Palette();
+    palette->ChooseCollection(folder.Path(QStringLiteral("holiday.icl")));
+    palette->IconListBox()->setCurrentRow(1);
+    std::unique_ptr<QMimeData> data(palette->IconListBox()->DragData());
+    QVERIFY(data);
+    const QPoint at = editor->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(editor, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent over(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(editor, &over);
+    QVERIFY(over.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(editor, &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(window.Controller().Modified);
+    // The day keeps the icon as a picture of its 32 x 32 pixels.
+    window.DoSaveRichtext();
+    const QByteArray rtf = page->CellStorage(cell)->RtfBytes();
+    QVERIFY(rtf.contains("\\pict"));
+    QVERIFY(rtf.contains("\\picw32") && rtf.contains("\\pich32"));
 }
 
 DW_TEST_MAIN(TestIconPalette)

@@ -348,6 +348,7 @@ private slots:
     void icoImageForCell_data();
     void icoImageForCell();
     void collectionRoundTrip();
+    void largeCollectionReachesItsLastIcon();
     void collectionLayout();
     void portableExecutableGroups();
     void filesWithoutIcons_data();
@@ -399,6 +400,24 @@ void TestIconResources::collectionRoundTrip()
     }
     QVERIFY(icons.Icon(3).Empty());
     QVERIFY(icons.Icon(-1).Empty());
+}
+
+void TestIconResources::largeCollectionReachesItsLastIcon()
+{
+    // Six 256 x 256 icons take 1.5 MB, past what 16-byte units of 16 bits
+    // can address.
+    QList<TIconCollectionEntry> source;
+    for (int i = 0; i < 6; ++i)
+        source.append({QStringLiteral("BIG%1").arg(i), {solid(256, qRgb(40 * i, 200, 255 - 40 * i))}});
+    const QByteArray icl = EncodeIconCollection(source);
+    QVERIFY(icl.size() > 1536 * 1024);
+    const TIconResources icons(icl);
+    QCOMPARE(icons.Count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QString why;
+        const Pixel pixel = [&](int, int) { return qRgb(40 * i, 200, 255 - 40 * i); };
+        QVERIFY2(samePixels(icons.Icon(i, 256), 256, 256, pixel, &why), qPrintable(QStringLiteral("icon %1: %2").arg(i).arg(why)));
+    }
 }
 
 void TestIconResources::collectionLayout()
