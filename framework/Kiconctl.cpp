@@ -22,8 +22,6 @@ TKIconListBox::TKIconListBox(QWidget *parent) : TIconListBase(parent)
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(StandardItemHeight());
     setFont(f);
-    // Every row is one icon high, whatever the font says.
-    setStyleSheet(QStringLiteral("QListView::item { height: %1px; }").arg(StandardItemHeight()));
     updateEnabled();
 }
 

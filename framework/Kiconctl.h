@@ -35,6 +35,9 @@ public:
     // The system's icon height plus 2.
     static int StandardItemHeight();
 
+protected:
+    QSize ItemExtent() const override { return QSize(std::max(1, viewport()->width()), StandardItemHeight()); }
+
 private:
     void updateEnabled();
 

@@ -4,6 +4,7 @@
 #include "fuzz_common.h"
 #include "platform/IconResources.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TIconResources icons(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (icons.Count() < 0 || icons.Count() > TIconResources::kMaxIcons)
         std::abort();
-    for (int i = 0; i < icons.Count(); ++i)
+    // The first icons and the last: decoding thousands of icons per input
+    // would slow the search down without reaching new code.
+    for (int i = 0; i < icons.Count(); i = (i < 7 ? i + 1 : std::max(i + 1, icons.Count() - 1)))
         for (int cell : {16, 32, 44}) {
             const TIcon icon = icons.Icon(i, cell);
             if (!icon.Empty() && icon.Mask().size() != icon.Image().size())

@@ -28,6 +28,10 @@ public:
         }
     }
 
+    // Every item takes its whole cell (row), so that the icon is centred
+    // in it and the selection marks all of it.
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return m_list->ItemExtent(); }
+
 private:
     TIconListBase *m_list;
 };

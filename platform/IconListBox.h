@@ -29,6 +29,8 @@ public:
     // What a drag carries: the selected icon as image data (nullptr when
     // no icon is selected). The caller owns it.
     QMimeData *DragData();
+    // The size of one item: the cell or row an icon is drawn in.
+    virtual QSize ItemExtent() const { return QSize(std::max(1, viewport()->width()), CellSize() + 2); }
 
 protected:
     // Empties the list (NumberOfIcons -1). When the file exists it is read:
@@ -67,6 +69,7 @@ public:
 
 protected:
     int CellSize() const override;
+    QSize ItemExtent() const override { return CellExtent(); }
     void resizeEvent(QResizeEvent *e) override;
 
 private:

@@ -92,6 +92,7 @@ private slots:
     void missingFileGivesEmptyDisabledList();
     void storedPlacementKeepsDesignedSize();
     void dragCarriesTheSelectedIcon();
+    void gridShowsWholeCells();
     void makersListLoadsAndCaches();
     void makersListMissingFile();
     void mainWindowShowsHidesAndStoresThePalette();
@@ -297,6 +298,29 @@ void TestIconPalette::dragCarriesTheSelectedIcon()
     const QImage image = qvariant_cast<QImage>(data->imageData());
     QCOMPARE(image.size(), QSize(32, 32));
     QCOMPARE(image.pixel(10, 10), QRgb(0xFF10A032));
+}
+
+void TestIconPalette::gridShowsWholeCells()
+{
+    TProgramFolder folder;
+    folder.Write(QStringLiteral("misc1.icl"), 6, 0xFF10A030);
+    TFloatingPalette palette;
+    palette.ChooseCollection(folder.Path(QStringLiteral("misc1.icl")));
+    palette.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&palette));
+    TIconListBox *list = palette.IconListBox();
+    const QSize cell = list->CellExtent();
+    QVERIFY(cell.width() >= 32 && cell.height() >= 32);
+    // Three cells a row, each item its whole cell.
+    QCOMPARE(list->visualItemRect(list->item(0)), QRect(QPoint(0, 0), cell));
+    QCOMPARE(list->visualItemRect(list->item(4)), QRect(QPoint(cell.width(), cell.height()), cell));
+    // Each icon is drawn whole in the middle of its cell.
+    const QImage shown = list->viewport()->grab().toImage();
+    for (int i : {0, 4}) {
+        const QPoint centre = list->visualItemRect(list->item(i)).center();
+        for (const QPoint d : {QPoint(0, -15), QPoint(0, 15), QPoint(-15, 0), QPoint(15, 0)})
+            QCOMPARE(shown.pixel(centre + d) & 0xFFFFFF, (0xFF10A030 + QRgb(i)) & 0xFFFFFF);
+    }
 }
 
 void TestIconPalette::makersListLoadsAndCaches()
