@@ -128,6 +128,9 @@ TIconListBox::TIconListBox(QWidget *parent) : TIconListBase(parent)
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setMovement(QListView::Static);
+    // A static list turns dragging off: the icons are dragged all the same.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);

@@ -293,6 +293,9 @@ void TestIconPalette::dragCarriesTheSelectedIcon()
     TFloatingPalette palette;
     palette.ChooseCollection(folder.Path(QStringLiteral("misc1.icl")));
     palette.IconListBox()->setCurrentRow(2);
+    // Pressing an icon and moving starts a drag; nothing is dropped on the list.
+    QVERIFY(palette.IconListBox()->dragEnabled());
+    QCOMPARE(palette.IconListBox()->dragDropMode(), QAbstractItemView::DragOnly);
     std::unique_ptr<QMimeData> data(palette.IconListBox()->DragData());
     QVERIFY(data && data->hasImage());
     const QImage image = qvariant_cast<QImage>(data->imageData());
