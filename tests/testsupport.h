@@ -6,6 +6,12 @@
 
 #include "platform/ScreenInfo.h"
 
+#include <cstdint>
+
+struct TCalendarAttributes;
+class TCalendarPanel32;
+enum TCalendarLayout : uint8_t;
+
 // Every test runs headless at 96 pixels per inch unless it pins another.
 #define DW_TEST_MAIN(TestClass)                                                 \
     int main(int argc, char **argv)                                             \
@@ -20,6 +26,13 @@
 void dwPrepareTestEnvironment();
 // Folder of the committed test fixtures.
 QString dwTestData(const QString &name);
+// The English month and day names of the properties dialog's "English"
+// button, given to a renderer record (month 1 = January, day 1 = Sunday).
+void dwSetEnglishNames(TCalendarAttributes &a);
+// A page as the geometry table describes it: half-inch margins, no page
+// border, March 1998, `layout` on Letter (paper 0) or A4 (1).
+void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper = 0);
+
 
 // Runs this test program again as a child that runs only the test function
 // `function`, with `env` added to its environment and DW_TEST_CHILD set.
