@@ -1,11 +1,11 @@
 // Choosing an icon collection in the palette: the list box reads a file of
 // 100 icons (32 x 32 and 16 x 16 images each) and decodes every icon.
 
+#include "benchsupport.h"
 #include "platform/AtomicFile.h"
 #include "platform/IconListBox.h"
 #include "platform/IconResources.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -56,12 +56,4 @@ static void BM_LoadIconCollection(benchmark::State &state)
 }
 BENCHMARK(BM_LoadIconCollection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }
