@@ -3,7 +3,10 @@
 #include "app/Apputil.h"
 #include "app/Calprop.h"
 #include "app/Floater.h"
+#include "app/Recd.h"
+#include "app/Recfill.h"
 #include "app/Recurring.h"
+#include "app/Selrecu.h"
 #include "platform/IconListBox.h"
 #include "objects/PageObjects.h"
 #include "platform/FontDialog.h"
@@ -162,6 +165,10 @@ void TCalendarMain::connectCommands()
             [this] { clearAllCellContents(); });
     connect(ui->mnuPrintCalendar, &QAction::triggered, this, [&c] { c.Print(); });
     connect(ui->mnuPrintSetup, &QAction::triggered, this, [&c] { c.PrintSetup(); });
+    connect(ui->mnuFillCalendarwithRecurringDates, &QAction::triggered, this,
+            [this] { mnuFillCalendarwithRecurringDatesClick(); });
+    connect(ui->mnuEditrecurringDates, &QAction::triggered, this,
+            [this] { mnuEditrecurringDatesClick(); });
     connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
     connect(ui->DefaultEditorFont1, &QAction::triggered, this, [this] { chooseDefaultFont(); });
     connect(ui->Contents1, &QAction::triggered, this, [] { ShowHelpContents(); });
@@ -438,6 +445,7 @@ void TCalendarMain::SetButtons()
     ui->PropertiesButton->setEnabled(s.Properties);
     ui->mnuCancelChanges->setEnabled(s.CancelChanges);
     ui->mnuClearAllCellContents->setEnabled(s.ClearAllCells);
+    ui->mnuFillCalendarwithRecurringDates->setEnabled(s.FillRecurring);
     ui->mnuPrintSetup->setEnabled(s.PrintSetup);
     ui->mnuPrintCalendar->setEnabled(s.PrintCalendar);
     ui->Printbutton->setEnabled(s.PrintButton);
@@ -448,14 +456,12 @@ void TCalendarMain::SetButtons()
     ui->ShowHideIconTool->setText(s.ShowHideIconCaption);
     ui->ShowHideIconTool->setEnabled(s.ShowHideIconTool);
 
-    // Their windows come with the recurring dates, the quick tips, the page
-    // objects and the Help menu's small windows.
-    for (QAction *a : {ui->mnuUserTitle, ui->mnuFillCalendarwithRecurringDates,
-                       ui->mnuEditrecurringDates, ui->About1, ui->VisitOurInternetW1,
+    // Their windows come with the quick tips and the Help menu's small
+    // windows.
+    for (QAction *a : {ui->mnuUserTitle, ui->About1, ui->VisitOurInternetW1,
                        ui->mnuBonusArtwork, ui->ConfigurationInformation1})
         a->setEnabled(false);
-    for (QToolButton *b : {ui->Assistantbutton,
-                           ui->DrawImageButton, ui->DrawRichText})
+    for (QToolButton *b : {ui->Assistantbutton})
         b->setEnabled(false);
 }
 
@@ -590,6 +596,58 @@ void TCalendarMain::clearAllCellContents()
     m_page->ClearAllCells();
     m_page->Repaint();
     m_ctl->SetModified(true);
+}
+
+// --- recurring dates -------------------------------------------------------------
+
+void TCalendarMain::mnuEditrecurringDatesClick()
+{
+    HidePaletteForDialog();
+    EditRecurringDates();
+    RestorePaletteAfterDialog();
+}
+
+void TCalendarMain::mnuFillCalendarwithRecurringDatesClick()
+{
+    FillCalendarWithRecurringDates(SelectRecurringDates);
+}
+
+void TCalendarMain::FillCalendarWithRecurringDates(
+    const std::function<bool(QStringList &)> &choose)
+{
+    TRecurringFill fill(*m_io, *this);
+    fill.Choose = choose;
+    fill.PutTextOnDay = [this](const QDate &date, const QString &text) {
+        PuttextOnDay(date, text);
+    };
+    fill.Run(m_calendar->MainCalYear(), m_calendar->MainCalMonth());
+}
+
+void TCalendarMain::PuttextOnDay(const QDate &date, const QString &text)
+{
+    const int remembered = m_cellCtl->CurrentCell;
+    DoSaveRichtext();
+    // By the whole date: a planner's cells may show the next month's days.
+    const int cell = m_calendar->CellOfDate(date);
+    if (cell < 1) return;
+    // The hidden cell editor is the working document; what it is given is
+    // no typing of the user's.
+    const bool typing = m_cellCtl->EditorActive;
+    m_cellCtl->EditorActive = false;
+    m_editor->SetRtfText(*m_calendar->GetCellRtf(cell));
+    QTextCharFormat format;
+    if (m_editor->IsEmpty()) {
+        SetDefaultFontNow();
+        format = m_editor->CurrentCharFormat();
+    } else {
+        format = LastSizedCharFormat(*m_editor);
+    }
+    m_editor->AppendParagraph(text, format);
+    m_cellCtl->EditorActive = typing;
+    // The fill refreshes the buttons once at its end.
+    m_ctl->Modified = true;
+    m_calendar->SetCellRtf(cell, m_editor->GetRtfText());
+    if (remembered > 0) m_calendar->FireCellEvent(remembered);
 }
 
 void TCalendarMain::openRecent(const QString &path)

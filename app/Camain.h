@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -54,6 +55,16 @@ public:
     // The first activation: placement, printers, a new calendar of today's
     // month and the most recent file. Later calls do nothing.
     void FormActivate();
+
+    // Recurring dates: the list editor, and the fill of the page's month
+    // with the entries `choose` keeps (the selection dialog from the menu).
+    void mnuEditrecurringDatesClick();
+    void mnuFillCalendarwithRecurringDatesClick();
+    void FillCalendarWithRecurringDates(const std::function<bool(QStringList &)> &choose);
+    // Appends `text` as a new paragraph to the day cell showing `date`: in
+    // the default editor font in an empty cell, else in the attributes of
+    // the cell's last formatted character. Nothing when no cell shows it.
+    void PuttextOnDay(const QDate &date, const QString &text);
 
     // IMainHooks
     void DoSaveRichtext() override;

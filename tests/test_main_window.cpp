@@ -555,7 +555,7 @@ void TestMainWindow::buttonsFollowThePage()
     c.SetModified(modified);
     s.w.SetButtons();
 
-    const QStringList keptOff{"mnuFillCalendarwithRecurringDates", "mnuUserTitle"};
+    const QStringList keptOff{"mnuUserTitle"};
     for (const char *name :
          {"mnuFillCalendarwithRecurringDates", "mnuUserTitle", "mnuClearAllCellContents",
           "ShowHideIconTool", "mnuSave", "WPToolBar1", "mnuSaveAs", "mnuProperties",
