@@ -4,6 +4,7 @@
 #include "app/AsstOrb.h"
 #include "app/Calprop.h"
 #include "app/ConfigInfo.h"
+#include "app/Floater.h"
 #include "app/Gettitle.h"
 #include "app/KUrlForm.h"
 #include "app/Recd.h"
@@ -13,6 +14,7 @@
 #include "app/Splash.h"
 #include "objects/PageObjects.h"
 #include "platform/FontDialog.h"
+#include "platform/IconListBox.h"
 #include "platform/WPRichText.h"
 #include "platform/WPToolBar.h"
 #include "ui_Camain.h"
@@ -94,6 +96,9 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     }
 
     connectCommands();
+    // The icon palette comes right after the window, hidden until shown.
+    m_palette = std::make_unique<TFloatingPalette>(this);
+    connect(m_palette.get(), &TFloatingPalette::Hidden, this, [this] { SetButtons(); });
     SetButtons();
 }
 
@@ -206,6 +211,7 @@ void TCalendarMain::connectCommands()
     connect(ui->PropertiesButton, &QToolButton::clicked, this, [this] { RunProperties(); });
     connect(ui->Printbutton, &QToolButton::clicked, this, [&c] { c.Print(); });
     connect(ui->Savebutton, &QToolButton::clicked, this, [&c] { c.SaveButton(); });
+    connect(ui->ShowHideIconTool, &QToolButton::clicked, this, [this] { ShowHideIconToolClick(); });
     connect(ui->CancelButton, &QToolButton::clicked, this, [&c] { c.CancelChanges(); });
     connect(ui->Assistantbutton, &QToolButton::clicked, this, [this] { m_assistant->Execute(); });
     connect(&m_tools, &QButtonGroup::idClicked, this, [this](int id) { setTool(id); });
@@ -248,6 +254,10 @@ void TCalendarMain::LoadPreferences()
 
 void TCalendarMain::SavePreferences()
 {
+    if (m_palette) {
+        Prefs.IconFile = m_palette->IconListBox()->FileName();
+        Prefs.ShowIconPalette = m_palette->isVisible();
+    }
     Prefs.HintsOn = ui->mnuShowHint->isChecked();
     try {
         ::SavePreferences(Prefs);
@@ -281,6 +291,7 @@ void TCalendarMain::FormActivate()
     if (!FirstActivation) return;
     FirstActivation = false;  // a nested activation (a message box below) must not re-run this
     m_io->BeginHourglass();
+    m_palette->SelectIconFile(Prefs.IconFile);
     RestoreWindowPlacement(this);
     show();
     // Printing to a PDF file works on every system, so the print commands
@@ -298,6 +309,7 @@ void TCalendarMain::FormActivate()
     m_ctl->SetCaption();
     m_io->EndHourglass();
     CheckFloaterStatus();
+    if (Prefs.ShowIconPalette) m_palette->show();
     SetButtons();
     m_page->SetPaintSuppressed(false);
     m_page->Repaint();
@@ -312,6 +324,7 @@ void TCalendarMain::closeEvent(QCloseEvent *e)
     Prefs.MainZoomPercent = ZoomToPercent(m_calendar->Zoom());
     SavePreferences();
     SaveWindowPlacement(this);
+    m_palette->hide();
     e->accept();
 }
 
@@ -438,7 +451,7 @@ void TCalendarMain::SetButtons()
     in.Modified = m_ctl && m_ctl->Modified;
     in.EditorFocused = m_editor && editingFocus(QApplication::focusWidget());
     in.PrintersAvailable = m_ctl && m_ctl->PrintersAvailable;
-    in.PaletteVisible = false;
+    in.PaletteVisible = m_palette && m_palette->isVisible();
     const TButtonStates s = ComputeButtonStates(in);
 
     ui->New1->setEnabled(true);
@@ -461,10 +474,7 @@ void TCalendarMain::SetButtons()
     ui->Savebutton->setVisible(s.SaveButtonVisible);
     ui->CancelButton->setVisible(s.CancelButtonVisible);
     ui->ShowHideIconTool->setText(s.ShowHideIconCaption);
-
-    // Its window comes with the icon palette.
-    for (QToolButton *b : {ui->ShowHideIconTool})
-        b->setEnabled(false);
+    ui->ShowHideIconTool->setEnabled(s.ShowHideIconTool);
 }
 
 void TCalendarMain::SetWindowCaption(const QString &caption) { setWindowTitle(caption); }
@@ -473,7 +483,35 @@ void TCalendarMain::SetZoomCaption(const QString &caption) { ui->ZoomCaption->se
 
 void TCalendarMain::CheckFloaterStatus()
 {
-    if (!m_page->HasDayCells()) Prefs.ShowIconPalette = false;
+    if (!m_palette) return;
+    if (!m_page->HasDayCells()) {
+        Prefs.ShowIconPalette = false;
+        m_palette->hide();
+    } else if (Prefs.ShowIconPalette && !m_palette->isVisible()) {
+        m_palette->show();
+    }
+}
+
+void TCalendarMain::ShowHideIconToolClick()
+{
+    if (m_palette->isVisible()) {
+        m_palette->hide();
+        Prefs.ShowIconPalette = false;
+    } else {
+        m_palette->show();
+        Prefs.ShowIconPalette = true;
+    }
+    SetButtons();
+}
+
+void TCalendarMain::HidePaletteForDialog()
+{
+    if (Prefs.ShowIconPalette) m_palette->hide();
+}
+
+void TCalendarMain::RestorePaletteAfterDialog()
+{
+    if (Prefs.ShowIconPalette) m_palette->show();
 }
 
 namespace {

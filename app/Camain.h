@@ -23,6 +23,7 @@ class TCalendarMain;
 }
 
 class TAssistantOrb;
+class TFloatingPalette;
 class TWPRichText;
 class TWPToolBar;
 
@@ -39,6 +40,8 @@ public:
     TWPRichText *WPRichText1() const { return m_editor; }
     TWPToolBar *WPToolBar1() const { return m_toolBar; }
     TAssistantOrb *AssistantOrb1() const { return m_assistant; }
+    // The floating icon palette, created right after the window.
+    TFloatingPalette *Palette() const { return m_palette.get(); }
 
     // Preferences held by the window (DW.ini).
     TPreferences Prefs;
@@ -71,6 +74,10 @@ public:
     void SetWindowCaption(const QString &caption) override;
     void SetZoomCaption(const QString &caption) override;
     void CheckFloaterStatus() override;
+    void HidePaletteForDialog() override;
+    void RestorePaletteAfterDialog() override;
+    // The Show/Hide Icon Tool button.
+    void ShowHideIconToolClick();
     bool RunProperties() override;
     void SetAutoScroll(bool on) override;
 
@@ -129,6 +136,7 @@ private:
     TAssistantOrb *m_assistant = nullptr;
     QButtonGroup m_tools;
     QMetaObject::Connection m_focusWatch;
+    std::unique_ptr<TFloatingPalette> m_palette;
     bool m_closing = false;
     bool m_painted = false;
 };

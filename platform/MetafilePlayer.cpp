@@ -481,10 +481,17 @@ void Player::polyBezier(const QPolygonF &pts, bool fromCurrent)
     if (fromCurrent)
         dc.cur = s.currentPosition();
     if (inPath) {
-        if (fromCurrent && path.elementCount() > 0)
-            path.connectPath(s);
-        else
+        if (!fromCurrent) {
             path.addPath(s);
+            return;
+        }
+        // The curves go on from the current point, which a MoveToEx may
+        // just have set: joining the curves to the path's last point
+        // instead would draw a line across to the previous figure.
+        if (path.elementCount() == 0 || path.currentPosition() != s.elementAt(0))
+            path.moveTo(s.elementAt(0));
+        for (int k = 1; k + 2 < s.elementCount(); k += 3)
+            path.cubicTo(s.elementAt(k), s.elementAt(k + 1), s.elementAt(k + 2));
         return;
     }
     fillAndStroke(s, false, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QByteArray>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -39,6 +40,7 @@ protected:
 
 private:
     friend class TRecordingEngine;
+    friend QByteArray EncodeRecordedEmf(const TRecordedDrawing &drawing);
     struct State {
         QPen pen;
         QBrush brush;

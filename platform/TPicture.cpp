@@ -2,6 +2,8 @@
 
 #include "platform/ByteReader.h"
 #include "platform/Dib.h"
+#include "platform/EmfWriter.h"
+#include "platform/IconResources.h"
 #include "platform/MetafilePlayer.h"
 #include "platform/RecordedDrawing.h"
 #include "platform/ScreenInfo.h"
@@ -279,57 +281,7 @@ void TIcon::SetFromImage(const QImage &source)
         Clear();
         return;
     }
-    QImage img = source.convertToFormat(QImage::Format_ARGB32);
-    if (img.width() > 256 || img.height() > 256)
-        img = img.scaled(std::min(img.width(), 256), std::min(img.height(), 256));
-    const int w = img.width(), h = img.height();
-    const qsizetype maskStride = ((w + 31) / 32) * 4;
-    QByteArray dib;
-    AppendLE32(dib, 40);
-    AppendLE32(dib, uint32_t(w));
-    AppendLE32(dib, uint32_t(2 * h));
-    AppendLE16(dib, 1);
-    AppendLE16(dib, 32);
-    AppendLE32(dib, 0);
-    AppendLE32(dib, uint32_t(w * h * 4 + maskStride * h));
-    AppendLE32(dib, 0);
-    AppendLE32(dib, 0);
-    AppendLE32(dib, 0);
-    AppendLE32(dib, 0);
-    for (int y = h - 1; y >= 0; --y) {
-        for (int x = 0; x < w; ++x) {
-            QRgb c = img.pixel(x, y);
-            if (qAlpha(c) < 128)
-                c = 0;
-            else
-                c |= 0xFF000000u;
-            dib.append(char(qBlue(c)));
-            dib.append(char(qGreen(c)));
-            dib.append(char(qRed(c)));
-            dib.append(char(qAlpha(c)));
-        }
-    }
-    for (int y = h - 1; y >= 0; --y) {
-        QByteArray row(maskStride, '\0');
-        for (int x = 0; x < w; ++x)
-            if (qAlpha(img.pixel(x, y)) < 128)
-                row[x / 8] = char(uint8_t(row[x / 8]) | (0x80 >> (x % 8)));
-        dib.append(row);
-    }
-    QByteArray ico;
-    AppendLE16(ico, 0);
-    AppendLE16(ico, 1);
-    AppendLE16(ico, 1);
-    ico.append(char(w == 256 ? 0 : w));
-    ico.append(char(h == 256 ? 0 : h));
-    ico.append(char(0));
-    ico.append(char(0));
-    AppendLE16(ico, 1);
-    AppendLE16(ico, 32);
-    AppendLE32(ico, uint32_t(dib.size()));
-    AppendLE32(ico, 22);
-    ico.append(dib);
-    LoadFromIco(ico);
+    LoadFromIco(EncodeIcoFile({source}));
 }
 
 // -------------------------------------------------------------- TMetafile
@@ -410,82 +362,11 @@ QByteArray TMetafile::Bytes() const
 {
     if (!m_recorded)
         return m_bytes;
-    if (m_width <= 0 || m_height <= 0)
+    if (m_width <= 0 || m_height <= 0 || !m_drawing)
         return {};
     // The recorded commands exist only in this process: keep them as an
-    // enhanced metafile of one picture record holding their rendering.
-    QImage img(m_width, m_height, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (m_drawing)
-            m_drawing->Play(p, QRectF(0, 0, m_width, m_height));
-    }
-    const QByteArray dib = EncodePackedDib(img);
-    const int ppi = ScreenPixelsPerInch();
-    const int bmi = 40;
-    QByteArray emf;
-    // Header.
-    AppendLE32(emf, 1);
-    AppendLE32(emf, 88);
-    AppendLE32(emf, 0);
-    AppendLE32(emf, 0);
-    AppendLE32(emf, uint32_t(m_width - 1));
-    AppendLE32(emf, uint32_t(m_height - 1));
-    AppendLE32(emf, 0);
-    AppendLE32(emf, 0);
-    AppendLE32(emf, uint32_t(std::lround(m_width * 2540.0 / ppi)));
-    AppendLE32(emf, uint32_t(std::lround(m_height * 2540.0 / ppi)));
-    AppendLE32(emf, 0x464D4520);
-    AppendLE32(emf, 0x10000);
-    const qsizetype bytesAt = emf.size();
-    AppendLE32(emf, 0);  // file size, below
-    AppendLE32(emf, 3);
-    AppendLE16(emf, 1);
-    AppendLE16(emf, 0);
-    AppendLE32(emf, 0);
-    AppendLE32(emf, 0);
-    AppendLE32(emf, 0);
-    AppendLE32(emf, uint32_t(ppi * 10));
-    AppendLE32(emf, uint32_t(ppi * 10));
-    AppendLE32(emf, 254);
-    AppendLE32(emf, 254);
-    // Stretched DIB.
-    const uint32_t recSize = uint32_t(80 + dib.size());
-    AppendLE32(emf, 81);
-    AppendLE32(emf, recSize);
-    AppendLE32(emf, 0);
-    AppendLE32(emf, 0);
-    AppendLE32(emf, uint32_t(m_width - 1));
-    AppendLE32(emf, uint32_t(m_height - 1));
-    AppendLE32(emf, 0);  // xDest
-    AppendLE32(emf, 0);
-    AppendLE32(emf, 0);  // xSrc
-    AppendLE32(emf, 0);
-    AppendLE32(emf, uint32_t(m_width));
-    AppendLE32(emf, uint32_t(m_height));
-    AppendLE32(emf, 80);
-    AppendLE32(emf, bmi);
-    AppendLE32(emf, 80 + bmi);
-    AppendLE32(emf, uint32_t(dib.size() - bmi));
-    AppendLE32(emf, 0);           // DIB_RGB_COLORS
-    AppendLE32(emf, 0x00CC0020);  // SRCCOPY
-    AppendLE32(emf, uint32_t(m_width));
-    AppendLE32(emf, uint32_t(m_height));
-    emf.append(dib);
-    while (emf.size() % 4)
-        emf.append(char(0));
-    // End of file.
-    AppendLE32(emf, 14);
-    AppendLE32(emf, 20);
-    AppendLE32(emf, 0);
-    AppendLE32(emf, 16);
-    AppendLE32(emf, 20);
-    const uint32_t total = uint32_t(emf.size());
-    for (int i = 0; i < 4; ++i)
-        emf[bytesAt + i] = char((total >> (8 * i)) & 0xFF);
-    return emf;
+    // enhanced metafile of the same shapes.
+    return EncodeRecordedEmf(*m_drawing);
 }
 
 bool TMetafile::SaveToFile(const QString &fileName, QString *error) const

@@ -3,7 +3,10 @@
 # Idempotent: only missing packages are fetched; quiet unless something fails.
 # With --e2e it also installs what the end-to-end checks under Xvfb use and
 # the test suite does not: a print server with a PDF queue (see
-# scripts/print-queue.sh), xdotool and ImageMagick.
+# scripts/print-queue.sh), xdotool and ImageMagick. With --data it also
+# installs what scripts/make-starting-data.py needs to make the committed
+# starting data again (the public-domain drawings and an SVG rasteriser);
+# neither the build nor the tests need them.
 set -euo pipefail
 
 PACKAGES=(
@@ -18,6 +21,9 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--e2e" ]; then
   PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf xdotool imagemagick)
+fi
+if [ "${1:-}" = "--data" ]; then
+  PACKAGES+=(openclipart-svg librsvg2-bin)
 fi
 
 missing=()

@@ -184,7 +184,10 @@ void TestFontDialogs::defaultEditorFontKeepsIniFile()
     prefs.DefaultFontSize = 12;
     prefs.DefaultFontBold = true;
     prefs.DefaultFontColor = clMaroon;
-    prefs.IconFile = DefaultIconFile();
+    // Every save also records the palette as it stands: hidden, and on its
+    // first collection until the window is first shown.
+    prefs.IconFile = GetAppDir() + QStringLiteral("activity.icl");
+    prefs.ShowIconPalette = false;
     SavePreferences(prefs);
     const QByteArray before = readFile(GetIniFileName());
     QVERIFY(before.contains("Name=Times New Roman"));

@@ -555,7 +555,6 @@ void TestMainWindow::buttonsFollowThePage()
     c.SetModified(modified);
     s.w.SetButtons();
 
-    const QStringList keptOff{"ShowHideIconTool"};
     for (const char *name :
          {"mnuFillCalendarwithRecurringDates", "mnuUserTitle", "mnuClearAllCellContents",
           "ShowHideIconTool", "mnuSave", "WPToolBar1", "mnuSaveAs", "mnuProperties",
@@ -566,9 +565,6 @@ void TestMainWindow::buttonsFollowThePage()
         auto *action = qobject_cast<QAction *>(o);
         const bool on = action ? action->isEnabled() : static_cast<QWidget *>(o)->isEnabled();
         const bool want = enabled.contains(QLatin1String(name));
-        if (want && keptOff.contains(QLatin1String(name)))
-            QEXPECT_FAIL("", "the window keeps these off until the windows behind them exist",
-                         Continue);
         QVERIFY2(on == want, name);
     }
     QCOMPARE(s.w.findChild<QWidget *>(QStringLiteral("Savebutton"))->isVisibleTo(&s.w), saveShown);

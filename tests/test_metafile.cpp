@@ -389,6 +389,13 @@ void TestMetafile::emfRecords_data()
         << Emf().brush(1, G).select(1).select(Emf::kNullPen).rec(59, {}).rec(27, {10, 10}).rec(54, {90, 10})
                .rec(54, {10, 90}).rec(61, {}).rec(60, {}).rec(62, {0, 0, 100, 100}).bytes()
         << std::vector<Probe>{{30, 30, G}, {80, 80, W}};
+    // Lettering comes as figures of lines and curves, each opened by a
+    // move: a curve after a move starts there, not at the last figure's end.
+    QTest::newRow("path: curves after a move")
+        << Emf().brush(1, G).select(1).select(Emf::kNullPen).rec(59, {}).rec(27, {10, 10}).rec(54, {40, 10})
+               .rec(54, {10, 40}).rec(27, {60, 60}).rec(5, {0, 0, 100, 100, 3, 90, 60, 90, 90, 60, 90})
+               .rec(61, {}).rec(60, {}).rec(62, {0, 0, 100, 100}).bytes()
+        << std::vector<Probe>{{15, 15, G}, {70, 75, G}, {30, 45, W}};
     QTest::newRow("path as clip")
         << Emf().rec(59, {}).rec(42, {20, 20, 80, 80}).rec(60, {}).rec(67, {5}).brush(1, B).select(1)
                .select(Emf::kNullPen).rect(0, 0, 100, 100).bytes()

@@ -308,7 +308,8 @@ void TestPicture::recordedMetafileBytesAreAnEmf()
         back.Draw(p, QRectF(0, 0, 80, 60));
     }
     QCOMPARE(img.pixel(10, 30), qRgb(0, 255, 0));
-    QCOMPARE(img.pixel(70, 30), qRgb(255, 255, 255));
+    // A metafile has no background: what was not drawn stays as it was.
+    QCOMPARE(img.pixel(70, 30), qRgb(0, 0, 0));
 }
 
 void TestPicture::loadFromFileByExtension()

@@ -1,0 +1,79 @@
+#pragma once
+
+// The floating icon palette "Icons": a small window above the main window
+// showing the icons of one icon collection in a 3 x 3 grid, from which the
+// user drags icons onto the days of the page and into the cell editor.
+// Its menu chooses the collection: the five in the program folder, the
+// bonus sets of the folder BonusIcons, or any other file with icons.
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TFloatingPalette;
+}
+
+class QAction;
+class QMenu;
+class TIconListBox;
+
+class TFloatingPalette : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFloatingPalette(QWidget *mainWindow = nullptr);
+    ~TFloatingPalette() override;
+
+    TIconListBox *IconListBox() const;
+    // The menu "File" and its submenu "Bonus Icon Sets" (nullptr until a
+    // bonus set is found).
+    QMenu *FileMenu() const;
+    QMenu *BonusMenu() const { return m_bonusMenu; }
+
+    // Marks the menu item of the file and makes sure the list shows icons.
+    void SelectIconFile(const QString &fileName);
+    // Fills "Bonus Icon Sets" with the icon collections of BonusIcons.
+    void LoadBonusIconSets();
+
+    // The menu commands.
+    void ChooseCollection(const QString &fileName);  // the five collections
+    void DefaultMenuClick(QAction *item);             // a bonus set
+    void mnuOtherIconFileClick();
+    void mnuBonusIconSetsClick();
+
+    // The open dialog of "Other...": the chosen file, empty when cancelled.
+    // Tests replace it.
+    std::function<QString(QWidget *parent, const QString &folder)> ChooseIconFile;
+
+    // The program folder's file of that name, as spelled on disk.
+    static QString ProgramFile(const QString &name);
+    // The open dialog's filter and its first choice ("ICL and ICO Files").
+    static QStringList IconFileFilters();
+
+signals:
+    // The palette was hidden (the main window refreshes its buttons).
+    void Hidden();
+
+protected:
+    void hideEvent(QHideEvent *e) override;
+
+private:
+    std::unique_ptr<Ui::TFloatingPalette> ui;
+    QMenu *m_bonusMenu = nullptr;
+    bool m_bonusSetsFound = false;
+};
+
+// The characters after the last "\", "/" or ":" of a path (all of it when
+// it has none), at most 64 of them.
+QString FileNamePart(const QString &path);
+// FileNamePart cut before its first ".".
+QString FileTitle(const QString &path);
+// A menu caption as the user reads it: "&" access keys removed, "&&" as "&".
+QString PlainCaption(const QString &caption);
+
+// Where the bonus icon sets are offered, named in the message shown when
+// none is installed.
+extern const char *const BonusIconSitesName;
+extern const char *const BonusIconSitesAddress;
