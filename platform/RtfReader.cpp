@@ -1,6 +1,7 @@
 #include "platform/RtfReader.h"
 
 #include "platform/Cp1252.h"
+#include "platform/MetafilePlayer.h"
 #include "platform/RtfDocument.h"
 #include "platform/RtfPictureData.h"
 
@@ -696,24 +697,25 @@ void Reader::finishPicture()
     if (m_pict.nibble >= 0)
         m_pict.nibble = -1; // truncated hex: the odd digit is dropped
     TRtfPicture pic;
+    TMetafileHeader header;
     const QByteArray &d = m_pict.data;
     switch (m_pict.kind) {
     case PicKind::Png: pic.Image = DecodeCompressedImage(d, "PNG"); break;
     case PicKind::Jpeg: pic.Image = DecodeCompressedImage(d, "JPEG"); break;
-    case PicKind::Dib: pic.Image = DecodeDib(d); break;
+    case PicKind::Dib: pic.Image = DecodeRtfDib(d); break;
     case PicKind::Ddb:
         pic.Image = DecodeDdb(d, int(std::clamp<qint64>(m_pict.picw, 0, 32768)),
                               int(std::clamp<qint64>(m_pict.pich, 0, 32768)), m_pict.bitsPixel,
                               m_pict.widthBytes);
         break;
     case PicKind::Wmf:
-        if (!LooksLikeWmf(d))
+        if (!ReadMetafileHeader(d, &header) || header.enhanced)
             return;
         pic.Kind = TRtfPictureKind::WindowsMetafile;
         pic.Bytes = d;
         break;
     case PicKind::Emf:
-        if (!LooksLikeEmf(d))
+        if (!ReadMetafileHeader(d, &header) || !header.enhanced)
             return;
         pic.Kind = TRtfPictureKind::EnhancedMetafile;
         pic.Bytes = d;

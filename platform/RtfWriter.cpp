@@ -1,8 +1,8 @@
 #include "platform/RtfWriter.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Dib.h"
 #include "platform/RtfDocument.h"
-#include "platform/RtfPictureData.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -235,7 +235,7 @@ void Writer::writePicture(const TRtfPicture &pic)
             pic.Image.save(&buf, "PNG");
             word("\\pngblip");
         } else {
-            data = EncodeDib(pic.Image);
+            data = EncodePackedDib(pic.Image, TDibAlpha::Keep);
             word("\\dibitmap0");
         }
         word("\\picw", pic.Image.width());
