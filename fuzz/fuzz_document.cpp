@@ -2,6 +2,7 @@
 // A read either fails with an error and leaves the page as it was, or
 // takes effect whole; either way the page draws and prints afterwards
 // without an error escaping.
+#include "fuzz_common.h"
 #include "calendar/Calfiles.h"
 #include "calendar/Calpanel32.h"
 #include "framework/KGraphc.h"

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the RTF reader, paints what it read, and checks
 // that our writer's output of it reads back as the same text.
+#include "fuzz_common.h"
 #include "platform/RtfDocument.h"
 #include "platform/RtfReader.h"
 #include "platform/RtfWriter.h"
 #include "platform/WPRtfStorage.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
@@ -25,21 +25,9 @@ QString blocksText(const QTextDocument &doc)
 }
 } // namespace
 
-// Fontconfig keeps what it loads for a new font name in caches of its own.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "fuzz_rtf";
-        static char *argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
+    EnsureGuiApplication();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     TWPRtfStorage storage;
     storage.SetRtfBytes(bytes);
