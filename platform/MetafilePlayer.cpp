@@ -31,6 +31,8 @@ constexpr double kMaxScale = 1e7;
 // Glyphs are drawn by the rasteriser up to this ratio of their x and y
 // scales, as outlines beyond it.
 constexpr double kMaxGlyphStretch = 4;
+// Larger glyphs are filled as outlines.
+constexpr int kMaxRenderedGlyphPixels = 256;
 // Plausible reference devices of an EMF header, in pixels per millimetre
 // (13 to 12700 dots per inch), and their largest ratio of x to y density.
 constexpr double kMinPixelsPerMm = 0.5;
@@ -813,10 +815,13 @@ void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx
         return;
     }
 
-    // Glyphs reach the rasteriser only under a near-uniform scale: text
-    // stretched further (a damaged header can ask for 10^4 to 1, which
-    // the glyph renderer does not survive) is filled as outlines.
-    const bool asOutlines = stretch > kMaxGlyphStretch || stretch < 1 / kMaxGlyphStretch;
+    // Glyphs reach the glyph renderer only at moderate sizes and under a
+    // near-uniform scale. Text stretched further (a damaged header can ask
+    // for 10^4 to 1, which the renderer does not survive) and large
+    // letters (a missing glyph's box is rendered as a bitmap of its full
+    // size) are filled as outlines.
+    const bool asOutlines = stretch > kMaxGlyphStretch || stretch < 1 / kMaxGlyphStretch ||
+                            font.pixelSize() > kMaxRenderedGlyphPixels;
     // Glyphs wholly outside the picture are not drawn at all.
     const QRectF visible = visibleDeviceRect();
     auto shows = [&](double x, double w) {

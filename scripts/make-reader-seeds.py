@@ -7,6 +7,7 @@ whose text would reach the glyph rasteriser at absurd sizes.
 
 Each file goes into fuzz/corpus/<target>/ (replayed by the fuzz targets in
 every test run) and the tests read them from there."""
+import importlib.util
 import os
 import struct
 import sys
@@ -81,7 +82,7 @@ def stretched_text_emf():
 
 MIXED_SCRIPTS = ('Calendar \u00e9t\u00e9 \u0393\u03b5\u03b9\u03ac \u041f\u0440\u0438\u0432\u0435\u0442 '
                  '\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 \u0e2a\u0e27\u0e31\u0e2a '
-                 '\u65e5\u672c\u8a9e\u6587\u5b57 \ud55c\uad6d\uc5b4 \u0391\u03b8\u03ae\u03bd\u03b1 '
+                 '\u65e5\u672c\u8a9e\u6587\u5b57 \ud55c\uad6d\uc5b4 \u0928\u092e\u0938\u094d\u0924\u0947 '
                  '\u10d2\u10d0\u10db\u10d0\u10e0 \u0531\u0562\u0563 \u2603\u2665')
 
 
@@ -120,6 +121,36 @@ def huge_rle8():
     return dib
 
 
+def document_seeds():
+    """The document reader's seed builders (make-document-seeds.py)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-document-seeds.py')
+    spec = importlib.util.spec_from_file_location('document_seeds', path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def picture_cell_rtf(emf_bytes):
+    return (b'{\\rtf1\\ansi {\\pict\\emfblip\\picwgoal1440\\pichgoal1440 '
+            + emf_bytes.hex().encode() + b'}\\par}')
+
+
+def hostile_document():
+    """A document naming the border "Hostile", with the two metafiles as
+    pictures in the rich text of days 5 and 17."""
+    d = document_seeds()
+    b = b'\x01' + d.i(4) + d.i(1) + d.style(0) + d.s('Hostile')
+    b += d.i(14) + d.i(3) + d.i(2027) + d.i(1) + d.i(8) + d.i(30)
+    for n in range(1, 43):
+        if n == 5:
+            b += d.cell(picture_cell_rtf(stretched_text_emf()))
+        elif n == 17:
+            b += d.cell(picture_cell_rtf(huge_font_emf()))
+        else:
+            b += d.EMPTY_CELL
+    return b + d.s('') + b'\x00' + b'\x01\x00'
+
+
 def main(root):
     seeds = {
         'metafile/regress_stretched_text.emf': stretched_text_emf(),
@@ -128,6 +159,7 @@ def main(root):
         'tga/regress_huge_rle.tga': huge_rle_tga(),
         'pcx/regress_huge_header.pcx': huge_pcx(),
         'dib/regress_huge_rle8.dib': huge_rle8(),
+        'document/regress_hostile_metafiles.dwf': hostile_document(),
     }
     for name, data in seeds.items():
         path = os.path.join(root, 'fuzz', 'corpus', name)

@@ -718,6 +718,7 @@ void TestMetafile::glyphsStayWithinThePicture()
 {
     QFETCH(QByteArray, emf);
     QFETCH(QSize, picture);
+    dwQuietFontFallbackNotes();
     TTextProbe probe(picture.width(), picture.height());
     QPainter p(&probe);
     QVERIFY(PlayMetafile(p, emf, QRectF(QPointF(0, 0), picture)));

@@ -70,3 +70,22 @@ TAddressSpaceCap::~TAddressSpaceCap()
     if (m_set)
         setrlimit(RLIMIT_AS, &m_saved);
 }
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+void dropFontFallbackNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("OpenType support missing")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+}  // namespace
+
+void dwQuietFontFallbackNotes()
+{
+    QtMessageHandler previous = qInstallMessageHandler(dropFontFallbackNotes);
+    if (previous != dropFontFallbackNotes)
+        g_previousHandler = previous;
+}

@@ -44,3 +44,7 @@ private:
     rlimit m_saved{};
     bool m_set = false;
 };
+
+// Drops Qt's notes that no installed font shapes a script (the seeds with
+// letters of many scripts raise one for every font), passing on the rest.
+void dwQuietFontFallbackNotes();
