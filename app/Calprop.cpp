@@ -327,7 +327,7 @@ TCalendarProperties::~TCalendarProperties() = default;
 
 void TCalendarProperties::setUpPreview()
 {
-    auto *scroll = m_ui->ScrollBox1;
+    auto *scroll = m_ui->PreviewScrollBox;
     QPalette pal = scroll->viewport()->palette();
     pal.setColor(QPalette::Window, QColor(142, 142, 142));
     scroll->viewport()->setPalette(pal);
@@ -422,7 +422,7 @@ void TCalendarProperties::setUpHints()
         {"TabSet1", "Click a tab to work with a different aspect of \rthis calendar's properties"},
         {"ZoomInButton", "Click to zoom in (make the calendar larger)"},
         {"ZoomOutbutton", "Click to zoom out (make the calendar smaller)"},
-        {"ScrollBox1", "This is an example calendar"},
+        {"PreviewScrollBox", "This is an example calendar"},
         {"ExampleCalendar", "This is an example calendar"},
     };
     for (const auto &[name, text] : hints)

@@ -83,6 +83,8 @@ TCalendarMain::TCalendarMain(QWidget *parent)
 
 TCalendarMain::~TCalendarMain()
 {
+    // The focus moves while the widgets go; the window's parts are gone by then.
+    disconnect(m_focusWatch);
     qApp->removeEventFilter(this);
 }
 
@@ -149,6 +151,12 @@ void TCalendarMain::connectCommands()
             [] { ShowHelpContext(HelpTechnicalSupport); });
     connect(ui->FrequentlyAskedQuestions1, &QAction::triggered, this,
             [] { ShowHelpContext(HelpFrequentlyAskedQuestions); });
+    // F1 opens the help at the main window's context, the contents.
+    auto *helpKey = new QAction(this);
+    helpKey->setObjectName(QStringLiteral("HelpKey"));
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(helpKey);
+    connect(helpKey, &QAction::triggered, this, [] { ShowHelpContents(); });
     connect(ui->mnuShowHint, &QAction::triggered, this, [this] {
         Prefs.HintsOn = ui->mnuShowHint->isChecked();
         SavePreferences();
@@ -164,8 +172,14 @@ void TCalendarMain::connectCommands()
     connect(&m_tools, &QButtonGroup::idClicked, this, [this](int id) { setTool(id); });
 
     connect(m_editor, &TWPRichText::Changed, this, [this] { m_cellCtl->EditorChanged(); });
-    connect(m_editor, &TWPRichText::Entered, this, [this] { editorEntered(); });
-    connect(m_editor, &TWPRichText::Exited, this, [this] { SetButtons(); });
+    // The editor's own toolbar, its lists and their drop-downs are part of
+    // the editing: focus passing to them neither leaves nor re-enters it.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *old, QWidget *now) {
+                               const bool was = editingFocus(old), is = editingFocus(now);
+                               if (!was && is && inEditor(now)) editorEntered();
+                               if (was != is) SetButtons();
+                           });
     connect(m_editor, &TWPRichText::TabPressed, this,
             [this](bool shift) { m_cellCtl->TabKey(shift); });
     connect(m_editor, &TWPRichText::DragOver, this,
@@ -298,10 +312,20 @@ void TCalendarMain::HideEditor()
 
 bool TCalendarMain::EditorVisible() const { return m_editor->isVisible(); }
 
-bool TCalendarMain::EditorFocused() const
+bool TCalendarMain::EditorFocused() const { return inEditor(QApplication::focusWidget()); }
+
+bool TCalendarMain::inEditor(const QWidget *w) const
 {
-    const QWidget *f = QApplication::focusWidget();
-    return f && (f == m_editor || m_editor->isAncestorOf(f));
+    return w && (w == m_editor || m_editor->isAncestorOf(w));
+}
+
+bool TCalendarMain::editingFocus(const QWidget *w) const
+{
+    if (inEditor(w)) return true;
+    // A list's drop-down is a window of its own: follow the parents across it.
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (p == ui->WPToolBarHolder) return true;
+    return false;
 }
 
 void TCalendarMain::FireNextCell(int cell) { m_page->FireNextCellEvent(cell); }
@@ -373,7 +397,7 @@ void TCalendarMain::SetButtons()
     in.HasDayCells = m_page && m_page->HasDayCells();
     in.HasFile = m_ctl && !m_ctl->CurrentFile.isEmpty();
     in.Modified = m_ctl && m_ctl->Modified;
-    in.EditorFocused = m_editor && EditorFocused();
+    in.EditorFocused = m_editor && editingFocus(QApplication::focusWidget());
     in.PrintersAvailable = m_ctl && m_ctl->PrintersAvailable;
     in.PaletteVisible = false;
     const TButtonStates s = ComputeButtonStates(in);
@@ -404,8 +428,7 @@ void TCalendarMain::SetButtons()
                        ui->mnuBonusArtwork, ui->ConfigurationInformation1})
         a->setEnabled(false);
     for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
-                           ui->DrawImageButton, ui->DrawRichText, ui->DrawSuperText,
-                           ui->PSpeedButton1})
+                           ui->DrawImageButton, ui->DrawRichText})
         b->setEnabled(false);
 }
 

@@ -82,6 +82,9 @@ private:
     void FirePreviousCell(int cell) override;
 
     void editorEntered();
+    bool inEditor(const QWidget *w) const;
+    // The editor or its formatting toolbar has the focus.
+    bool editingFocus(const QWidget *w) const;
     void calendarDragOver(QDragMoveEvent *e);
     void calendarDropped(QDropEvent *e);
     void editorDragOver(QDragMoveEvent *e);
@@ -109,6 +112,7 @@ private:
     TWPRichText *m_master = nullptr;
     TWPToolBar *m_toolBar = nullptr;
     QButtonGroup m_tools;
+    QMetaObject::Connection m_focusWatch;
     bool m_closing = false;
     bool m_painted = false;
 };

@@ -485,7 +485,13 @@ bool TMainController::CheckPrinterMargins()
     return m_io.ConfirmYesNo(check.Text, QStringLiteral("Margin Warning"));
 }
 
-void TMainController::PrintSetup() { m_printer.SetupDialog(); }
+void TMainController::proposePage() { m_printer.SetPage(m_page.A4(), m_page.Landscape()); }
+
+void TMainController::PrintSetup()
+{
+    proposePage();
+    m_printer.SetupDialog();
+}
 
 void TMainController::Print()
 {
@@ -497,10 +503,11 @@ void TMainController::Print()
     bool jobOk = true;
     QString error;
     try {
-        // The dialog proposes the page's own paper; the user may choose another.
-        m_printer.SetPaperA4(m_page.A4());
+        proposePage();
         if (!m_printer.SetupDialog()) return;
-        m_printer.SetLandscape(m_page.Landscape());
+        // A queue chosen in the dialog brings its own default paper: the
+        // page is printed on the paper it was laid out for.
+        proposePage();
         if (!CheckPrinterMargins()) return;
         const TCopyPlan plan = PlanCopies(m_printer.ChosenCopies(), m_printer.DriverMaxCopies());
         CopiesToPrint = plan.CopiesToPrint;

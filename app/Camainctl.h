@@ -157,6 +157,8 @@ public:
 
 private:
     void addToRecent(const QString &path);
+    // The printer takes the page's paper and orientation.
+    void proposePage();
 
     IMainPage &m_page;
     IUserIo &m_io;

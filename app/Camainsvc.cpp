@@ -1,6 +1,7 @@
 #include "app/Camainsvc.h"
 
 #include "app/Apputil.h"
+#include "platform/Printers.h"
 #include "platform/Report.h"
 
 #include <QApplication>
@@ -69,29 +70,56 @@ TQtPrintService::TQtPrintService(QWidget *parent)
 {
     m_printer->setDocName(QStringLiteral("ReportPrinter Report"));
     m_printer->setPageOrientation(QPageLayout::Portrait);
+    rememberChosenPrinter();
 }
 
 TQtPrintService::~TQtPrintService() = default;
 
 bool TQtPrintService::SetupDialog()
 {
+    // Qt's dialog moves the printer to the default queue as it opens; the
+    // choice made last is put back, and shown, whatever it was.
+    restoreChosenPrinter();
+    const bool toFile = m_printer->outputFormat() == QPrinter::PdfFormat;
     QPrintDialog dlg(m_printer.get(), m_parent);
     dlg.setWindowTitle(QStringLiteral("Print Setup"));
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
-    return dlg.exec() == QDialog::Accepted;
+    PreparePrintDialog(dlg, toFile, m_paper, m_orientation);
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    if (accepted)
+        rememberChosenPrinter();
+    else
+        restoreChosenPrinter();  // a cancelled dialog changes nothing
+    return accepted;
 }
 
-void TQtPrintService::SetLandscape(bool landscape)
+void TQtPrintService::rememberChosenPrinter()
 {
-    m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    m_chosen.ToFile = m_printer->outputFormat() == QPrinter::PdfFormat;
+    m_chosen.Name = m_printer->printerName();
+    m_chosen.File = m_printer->outputFileName();
 }
 
-void TQtPrintService::SetPaperA4(bool a4)
+void TQtPrintService::restoreChosenPrinter()
 {
-    m_printer->setPageSize(QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter));
+    if (m_chosen.ToFile) {
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(m_chosen.File);
+    } else {
+        m_printer->setOutputFileName(QString());
+        m_printer->setPrinterName(m_chosen.Name);
+    }
+    SetUpPrinterPage(*m_printer, m_paper, m_orientation);
+}
+
+void TQtPrintService::SetPage(bool a4, bool landscape)
+{
+    m_paper = a4 ? QPageSize::A4 : QPageSize::Letter;
+    m_orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    SetUpPrinterPage(*m_printer, m_paper, m_orientation);
 }
 
 TSideInches TQtPrintService::Unprintable() const

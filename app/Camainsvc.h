@@ -39,8 +39,7 @@ public:
     explicit TQtPrintService(QWidget *parent);
     ~TQtPrintService() override;
     bool SetupDialog() override;
-    void SetLandscape(bool landscape) override;
-    void SetPaperA4(bool a4) override;
+    void SetPage(bool a4, bool landscape) override;
     TSideInches Unprintable() const override;
     int ChosenCopies() const override;
     int DriverMaxCopies() const override;
@@ -50,8 +49,20 @@ public:
     QPrinter &Printer() { return *m_printer; }
 
 private:
+    // The printer chosen in the last confirmed dialog.
+    struct TChosenPrinter {
+        bool ToFile = false;
+        QString Name, File;
+    };
+    void rememberChosenPrinter();
+    void restoreChosenPrinter();
+
     QWidget *m_parent;
     std::unique_ptr<QPrinter> m_printer;
+    TChosenPrinter m_chosen;
+    // The paper of the page being printed.
+    QPageSize::PageSizeId m_paper = QPageSize::Letter;
+    QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
 };
 
 // Message texts use "\r" and "\r\n" as line breaks; widgets want "\n".

@@ -95,7 +95,6 @@ void TMRUFileList::RebuildMenu()
 
     auto *separator = new TMRUMenuItem(this);
     separator->setSeparator(true);
-    separator->setText(QStringLiteral("-"));
     target->insertAction(before, separator);
 
     QWidget *entries = target;

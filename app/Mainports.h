@@ -100,9 +100,9 @@ public:
     virtual ~IPrintService() = default;
     // The printer set-up dialog; false when cancelled.
     virtual bool SetupDialog() = 0;
-    virtual void SetLandscape(bool landscape) = 0;
-    // The paper the set-up dialog proposes.
-    virtual void SetPaperA4(bool) {}
+    // The paper and orientation of the page: the set-up dialog proposes
+    // them and the printer prints on them, whatever queue was chosen.
+    virtual void SetPage(bool a4, bool landscape) = 0;
     // The printer's unprintable width on each side, in inches.
     virtual TSideInches Unprintable() const = 0;
     // Copies chosen in the set-up dialog (1 when the printer keeps none).

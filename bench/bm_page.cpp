@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 class TBenchBox : public TKGraphicControl {
@@ -104,11 +106,14 @@ void BM_SaveDocument(benchmark::State &state)
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
+// Opening a page of 10, 100 and 1000 placed objects: each object read is
+// named after the first free "Component<n>" of the window.
 void BM_LoadDocument(benchmark::State &state)
 {
+    const int objects = int(state.range(0));
     QWidget window;
     auto *source = new TCalendarPanel32(&window);
-    fillPage(*source, &window, 30);
+    fillPage(*source, &window, objects);
     const QString file = programFolder().filePath(QStringLiteral("bench-load.dwf"));
     source->SaveToFile(file);
     QWidget target;
@@ -121,10 +126,35 @@ void BM_LoadDocument(benchmark::State &state)
         if (!p->LoadFromFile(file, &target))
             state.SkipWithError("objects lost");
     }
-    if (p->ObjectCount() != 30)
-        state.SkipWithError("objects missing");
+    if (p->ObjectCount() != objects ||
+        p->Object(objects - 1)->objectName() != QStringLiteral("Component%1").arg(objects - 1))
+        state.SkipWithError("objects missing or misnamed");
 }
-BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDocument)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Placing 10, 100 and 1000 new objects one after the other, each named
+// after the first free "Special<n>".
+void BM_AddObjects(benchmark::State &state)
+{
+    programFolder();
+    const int objects = int(state.range(0));
+    QWidget window;
+    auto *p = new TCalendarPanel32(&window);
+    for (auto _ : state) {
+        state.PauseTiming();
+        p->ClearObjects();
+        std::vector<TBenchBox *> boxes;
+        for (int k = 0; k < objects; ++k)
+            boxes.push_back(new TBenchBox(&window));
+        state.ResumeTiming();
+        for (int k = 0; k < objects; ++k)
+            p->AddObject(boxes[size_t(k)], {10 + k % 500, 40 + k % 300, 60 + k % 500, 80 + k % 300});
+    }
+    if (p->ObjectCount() != objects ||
+        p->Object(objects - 1)->objectName() != QStringLiteral("Special%1").arg(objects))
+        state.SkipWithError("objects missing or misnamed");
+}
+BENCHMARK(BM_AddObjects)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_PrintPageToPdf(benchmark::State &state)
 {

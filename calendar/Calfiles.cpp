@@ -1,5 +1,6 @@
 #include "calendar/Calfiles.h"
 
+#include "framework/ComponentNames.h"
 #include "framework/KGraphc.h"
 #include "framework/RtfStream.h"
 #include "platform/SysUtils.h"
@@ -373,14 +374,11 @@ TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArra
     TDocumentLoadResult result;
     if (version > 2) {
         QObject *nameOwner = owner ? owner : page.Owner();
-        r.OnNameComponent = [nameOwner](TReader &, void *, const TTypeInfo &, QString &name) {
-            for (int n = 0; n <= 1000; ++n) {
-                const QString candidate = QStringLiteral("Component%1").arg(n);
-                if (!nameOwner->findChild<QObject *>(candidate, Qt::FindDirectChildrenOnly)) {
-                    name = candidate;
-                    return;
-                }
-            }
+        TComponentNames &names = TComponentNames::Of(nameOwner);
+        r.OnNameComponent = [&names](TReader &, void *, const TTypeInfo &, QString &name) {
+            const QString free = names.FirstFree(QStringLiteral("Component"), 0, 1000);
+            if (!free.isEmpty())
+                name = free;  // all taken: the stored name stays
         };
         try {
             r.TakeListStart();

@@ -260,48 +260,22 @@ void TCalendarPanel32::SetStartTime(TDateTime value)
     Relayout();
 }
 
-void TCalendarPanel32::SetTitleFont(const TFont *font)
+void TCalendarPanel32::SetTitleFont(const TFont *font) { assignFont(m_titleFont, font); }
+void TCalendarPanel32::SetHeadersFont(const TFont *font) { assignFont(m_headersFont, font); }
+void TCalendarPanel32::SetCellFont(const TFont *font) { assignFont(m_cellFont, font); }
+void TCalendarPanel32::SetMiniTitleFont(const TFont *font) { assignFont(m_miniTitleFont, font); }
+void TCalendarPanel32::SetMiniHeadersFont(const TFont *font) { assignFont(m_miniHeadersFont, font); }
+void TCalendarPanel32::SetMiniCellFont(const TFont *font) { assignFont(m_miniCellFont, font); }
+
+void TCalendarPanel32::assignFont(TFont &own, const TFont *font)
 {
     if (!font)
         return;
-    m_titleFont.Assign(*font);
+    // The page keeps its own font; the caller keeps the one it passed.
+    own.Assign(*font);
+    // Assign repaints through FontChanged, except when handed the page's
+    // own font; all six writers repaint either way.
     update();
-}
-
-void TCalendarPanel32::SetHeadersFont(const TFont *font)
-{
-    if (!font)
-        return;
-    m_headersFont.Assign(*font);
-    update();
-}
-
-void TCalendarPanel32::SetCellFont(const TFont *font)
-{
-    if (!font)
-        return;
-    m_cellFont.Assign(*font);
-    update();
-}
-
-void TCalendarPanel32::SetMiniTitleFont(const TFont *font)
-{
-    if (!font)
-        return;
-    m_miniTitleFont.Assign(*font);
-    update();
-}
-
-void TCalendarPanel32::SetMiniHeadersFont(const TFont *font)
-{
-    if (font)
-        m_miniHeadersFont.Assign(*font);
-}
-
-void TCalendarPanel32::SetMiniCellFont(const TFont *font)
-{
-    if (font)
-        m_miniCellFont.Assign(*font);
 }
 
 void TCalendarPanel32::NormaliseDate()

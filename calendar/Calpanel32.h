@@ -299,6 +299,8 @@ private:
     friend TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArray &bytes,
                                                     QObject *owner);
     void FontChanged();
+    // The six font writers: copy `font` (unless null) into `own`, repaint.
+    void assignFont(TFont &own, const TFont *font);
     void Relayout() { RecalcLayout(false); }
     void NormaliseDate();
     void LoadNames();

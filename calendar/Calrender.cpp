@@ -172,106 +172,6 @@ void DrawBorderLines(TCanvas &canvas, const TRect &r, TCalBorderStyle style)
     }
 }
 
-void DrawMonthCalendar(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle)
-{
-    const int offset = weekOffset(a);
-    const int days = DaysInMonth(a.Year, a.Month);
-
-    const TRect R = shrunk(a.CalendarRect);
-    blackPen(canvas);
-    fill(canvas, a.BodyColor, a.CalendarRect);
-    canvas.FillRect(R);
-
-    SetCanvasFont(canvas, a.TitleFontName, a.TitleFontSize, a.TitleFontStyle, a.TitleFontColor);
-    TRect T{R.Left, R.Top + 1, R.Right, 0};
-    T.Bottom = T.Top + int((R.Bottom - R.Top) * 0.17);
-    a.TitleRect = T;
-    if (a.MinTitleHeight > T.Bottom - T.Top)
-        T.Bottom = T.Top + a.MinTitleHeight;
-    fill(canvas, a.TitleColor, {T.Left, T.Top, T.Right, T.Bottom + 1});
-    drawTextIn(canvas, monthTitle(a, userTitle), T, DT_CENTER | DT_VCENTER);
-
-    const int W = (R.Right - R.Left) / 7;
-
-    SetCanvasFont(canvas, a.HeadersFontName, a.HeadersFontSize, a.HeadersFontStyle,
-                  a.HeadersFontColor);
-    TRect D{R.Left, T.Bottom + 1, R.Right, 0};
-    D.Bottom = D.Top + int(std::abs(canvas.Font.Height()) * 1.5);
-    a.DayNamesRect = D;
-    fill(canvas, a.HeadersBGColor, {D.Left, D.Top, D.Right, D.Bottom + 1});
-    DrawBorderLines(canvas, D, a.HeadersBorder);
-    canvas.SetBrush({a.BodyColor, bsSolid, nullptr});
-
-    for (int c = 0; c < 7; ++c) {
-        const TRect box{R.Left + c * W + 1, D.Top, R.Left + c * W + W - 1, D.Bottom};
-        const QString name =
-            HeaderText(dayName(a, weekdayOfColumn(c, a.StartOfWeek)), a.HeadersStyle);
-        drawTextIn(canvas, name, box, DT_CENTER | DT_VCENTER);
-    }
-
-    SetCanvasFont(canvas, a.CellFontName, a.CellFontSize, a.CellFontStyle, a.CellFontColor);
-    const TRect A{R.Left, D.Bottom, R.Right, R.Bottom};
-    const int H = (A.Bottom - A.Top) / 6;
-
-    auto rowLine = [&](int k) {
-        const int y = k == 6 ? R.Bottom : A.Top + k * H;
-        canvas.MoveTo(A.Left, y);
-        canvas.LineTo(A.Right, y);
-    };
-    switch (a.CellBorder) {
-    case cbAll:
-    case cbTopBottom:
-        for (int k = 0; k <= 6; ++k)
-            rowLine(k);
-        break;
-    case cbTop:
-        for (int k = 0; k <= 5; ++k)
-            rowLine(k);
-        break;
-    case cbBottom:
-        for (int k = 1; k <= 6; ++k)
-            rowLine(k);
-        break;
-    case cbNone: break;
-    }
-    if (a.CellBorder == cbAll) {
-        for (int k = 0; k <= 7; ++k) {
-            const int x = k == 7 ? R.Right : A.Left + k * W;
-            canvas.MoveTo(x, A.Top);
-            canvas.LineTo(x, A.Bottom);
-        }
-    }
-
-    const int digitHeight = canvas.TextHeight(QStringLiteral("9"));
-    for (int r = 0; r < 6; ++r) {
-        for (int c = 0; c < 7; ++c) {
-            TRect B{A.Left + c * W + 1, A.Top + r * H + 1, A.Left + c * W + W - 1,
-                    A.Top + r * H + H - 1};
-            if (a.NumberPosition == cnpUpperRight) {
-                B.Left += 4;
-                B.Right -= 5;
-            }
-            const int n = 7 * r + c + 2 - offset;
-            TDayCell &cell = a.Cells[1 + c + 7 * r];
-            if (n >= 1 && n <= days) {
-                drawTextIn(canvas, QString::number(n), B,
-                           a.NumberPosition == cnpCenter ? DT_CENTER | DT_VCENTER
-                                                         : DT_RIGHT | DT_TOP);
-                cell.iDay = n;
-            } else {
-                cell.iDay = 0;
-            }
-            cell.rTotal = B;
-            if (a.NumberPosition == cnpUpperRight)
-                cell.rFree = {B.Left, B.Top + digitHeight, B.Right, B.Bottom};
-            else
-                cell.rFree = TRect{};
-        }
-    }
-
-    DrawBorderLines(canvas, R, a.CalendarBorder);
-}
-
 void SetReportFont(TBaseReport &report, const QString &name, int size, TFontStyles style,
                    TColor color)
 {
@@ -342,85 +242,251 @@ void PrintTextTopRight(TBaseReport &report, const TRect &r, const QString &text)
     report.PrintRight(shown, report.XD2I(r.Right) - 0.05);
 }
 
+// --- month calendars --------------------------------------------------------
+
+namespace {
+
+// The rectangles of one month calendar, shared by every way of drawing
+// it. The bands below the title depend on the fonts the target measures,
+// so they are placed one after the other as the drawing sets its fonts.
+struct MonthFrame {
+    int offset;    // column of the 1st, counted from 1
+    int days;      // days of the month
+    int bandGap;   // rows between a band and what lies above it
+    TRect R;       // the calendar rectangle less its right and bottom pixel
+    int W;         // column width
+    TRect T;       // title band as drawn
+    TRect D;       // day-name band
+    TRect A;       // grid of the day cells
+    int H = 0;     // row height
+
+    // Throws EConvertError for a month or year that gives no date, before
+    // anything is drawn or written.
+    MonthFrame(const TCalendarAttributes &a, int gap)
+        : offset(weekOffset(a)), days(DaysInMonth(a.Year, a.Month)), bandGap(gap),
+          R(shrunk(a.CalendarRect)), W((R.Right - R.Left) / 7)
+    {
+    }
+
+    // 17 % of the height, grown to `minHeight`; the record keeps the 17 %.
+    void placeTitle(TCalendarAttributes &a, int minHeight)
+    {
+        T = {R.Left, R.Top + bandGap, R.Right, 0};
+        T.Bottom = T.Top + int((R.Bottom - R.Top) * 0.17);
+        a.TitleRect = T;
+        if (minHeight > T.Bottom - T.Top)
+            T.Bottom = T.Top + minHeight;
+    }
+
+    void placeDayNames(TCalendarAttributes &a, int height)
+    {
+        D = {R.Left, T.Bottom + bandGap, R.Right, 0};
+        D.Bottom = D.Top + height;
+        a.DayNamesRect = D;
+        A = {R.Left, D.Bottom, R.Right, R.Bottom};
+        H = (A.Bottom - A.Top) / 6;
+    }
+
+    TRect dayNameBox(int c) const
+    {
+        return {R.Left + c * W + 1, D.Top, R.Left + c * W + W - 1, D.Bottom};
+    }
+
+    // Grid line k of the rows (0..6) and of the columns (0..7); the last
+    // lies on the calendar's last pixel.
+    int rowLine(int k) const { return k == 6 ? R.Bottom : A.Top + k * H; }
+    int columnLine(int k) const { return k == 7 ? R.Right : A.Left + k * W; }
+
+    // The cell's frame as the report outlines it.
+    TRect cellFrame(int r, int c) const
+    {
+        return {columnLine(c), rowLine(r), columnLine(c + 1), rowLine(r + 1)};
+    }
+
+    // The box a day number stands in; `bottomInset` pixels above the next row.
+    TRect numberBox(int r, int c, TCalendarNumberPosition position, int bottomInset) const
+    {
+        TRect B{A.Left + c * W + 1, A.Top + r * H + 1, A.Left + c * W + W - 1,
+                A.Top + r * H + H - bottomInset};
+        if (position == cnpUpperRight) {
+            B.Left += 4;
+            B.Right -= 5;
+        }
+        return B;
+    }
+
+    // The day shown in a cell, 0 for none.
+    int dayAt(int r, int c) const
+    {
+        const int n = 7 * r + c + 2 - offset;
+        return n >= 1 && n <= days ? n : 0;
+    }
+};
+
+// The horizontal grid lines a cell border style draws: rows first..last.
+struct LineRange {
+    int first, last;
+};
+LineRange rowLines(TCalBorderStyle style)
+{
+    switch (style) {
+    case cbAll:
+    case cbTopBottom: return {0, 6};
+    case cbTop: return {0, 5};
+    case cbBottom: return {1, 6};
+    case cbNone: break;
+    }
+    return {1, 0};
+}
+
+// Writes all 42 cells: each gets its box and day, and `drawNumber` runs
+// for the cells with a day. `freeTop` is how far below the box's top the
+// text area of an upper-right number starts.
+template <class DrawNumber>
+void layCells(TCalendarAttributes &a, const MonthFrame &f, int bottomInset, int freeTop,
+              DrawNumber drawNumber)
+{
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            const TRect B = f.numberBox(r, c, a.NumberPosition, bottomInset);
+            const int n = f.dayAt(r, c);
+            if (n)
+                drawNumber(B, QString::number(n));
+            TDayCell &cell = a.Cells[1 + c + 7 * r];
+            cell.iDay = n;
+            cell.rTotal = B;
+            cell.rFree = a.NumberPosition == cnpUpperRight
+                             ? TRect{B.Left, B.Top + freeTop, B.Right, B.Bottom}
+                             : TRect{};
+        }
+    }
+}
+
+QString dayNameOfColumn(const TCalendarAttributes &a, int c)
+{
+    return HeaderText(dayName(a, weekdayOfColumn(c, a.StartOfWeek)), a.HeadersStyle);
+}
+
+// How a month is drawn on a canvas: the page's calendars, or the floating
+// calendar of a page object, which has no gaps above its bands, measures
+// its least title height on "Wy", fills its own way (or not at all when
+// transparent) and lets its day boxes reach one pixel lower.
+struct CanvasMonthStyle {
+    bool floating = false;
+    bool transparent = false;
+};
+
+void drawMonth(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle,
+               CanvasMonthStyle style)
+{
+    MonthFrame f(a, style.floating ? 0 : 1);
+    const bool filled = !style.transparent;
+
+    blackPen(canvas);
+    if (!style.floating) {
+        fill(canvas, a.BodyColor, a.CalendarRect);
+        canvas.FillRect(f.R);
+    } else if (filled) {
+        fill(canvas, clWhite, a.CalendarRect);
+    }
+
+    SetCanvasFont(canvas, a.TitleFontName, a.TitleFontSize, a.TitleFontStyle, a.TitleFontColor);
+    if (style.floating)
+        a.MinTitleHeight = canvas.TextHeight(QStringLiteral("Wy"));
+    f.placeTitle(a, a.MinTitleHeight);
+    if (!style.floating)
+        fill(canvas, a.TitleColor, {f.T.Left, f.T.Top, f.T.Right, f.T.Bottom + 1});
+    else if (filled)
+        fill(canvas, a.TitleColor, {f.T.Left, f.T.Top, f.R.Right + 1, f.T.Bottom});
+    drawTextIn(canvas, monthTitle(a, userTitle), f.T, DT_CENTER | DT_VCENTER);
+
+    SetCanvasFont(canvas, a.HeadersFontName, a.HeadersFontSize, a.HeadersFontStyle,
+                  a.HeadersFontColor);
+    f.placeDayNames(a, int(std::abs(canvas.Font.Height()) * 1.5));
+    if (filled)
+        fill(canvas, a.HeadersBGColor, {f.D.Left, f.D.Top, f.D.Right, f.D.Bottom + 1});
+    if (style.floating && filled)
+        fill(canvas, a.BodyColor,
+             {f.R.Left, f.D.Bottom, a.CalendarRect.Right, a.CalendarRect.Bottom});
+    DrawBorderLines(canvas, f.D, a.HeadersBorder);
+    canvas.SetBrush({a.BodyColor, bsSolid, nullptr});
+
+    for (int c = 0; c < 7; ++c)
+        drawTextIn(canvas, dayNameOfColumn(a, c), f.dayNameBox(c), DT_CENTER | DT_VCENTER);
+
+    SetCanvasFont(canvas, a.CellFontName, a.CellFontSize, a.CellFontStyle, a.CellFontColor);
+    const LineRange rows = rowLines(a.CellBorder);
+    for (int k = rows.first; k <= rows.last; ++k) {
+        canvas.MoveTo(f.A.Left, f.rowLine(k));
+        canvas.LineTo(f.A.Right, f.rowLine(k));
+    }
+    if (a.CellBorder == cbAll) {
+        for (int k = 0; k <= 7; ++k) {
+            canvas.MoveTo(f.columnLine(k), f.A.Top);
+            canvas.LineTo(f.columnLine(k), f.A.Bottom);
+        }
+    }
+
+    const unsigned numberFlags =
+        a.NumberPosition == cnpCenter ? DT_CENTER | DT_VCENTER : DT_RIGHT | DT_TOP;
+    layCells(a, f, style.floating ? 0 : 1, canvas.TextHeight(QStringLiteral("9")),
+             [&](const TRect &B, const QString &n) { drawTextIn(canvas, n, B, numberFlags); });
+
+    DrawBorderLines(canvas, f.R, a.CalendarBorder);
+}
+
+} // namespace
+
+void DrawMonthCalendar(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle)
+{
+    drawMonth(canvas, a, userTitle, {});
+}
+
+void DrawFloatingMonth(TCanvas &canvas, TCalendarAttributes &a, bool transparent)
+{
+    a.NumberPosition = cnpCenter;
+    drawMonth(canvas, a, QString(), {true, transparent});
+}
+
 void PrintMonthCalendar(TBaseReport &report, TCalendarAttributes &a, const QString &userTitle)
 {
-    const int offset = weekOffset(a);
-    const int days = DaysInMonth(a.Year, a.Month);
-
-    const TRect R = shrunk(a.CalendarRect);
+    MonthFrame f(a, 1);
     blackPen(report);
     report.SetTextBKMode(bkTransparent);
-    fill(report, a.BodyColor, R);
+    fill(report, a.BodyColor, f.R);
 
     SetReportFont(report, a.TitleFontName, a.TitleFontSize, a.TitleFontStyle, a.TitleFontColor);
-    TRect T{R.Left, R.Top + 1, R.Right, 0};
-    T.Bottom = T.Top + int((R.Bottom - R.Top) * 0.17);
-    a.TitleRect = T;
-    if (a.MinTitleHeight > T.Bottom - T.Top)
-        T.Bottom = T.Top + a.MinTitleHeight;
+    f.placeTitle(a, a.MinTitleHeight);
     if (a.TitleColor != clWhite)
-        fill(report, a.TitleColor, {T.Left, T.Top, T.Right, T.Bottom + 1});
-    PrintTextCentered(report, T, monthTitle(a, userTitle));
-
-    const int W = (R.Right - R.Left) / 7;
+        fill(report, a.TitleColor, {f.T.Left, f.T.Top, f.T.Right, f.T.Bottom + 1});
+    PrintTextCentered(report, f.T, monthTitle(a, userTitle));
 
     SetReportFont(report, a.HeadersFontName, a.HeadersFontSize, a.HeadersFontStyle,
                   a.HeadersFontColor);
-    TRect D{R.Left, T.Bottom + 1, R.Right, 0};
-    D.Bottom = D.Top + int(report.FontHeight() * 1.5 * report.YDPI());
-    a.DayNamesRect = D;
-    fill(report, a.HeadersBGColor, {D.Left, D.Top, D.Right, D.Bottom + 1});
-    PrintBorderLines(report, D, a.HeadersBorder);
+    f.placeDayNames(a, int(report.FontHeight() * 1.5 * report.YDPI()));
+    fill(report, a.HeadersBGColor, {f.D.Left, f.D.Top, f.D.Right, f.D.Bottom + 1});
+    PrintBorderLines(report, f.D, a.HeadersBorder);
     report.SetBrush(a.BodyColor, bsSolid);
 
-    for (int c = 0; c < 7; ++c) {
-        const TRect box{R.Left + c * W + 1, D.Top, R.Left + c * W + W - 1, D.Bottom};
-        PrintTextCentered(report, box,
-                          HeaderText(dayName(a, weekdayOfColumn(c, a.StartOfWeek)),
-                                     a.HeadersStyle));
-    }
+    for (int c = 0; c < 7; ++c)
+        PrintTextCentered(report, f.dayNameBox(c), dayNameOfColumn(a, c));
 
     SetReportFont(report, a.CellFontName, a.CellFontSize, a.CellFontStyle, a.CellFontColor);
-    const TRect A{R.Left, D.Bottom, R.Right, R.Bottom};
-    const int H = (A.Bottom - A.Top) / 6;
+    // Each cell outlined on its own draws the same lines as whole rows and
+    // columns would.
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 7; ++c)
+            PrintBorderLines(report, f.cellFrame(r, c), a.CellBorder);
 
-    for (int r = 0; r < 6; ++r) {
-        for (int c = 0; c < 7; ++c) {
-            const TRect box{A.Left + c * W, A.Top + r * H, c == 6 ? R.Right : A.Left + c * W + W,
-                            r == 5 ? R.Bottom : A.Top + r * H + H};
-            PrintBorderLines(report, box, a.CellBorder);
-        }
-    }
+    const int freeTop = int((report.FontHeight() + report.FontDescent()) * report.YDPI());
+    layCells(a, f, 1, freeTop, [&](const TRect &B, const QString &n) {
+        if (a.NumberPosition == cnpCenter)
+            PrintTextTopCentered(report, B, n);
+        else
+            PrintTextTopRight(report, B, n);
+    });
 
-    const int freeOffset = int((report.FontHeight() + report.FontDescent()) * report.YDPI());
-    for (int r = 0; r < 6; ++r) {
-        for (int c = 0; c < 7; ++c) {
-            TRect B{A.Left + c * W + 1, A.Top + r * H + 1, A.Left + c * W + W - 1,
-                    A.Top + r * H + H - 1};
-            if (a.NumberPosition == cnpUpperRight) {
-                B.Left += 4;
-                B.Right -= 5;
-            }
-            const int n = 7 * r + c + 2 - offset;
-            TDayCell &cell = a.Cells[1 + c + 7 * r];
-            if (n >= 1 && n <= days) {
-                if (a.NumberPosition == cnpCenter)
-                    PrintTextTopCentered(report, B, QString::number(n));
-                else
-                    PrintTextTopRight(report, B, QString::number(n));
-                cell.iDay = n;
-            } else {
-                cell.iDay = 0;
-            }
-            cell.rTotal = B;
-            if (a.NumberPosition == cnpUpperRight)
-                cell.rFree = {B.Left, B.Top + freeOffset, B.Right, B.Bottom};
-            else
-                cell.rFree = TRect{};
-        }
-    }
-
-    PrintBorderLines(report, R, a.CalendarBorder);
+    PrintBorderLines(report, f.R, a.CalendarBorder);
 }
 
 // --- planners -------------------------------------------------------------
@@ -619,34 +685,65 @@ void PrintPlannerGrid(TBaseReport &report, TCalendarAttributes &a, int rows,
     writePlannerCells(a, f, rows, lowerLabels);
 }
 
+namespace {
+
+// What a planner shows, worked out once for the screen and the paper.
+struct PlannerContent {
+    int rows = 0;
+    QString title;
+    QStringList upper, lower;
+};
+
+using PlannerLabels = void (*)(const TCalendarAttributes &, QStringList &, QStringList &);
+
+PlannerContent plannerContent(const TCalendarAttributes &a, QString title, PlannerLabels labels,
+                              int rows)
+{
+    PlannerContent p;
+    p.rows = rows;
+    p.title = std::move(title);
+    labels(a, p.upper, p.lower);
+    return p;
+}
+
+PlannerContent weekPlanner(const TCalendarAttributes &a, const QString &userTitle)
+{
+    return plannerContent(a, WeekPlannerTitle(a, userTitle), WeekPlannerLabels, a.PlannerDays + 1);
+}
+
+PlannerContent dayPlanner(const TCalendarAttributes &a, const QString &userTitle)
+{
+    return plannerContent(a, DayPlannerTitle(a, userTitle), DayPlannerLabels, a.PlannerHours + 1);
+}
+
+void drawPlanner(TCanvas &canvas, TCalendarAttributes &a, const PlannerContent &p)
+{
+    DrawPlannerGrid(canvas, a, p.rows, p.title, p.upper, p.lower);
+}
+
+void printPlanner(TBaseReport &report, TCalendarAttributes &a, const PlannerContent &p)
+{
+    PrintPlannerGrid(report, a, p.rows, p.title, p.upper, p.lower);
+}
+
+} // namespace
+
 void DrawWeekPlanner(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle)
 {
-    const QString title = WeekPlannerTitle(a, userTitle);
-    QStringList upper, lower;
-    WeekPlannerLabels(a, upper, lower);
-    DrawPlannerGrid(canvas, a, a.PlannerDays + 1, title, upper, lower);
+    drawPlanner(canvas, a, weekPlanner(a, userTitle));
 }
 
 void DrawDayPlanner(TCanvas &canvas, TCalendarAttributes &a, const QString &userTitle)
 {
-    const QString title = DayPlannerTitle(a, userTitle);
-    QStringList upper, lower;
-    DayPlannerLabels(a, upper, lower);
-    DrawPlannerGrid(canvas, a, a.PlannerHours + 1, title, upper, lower);
+    drawPlanner(canvas, a, dayPlanner(a, userTitle));
 }
 
 void PrintWeekPlanner(TBaseReport &report, TCalendarAttributes &a, const QString &userTitle)
 {
-    const QString title = WeekPlannerTitle(a, userTitle);
-    QStringList upper, lower;
-    WeekPlannerLabels(a, upper, lower);
-    PrintPlannerGrid(report, a, a.PlannerDays + 1, title, upper, lower);
+    printPlanner(report, a, weekPlanner(a, userTitle));
 }
 
 void PrintDayPlanner(TBaseReport &report, TCalendarAttributes &a, const QString &userTitle)
 {
-    const QString title = DayPlannerTitle(a, userTitle);
-    QStringList upper, lower;
-    DayPlannerLabels(a, upper, lower);
-    PrintPlannerGrid(report, a, a.PlannerHours + 1, title, upper, lower);
+    printPlanner(report, a, dayPlanner(a, userTitle));
 }

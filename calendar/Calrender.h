@@ -98,6 +98,12 @@ void DrawBorderLines(TCanvas &canvas, const TRect &r, TCalBorderStyle style);
 // Both throw EConvertError for a month or year that gives no date.
 void DrawMonthCalendar(TCanvas &canvas, TCalendarAttributes &attr, const QString &userTitle);
 void PrintMonthCalendar(TBaseReport &report, TCalendarAttributes &attr, const QString &userTitle);
+// The month of a floating calendar page object: the same drawing with
+// day numbers centred, no gap above the title and day-name bands, "Wy" as
+// the least title height (written to MinTitleHeight), white under the
+// whole calendar, the body colour only below the day names, day boxes one
+// pixel taller, and nothing filled at all when `transparent`.
+void DrawFloatingMonth(TCanvas &canvas, TCalendarAttributes &attr, bool transparent);
 
 // Planners: a title band over a table of labelled rows and a "Notes" row.
 void DrawWeekPlanner(TCanvas &canvas, TCalendarAttributes &attr, const QString &userTitle);

@@ -1,5 +1,6 @@
 #include "framework/Kbasepnl.h"
 
+#include "framework/ComponentNames.h"
 #include "framework/Kfiler.h"
 #include "framework/TickCount.h"
 #include "platform/AppDir.h"
@@ -107,8 +108,10 @@ QString TKBasePanel::TempFileName() const
 
 void TKBasePanel::addObjectToList(TKGraphicControl *object)
 {
-    if (!m_objects.contains(object))
-        m_objects.append(object);
+    // Only an object coming from another panel (or none) arrives here, so
+    // it is never in the list yet; searching it would make a page of many
+    // objects slow to build.
+    m_objects.append(object);
 }
 
 void TKBasePanel::removeObjectFromList(TKGraphicControl *object)
@@ -179,13 +182,7 @@ bool TKBasePanel::IsObjectAt(int x, int y) const
 
 QString TKBasePanel::UniqueObjectName(const QString &prefix) const
 {
-    QObject *owner = Owner();
-    for (int n = 1; n <= 1000; ++n) {
-        const QString name = prefix + QString::number(n);
-        if (!owner->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
-            return name;
-    }
-    return QString();
+    return TComponentNames::Of(Owner()).FirstFree(prefix, 1, 1000);
 }
 
 void TKBasePanel::AddObject(TKGraphicControl *object, const TRect &rect)
@@ -1015,55 +1012,33 @@ void TKBasePanel::SendSelectionToBackCmd()
     LabelChanged();
 }
 
-void TKBasePanel::AlignLeftCmd()
-{
-    if (!m_frame->HasSelection())
-        return;
-    LabelChanged();
-    int m = width();
-    for (TKGraphicControl *o : m_frame->Selection())
-        m = std::min(m, o->Left());
-    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i)
-        m_frame->Selected(i)->SetLeft(m);
-    update();
-}
+void TKBasePanel::AlignLeftCmd() { alignSelection(TAlignEdge::Left); }
+void TKBasePanel::AlignRightCmd() { alignSelection(TAlignEdge::Right); }
+void TKBasePanel::AlignTopsCmd() { alignSelection(TAlignEdge::Top); }
+void TKBasePanel::AlignBottomsCmd() { alignSelection(TAlignEdge::Bottom); }
 
-void TKBasePanel::AlignRightCmd()
+void TKBasePanel::alignSelection(TAlignEdge edge)
 {
     if (!m_frame->HasSelection())
         return;
     LabelChanged();
-    int m = 0;
-    for (TKGraphicControl *o : m_frame->Selection())
-        m = std::max(m, o->Left() + o->Width());
-    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i)
-        m_frame->Selected(i)->SetLeft(m - m_frame->Selected(i)->Width());
-    update();
-}
+    const bool across = edge == TAlignEdge::Left || edge == TAlignEdge::Right;
+    // Right and bottom line up the far edges, left and top the near ones.
+    const bool farEdge = edge == TAlignEdge::Right || edge == TAlignEdge::Bottom;
+    auto nearSide = [across](const TKGraphicControl *o) { return across ? o->Left() : o->Top(); };
+    auto extent = [across](const TKGraphicControl *o) { return across ? o->Width() : o->Height(); };
 
-void TKBasePanel::AlignTopsCmd()
-{
-    if (!m_frame->HasSelection())
-        return;
-    LabelChanged();
-    int m = height();
+    int m = farEdge ? 0 : (across ? width() : height());
     for (TKGraphicControl *o : m_frame->Selection())
-        m = std::min(m, o->Top());
-    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i)
-        m_frame->Selected(i)->SetTop(m);
-    update();
-}
-
-void TKBasePanel::AlignBottomsCmd()
-{
-    if (!m_frame->HasSelection())
-        return;
-    LabelChanged();
-    int m = 0;
-    for (TKGraphicControl *o : m_frame->Selection())
-        m = std::max(m, o->Top() + o->Height());
-    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i)
-        m_frame->Selected(i)->SetTop(m - m_frame->Selected(i)->Height());
+        m = farEdge ? std::max(m, nearSide(o) + extent(o)) : std::min(m, nearSide(o));
+    for (int i = m_frame->SelectedCount() - 1; i >= 0; --i) {
+        TKGraphicControl *o = m_frame->Selected(i);
+        const int to = farEdge ? m - extent(o) : m;
+        if (across)
+            o->SetLeft(to);
+        else
+            o->SetTop(to);
+    }
     update();
 }
 

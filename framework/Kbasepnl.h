@@ -197,6 +197,10 @@ private:
     void removeObjectFromList(TKGraphicControl *object);
     void freeObject(TKGraphicControl *object);
     void paste();
+    // The four align commands: line the selection up on the edge of its
+    // outermost object on that side.
+    enum class TAlignEdge { Left, Right, Top, Bottom };
+    void alignSelection(TAlignEdge edge);
     TKGraphicControl *objectAt(int x, int y) const;
     // Sends a button event to whatever lies at (x, y) below the frame.
     void dispatchBelowFrame(TMouseButton button, bool down, TShiftState shift, int x, int y);

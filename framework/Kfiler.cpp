@@ -1,5 +1,6 @@
 #include "framework/Kfiler.h"
 
+#include "framework/ComponentNames.h"
 #include "framework/KGraphc.h"
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
@@ -89,15 +90,12 @@ void TKLabelObjectFiler::SaveObjectToFile(TKGraphicControl *object, const QStrin
 
 void TKLabelObjectFiler::namePastedComponent(QString &name)
 {
-    for (int n = m_nextNumber; n <= 1000; ++n) {
-        const QString candidate = QStringLiteral("Component") + QString::number(n);
-        if (!m_takenNames.contains(candidate)) {
-            name = candidate;
-            m_takenNames.insert(candidate);
-            m_nextNumber = n + 1;
-            return;
-        }
-    }
+    // Without an owner there is nobody to be unique among: the stored name stays.
+    if (!NameOwner)
+        return;
+    const QString free = TComponentNames::Of(NameOwner).FirstFree(QStringLiteral("Component"), 0, 1000);
+    if (!free.isEmpty())
+        name = free;
 }
 
 void TKLabelObjectFiler::offsetPastedObject(TKGraphicControl *object)
@@ -118,12 +116,6 @@ void TKLabelObjectFiler::LoadObjectsFromBytes(QObject *owner, TKBasePanel *paren
     m_read.clear();
     m_panel = parent;
     NameOwner = owner;
-    m_takenNames.clear();
-    m_nextNumber = 0;
-    if (owner)
-        for (QObject *c : owner->children())
-            if (!c->objectName().isEmpty())
-                m_takenNames.insert(c->objectName());
     TReader reader(bytes);
     reader.OnNameComponent = [this](TReader &, void *, const TTypeInfo &, QString &name) {
         namePastedComponent(name);

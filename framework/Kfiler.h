@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 class QObject;
@@ -51,7 +50,5 @@ private:
     void offsetPastedObject(TKGraphicControl *object);
 
     QList<TKGraphicControl *> m_read;
-    QSet<QString> m_takenNames;
-    int m_nextNumber = 0;
     TKBasePanel *m_panel = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "calendar/Calfiles.h"
 #include "calendar/Calpanel32.h"
 #include "framework/KGraphc.h"
+#include "objects/PageObjects.h"
 #include "platform/Report.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ struct Setup {
             app = new QApplication(argc, argv);
         }
         RegisterClass<TFuzzBox>(TFuzzBox::StaticTypeInfo());
+        // The program's own page objects, as the main window registers them.
+        RegisterPageObjects();
         page = new TCalendarPanel32;
         page->DeleteClipboardOnDestroy = false;
         page->SetOwner(&owner);

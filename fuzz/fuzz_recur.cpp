@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the recurring-dates list reader and to every
 // routine that reads a line or a formula, checking the results' bounds.
-#include "app/Apputil.h"
+#include "app/Recurring.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
@@ -114,6 +115,25 @@ QToolButton *TKDialog::CreateWhatsThisButton(QWidget *parent)
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QToolButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
     return button;
+}
+
+int TKDialog::CurrentHelpContext() const
+{
+    if (HelpContext)
+        return HelpContext;
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+        if (auto *opener = qobject_cast<TKDialog *>(p))
+            return opener->CurrentHelpContext();
+    return 0;
+}
+
+void TKDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        HelpClicked();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TKDialog::reject()

@@ -61,9 +61,11 @@ public:
     explicit TKDialog(QWidget *parent = nullptr);
     ~TKDialog() override;
 
-    // Help context of the Help button and of the popups' "more" line.
+    // Help context of the Help button, of F1 and of the popups' "more"
+    // line. A dialog without one of its own opens the help of the dialog
+    // it was opened from (the contents when there is none).
     int HelpContext = 0;
-    virtual int CurrentHelpContext() const { return HelpContext; }
+    virtual int CurrentHelpContext() const;
 
     TWhatsThisHelp *WhatsThis() const { return m_whatsThis; }
 
@@ -88,6 +90,8 @@ protected:
     bool Activated() const { return m_activated; }
 
     void showEvent(QShowEvent *event) override;
+    // F1 that no control's what's-this popup took opens the dialog's help.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     TWhatsThisHelp *m_whatsThis;

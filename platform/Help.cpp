@@ -1,8 +1,9 @@
 #include "platform/Help.h"
 
 #include "platform/AppDir.h"
+#include "platform/HelpWindow.h"
+#include "platform/MessageBox.h"
 
-#include <QDesktopServices>
 #include <QDir>
 
 namespace {
@@ -17,11 +18,17 @@ QUrl pageUrl(const QString &page)
 
 bool open(const QUrl &url)
 {
-    if (url.isEmpty())
+    if (url.isEmpty()) {
+        MessageService().MessageBox(
+            QStringLiteral("The help pages could not be found.\n\nThey belong in the folder "
+                           "\"help\" beside the program."),
+            QStringLiteral("Information"), MB_OK | MB_ICONINFORMATION);
         return false;
+    }
     if (g_opener)
         return g_opener(url);
-    return QDesktopServices::openUrl(url);
+    THelpWindow::Instance()->ShowPage(url, HelpContentsUrl());
+    return true;
 }
 
 } // namespace

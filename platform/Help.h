@@ -12,11 +12,11 @@
 // empty URL when no help folder is installed.
 QUrl HelpContextUrl(int context);
 QUrl HelpContentsUrl();
-// Opens the page of a context in the user's browser; false when there is
-// no help or the browser could not be started.
+// Opens the page of a context in the program's help window; false, and
+// the user is told, when no help is installed.
 bool CallHelp(int context);
 bool CallHelpContents();
 
-// Replaces the opener (QDesktopServices::openUrl unless set); tests record
-// the URL instead of starting a browser. An empty function restores it.
+// Replaces the opener (the help window unless set); tests record the URL
+// instead. An empty function restores it.
 void SetHelpOpener(std::function<bool(const QUrl &)> opener);

@@ -222,17 +222,26 @@ void TBaseReport::BeginPath()
 
 void TBaseReport::EndPath() { m_pathOpen = false; }
 
-void TBaseReport::SelectClipPath()
+bool TBaseReport::SelectClipPath()
 {
-    if (Active())
-        m_painter->setClipPath(m_path, Qt::ReplaceClip);
+    if (!Active() || m_pathOpen || m_path.isEmpty())
+        return false;
+    m_painter->setClipPath(m_path, Qt::ReplaceClip);
+    m_path = QPainterPath();
+    return true;
 }
 
 void TBaseReport::StrokePath()
 {
-    if (!Active())
+    if (!Active() || m_pathOpen)
         return;
-    m_painter->strokePath(m_path, reportPen(m_pen, PenDots()));
+    if (!m_path.isEmpty() && m_pen.Style != psClear) {
+        QPen pen = PathPen(m_pen.Color, m_pen.Style, PenDots());
+        pen.setCosmetic(false);
+        m_painter->setCompositionMode(ToCompositionMode(m_pen.Mode));
+        m_painter->strokePath(m_path, pen);
+        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     m_path = QPainterPath();
 }
 
@@ -334,6 +343,36 @@ void TRecordingReport::StretchDrawDevice(const TRect &device, const TGraphic &gr
 {
     Log << QStringLiteral("StretchDrawDevice %1").arg(rect(device));
     TBaseReport::StretchDrawDevice(device, graphic);
+}
+
+void TRecordingReport::BeginPath()
+{
+    Log << QStringLiteral("BeginPath");
+    TBaseReport::BeginPath();
+}
+
+void TRecordingReport::EndPath()
+{
+    Log << QStringLiteral("EndPath");
+    TBaseReport::EndPath();
+}
+
+bool TRecordingReport::SelectClipPath()
+{
+    Log << QStringLiteral("SelectClipPath");
+    return TBaseReport::SelectClipPath();
+}
+
+void TRecordingReport::StrokePath()
+{
+    Log << QStringLiteral("StrokePath %1").arg(PenDots());
+    TBaseReport::StrokePath();
+}
+
+void TRecordingReport::RemoveClip()
+{
+    Log << QStringLiteral("RemoveClip");
+    TBaseReport::RemoveClip();
 }
 
 void TRecordingReport::NewPage()

@@ -95,11 +95,17 @@ public:
     virtual void StretchDraw(double x1, double y1, double x2, double y2, const TGraphic &graphic);
     virtual void StretchDrawDevice(const TRect &device, const TGraphic &graphic);
 
-    // Outline text: between BeginPath and EndPath printed text only adds to
-    // the path; the path then clips or is stroked with the pen.
-    void BeginPath();
-    void EndPath();
-    virtual void SelectClipPath();
+    // Outline text: between BeginPath and EndPath printed text only adds
+    // its glyph outlines to the path; the path then becomes the clipping
+    // region (replacing the old one) or is stroked with the pen, as vector
+    // paths on printers and in PDF. Either use consumes the path.
+    virtual void BeginPath();
+    virtual void EndPath();
+    bool PathOpen() const { return m_pathOpen; }
+    // False when there is no path to clip with.
+    virtual bool SelectClipPath();
+    // Wider than one dot the pen is solid and joins round, as the
+    // platform's pens draw.
     virtual void StrokePath();
     virtual void RemoveClip();
     void SetClipRectDevice(const TRect &device);
@@ -145,5 +151,10 @@ public:
     void FillRect(const TRect &device) override;
     void StretchDraw(double x1, double y1, double x2, double y2, const TGraphic &graphic) override;
     void StretchDrawDevice(const TRect &device, const TGraphic &graphic) override;
+    void BeginPath() override;
+    void EndPath() override;
+    bool SelectClipPath() override;
+    void StrokePath() override;
+    void RemoveClip() override;
     void NewPage() override;
 };

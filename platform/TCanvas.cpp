@@ -48,6 +48,20 @@ QPen ToQPen(const TPen &pen, double widthScale)
     return p;
 }
 
+QPen PathPen(TColor color, TPenStyle style, double width)
+{
+    if (style == psClear)
+        return QPen(Qt::NoPen);
+    const bool thin = width <= 1;
+    TPen pen{color, thin ? style : psSolid, thin ? 1 : int(width), pmCopy};
+    QPen p = ToQPen(pen);
+    p.setWidthF(std::max(1.0, width));
+    p.setCosmetic(thin);
+    p.setJoinStyle(Qt::RoundJoin);
+    p.setCapStyle(Qt::RoundCap);
+    return p;
+}
+
 QBrush ToQBrush(const TBrush &brush)
 {
     if (brush.Bitmap && !brush.Bitmap->isNull())
@@ -271,6 +285,11 @@ void TCanvas::TextOut(int x, int y, const QString &text)
         return;
     const QFont f = qfont();
     const QFontMetrics &fm = metrics();
+    if (m_pathOpen) {
+        m_path.addText(QPointF(x, y + fm.ascent()), f, text);
+        m_penPos = QPoint(x + fm.horizontalAdvance(text), y);
+        return;
+    }
     fillTextBackground(QRect(x, y, fm.horizontalAdvance(text), fm.ascent() + fm.descent()));
     m_painter->setFont(f);
     m_painter->setPen(ToQColor(Font.Color()));
@@ -429,6 +448,54 @@ void TCanvas::StretchDraw(const TRect &r, const TGraphic &graphic)
     if (!m_painter || graphic.Empty() || r.Width() == 0 || r.Height() == 0)
         return;
     graphic.Draw(*m_painter, QRectF(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TCanvas::BeginPath()
+{
+    m_path = QPainterPath();
+    m_pathOpen = true;
+}
+
+void TCanvas::EndPath() { m_pathOpen = false; }
+
+bool TCanvas::FillPath(const QBrush &fill)
+{
+    if (!m_painter || m_pathOpen || m_path.isEmpty())
+        return false;
+    const QRect box = m_path.boundingRect().toAlignedRect();
+    if (fill.style() == Qt::TexturePattern && m_painter->testRenderHint(QPainter::Antialiasing) &&
+        !box.isEmpty() && qint64(box.width()) * box.height() <= 16 * 1024 * 1024) {
+        // A smooth texture fill is much quicker as a layer: the outline's
+        // coverage first, then the texture through it.
+        QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing, true);
+        lp.translate(-box.topLeft());
+        lp.fillPath(m_path, Qt::black);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        lp.setBrushOrigin(m_painter->brushOrigin());
+        lp.fillRect(box, fill);
+        lp.end();
+        m_painter->drawImage(box.topLeft(), layer);
+        m_path = QPainterPath();
+        return true;
+    }
+    m_painter->fillPath(m_path, fill);
+    m_path = QPainterPath();
+    return true;
+}
+
+void TCanvas::StrokePath()
+{
+    if (!m_painter || m_pathOpen)
+        return;
+    if (!m_path.isEmpty() && Pen.Style != psClear) {
+        m_painter->setCompositionMode(ToCompositionMode(Pen.Mode));
+        m_painter->strokePath(m_path, PathPen(Pen.Color, Pen.Style, Pen.Width));
+        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    m_path = QPainterPath();
 }
 
 void TCanvas::SetClipRect(const TRect &r)

@@ -56,6 +56,10 @@ public:
 };
 
 QPen ToQPen(const TPen &pen, double widthScale = 1.0);
+// The pen a path is stroked with, `width` device pixels wide: the
+// platform draws dashes and dots only with one-pixel pens and joins the
+// segments of a wide pen round.
+QPen PathPen(TColor color, TPenStyle style, double width);
 QBrush ToQBrush(const TBrush &brush);
 QPainter::CompositionMode ToCompositionMode(TPenMode mode);
 
@@ -106,6 +110,20 @@ public:
     void Draw(int x, int y, const TGraphic &graphic);
     void StretchDraw(const TRect &r, const TGraphic &graphic);
 
+    // Outline text: between BeginPath and EndPath, TextOut only adds the
+    // glyph outlines of its text to the path (nothing is drawn). The path
+    // is then filled, which shows the fill through the outlines exactly as
+    // clipping to them would, or stroked with Pen; either use consumes it.
+    void BeginPath();
+    void EndPath();
+    bool PathOpen() const { return m_pathOpen; }
+    // Lays `fill` (a colour or a texture from the canvas origin) through
+    // the path; false when there is no path.
+    bool FillPath(const QBrush &fill);
+    // Strokes the path with Pen: round joins, and wider than one pixel
+    // always solid, as the platform's pens draw.
+    void StrokePath();
+
     // Clipping in device pixels, combined with the painter's own clip.
     void SetClipRect(const TRect &r);
     void IntersectClipRect(const TRect &r);
@@ -130,6 +148,8 @@ private:
     TBrush m_brush;
     TBkMode m_bkMode = bkOpaque;
     QPoint m_penPos;
+    bool m_pathOpen = false;
+    QPainterPath m_path;
 
     struct FontCache {
         bool valid = false;

@@ -1,5 +1,10 @@
 #include "platform/TFont.h"
 
+#include "platform/Cp1252.h"
+
+#include <QFontDatabase>
+#include <QHash>
+
 #include "platform/ScreenInfo.h"
 
 #include <QFontMetricsF>
@@ -149,4 +154,26 @@ QFont MakeQFont(const QString &name, double charHeightPx, TFontStyles style, TFo
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setStyleStrategy(QFont::PreferMatch);
     return f;
+}
+
+bool IsSymbolFont(const QString &family)
+{
+    static QHash<QString, bool> known;
+    auto it = known.constFind(family);
+    if (it != known.constEnd())
+        return *it;
+    const bool symbol = QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol);
+    known.insert(family, symbol);
+    return symbol;
+}
+
+QString SymbolFontCodes(const QString &text)
+{
+    QString codes = text;
+    for (QChar &c : codes) {
+        const int b = Cp1252Byte(c.unicode());
+        if (b >= 0)
+            c = QChar(char16_t(b));
+    }
+    return codes;
 }

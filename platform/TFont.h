@@ -70,3 +70,11 @@ private:
 // and a style: the one place where the page's fonts meet Qt.
 QFont MakeQFont(const QString &name, double charHeightPx, TFontStyles style,
                 TFontPitch pitch = fpDefault);
+
+// Whether the installed family draws symbols (its writing system is
+// Symbol). In such fonts a character's code page byte picks the glyph.
+bool IsSymbolFont(const QString &family);
+// The text as a symbol font is addressed: each character by its
+// Windows-1252 byte, so the glyphs match the ones the same bytes give in
+// the original's symbol fonts.
+QString SymbolFontCodes(const QString &text);

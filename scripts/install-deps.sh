@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package Datewright needs to build, run and test.
 # Idempotent: only missing packages are fetched; quiet unless something fails.
+# With --e2e it also installs what the end-to-end checks under Xvfb use and
+# the test suite does not: a print server with a PDF queue (see
+# scripts/print-queue.sh), xdotool and ImageMagick.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,8 +13,12 @@ PACKAGES=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth x11-apps poppler-utils
+  fonts-urw-base35
+  xvfb xauth x11-apps poppler-utils xdotool
 )
+if [ "${1:-}" = "--e2e" ]; then
+  PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf xdotool imagemagick)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -236,9 +236,11 @@ void TestApputil::helpOpensContextPageOrContents()
         opened.append(u);
         return true;
     });
-    // No help installed: nothing is opened.
+    // No help installed: nothing is opened, and the user is told.
     ShowHelpContext(911);
     QVERIFY(opened.isEmpty());
+    QCOMPARE(m_messages.calls.size(), 1);
+    QVERIFY(m_messages.calls[0].text.contains(QStringLiteral("\"help\"")));
 
     touch(m_dir->filePath(QStringLiteral("Help/INDEX.html")));
     touch(m_dir->filePath(QStringLiteral("Help/911.html")));

@@ -718,7 +718,7 @@ void TestCalendarProperties::captionsAndTabs()
              QStringLiteral("For full calendars, show the year as well\ras the month in the title"));
     QCOMPARE(d.WhatsThis()->Text(QStringLiteral("CancelButton")), DialogKit::CancelHelpText);
     QVERIFY(d.ExampleCalendar->parentWidget());
-    QCOMPARE(ui.ScrollBox1->widget(), d.ExampleCalendar);
+    QCOMPARE(ui.PreviewScrollBox->widget(), d.ExampleCalendar);
 }
 
 void TestCalendarProperties::dateButtons()

@@ -39,7 +39,8 @@ private slots:
     void layoutKind();
     void miniFontSizes_data();
     void miniFontSizes();
-    void fontWritersCopy();
+    void fontWritersCopyAndRepaint_data();
+    void fontWritersCopyAndRepaint();
     void panelStateSwitchesPointingAndCursor();
     void dateWritersKeepDrawableValues_data();
     void dateWritersKeepDrawableValues();
@@ -371,19 +372,67 @@ void TestCalendarSettings::miniFontSizes()
     QCOMPARE(p.MiniCellFont().Size(), small);
 }
 
-void TestCalendarSettings::fontWritersCopy()
+namespace {
+using FontWriter = void (TCalendarPanel32::*)(const TFont *);
+using FontReader = TFont &(TCalendarPanel32::*)();
+struct FontSlot {
+    FontWriter write;
+    FontReader read;
+};
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+} // namespace
+Q_DECLARE_METATYPE(FontSlot)
+
+void TestCalendarSettings::fontWritersCopyAndRepaint_data()
 {
+    QTest::addColumn<FontSlot>("slot");
+    QTest::newRow("title") << FontSlot{&TCalendarPanel32::SetTitleFont, &TCalendarPanel32::TitleFont};
+    QTest::newRow("headers") << FontSlot{&TCalendarPanel32::SetHeadersFont, &TCalendarPanel32::HeadersFont};
+    QTest::newRow("cells") << FontSlot{&TCalendarPanel32::SetCellFont, &TCalendarPanel32::CellFont};
+    QTest::newRow("mini title")
+        << FontSlot{&TCalendarPanel32::SetMiniTitleFont, &TCalendarPanel32::MiniTitleFont};
+    QTest::newRow("mini headers")
+        << FontSlot{&TCalendarPanel32::SetMiniHeadersFont, &TCalendarPanel32::MiniHeadersFont};
+    QTest::newRow("mini cells")
+        << FontSlot{&TCalendarPanel32::SetMiniCellFont, &TCalendarPanel32::MiniCellFont};
+}
+
+void TestCalendarSettings::fontWritersCopyAndRepaint()
+{
+    QFETCH(FontSlot, slot);
     TCalendarPanel32 p;
+    p.resize(200, 150);
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    PaintCounter counter;
+    p.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+
+    // The page copies the font: later changes of the caller's font stay out.
     TFont f(QStringLiteral("Courier New"), 11, fsUnderline, clGreen);
-    p.SetHeadersFont(&f);
+    counter.paints = 0;
+    (p.*slot.write)(&f);
     f.SetSize(30);
-    QCOMPARE(p.HeadersFont().Size(), 11);
-    QCOMPARE(p.HeadersFont().Name(), QStringLiteral("Courier New"));
-    QCOMPARE(p.HeadersFont().Color(), clGreen);
-    p.SetHeadersFont(nullptr);
-    QCOMPARE(p.HeadersFont().Size(), 11);
-    p.SetMiniCellFont(&f);
-    QCOMPARE(p.MiniCellFont().Size(), 30);
+    QCOMPARE((p.*slot.read)().Size(), 11);
+    QCOMPARE((p.*slot.read)().Name(), QStringLiteral("Courier New"));
+    QCOMPARE((p.*slot.read)().Color(), clGreen);
+    QVERIFY((p.*slot.read)().Style() & fsUnderline);
+    QTRY_VERIFY(counter.paints > 0);
+
+    // Handing the page its own font still repaints; nil changes nothing.
+    counter.paints = 0;
+    (p.*slot.write)(&(p.*slot.read)());
+    QTRY_VERIFY(counter.paints > 0);
+    (p.*slot.write)(nullptr);
+    QCOMPARE((p.*slot.read)().Size(), 11);
 }
 
 void TestCalendarSettings::panelStateSwitchesPointingAndCursor()

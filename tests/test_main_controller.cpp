@@ -22,7 +22,7 @@ struct FakePage : IMainPage {
     bool shown = false;
     float zoom = 0.601f;
     bool paintSuppressed = false, muted = false, printing = false;
-    bool dayCells = true, superText = false, landscape = false;
+    bool dayCells = true, superText = false, landscape = false, a4 = false;
     TSideInches margins{0.5f, 0.5f, 0.5f, 0.5f};
     QString month = QStringLiteral("May");
     int year = 2001;
@@ -49,6 +49,7 @@ struct FakePage : IMainPage {
     QString MonthName() const override { return month; }
     int Year() const override { return year; }
     bool Landscape() const override { return landscape; }
+    bool A4() const override { return a4; }
     TSideInches Margins() const override { return margins; }
     int kind = 0, monthNo = 5;
     int LayoutKind() const override { return kind; }
@@ -135,13 +136,28 @@ struct FakePrinter : IPrintService {
     bool setupOk = true;
     TSideInches unprintable{};
     int chosenCopies = 1, driverMax = 1, driverCopies = 0;
-    bool landscape = false;
+    bool landscape = false, a4 = false;
+    // The paper the dialog showed, and the paper the job ran on.
+    bool dialogA4 = false, dialogLandscape = false, jobA4 = false, jobLandscape = false;
+    // A queue chosen in the dialog brings its own default paper.
+    bool queueA4 = false, queueLandscape = false;
     bool runFails = false, drawThrows = false;
     QImage page{200, 200, QImage::Format_RGB32};
     QStringList reportLog;
 
-    bool SetupDialog() override { return setupOk; }
-    void SetLandscape(bool l) override { landscape = l; }
+    bool SetupDialog() override
+    {
+        dialogA4 = a4;
+        dialogLandscape = landscape;
+        a4 = queueA4;
+        landscape = queueLandscape;
+        return setupOk;
+    }
+    void SetPage(bool paperA4, bool l) override
+    {
+        a4 = paperA4;
+        landscape = l;
+    }
     TSideInches Unprintable() const override { return unprintable; }
     int ChosenCopies() const override { return chosenCopies; }
     int DriverMaxCopies() const override { return driverMax; }
@@ -152,6 +168,8 @@ struct FakePrinter : IPrintService {
             *error = QStringLiteral("The printer is not available");
             return false;
         }
+        jobA4 = a4;
+        jobLandscape = landscape;
         TRecordingReport report(page, 100);
         if (drawThrows) throw std::runtime_error("out of paper");
         draw(report);
@@ -251,6 +269,8 @@ private slots:
     void printRestoresMark_data();
     void printRestoresMark();
     void printMessages();
+    void printOnThePagesPaper_data();
+    void printOnThePagesPaper();
     void exportCrop();
     void exportWritesPicture_data();
     void exportWritesPicture();
@@ -899,6 +919,38 @@ void TestMainController::printMessages()
     QCOMPARE(f.io.infos.size(), 1);
     QVERIFY(f.io.infos.first().startsWith(
         QStringLiteral("Print job completed and sent to printer!\r\rNote: this design contains")));
+}
+
+void TestMainController::printOnThePagesPaper_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("Letter portrait") << false << false;
+    QTest::newRow("Letter landscape") << false << true;
+    QTest::newRow("A4 portrait") << true << false;
+    QTest::newRow("A4 landscape") << true << true;
+}
+
+void TestMainController::printOnThePagesPaper()
+{
+    // The queue chosen in the dialog has the other paper and orientation.
+    QFETCH(bool, a4);
+    QFETCH(bool, landscape);
+    Fixture f;
+    f.page.shown = true;
+    f.page.a4 = a4;
+    f.page.landscape = landscape;
+    f.printer.queueA4 = !a4;
+    f.printer.queueLandscape = !landscape;
+    f.ctl.Print();
+    QCOMPARE(f.printer.dialogA4, a4);
+    QCOMPARE(f.printer.dialogLandscape, landscape);
+    QCOMPARE(f.printer.jobA4, a4);
+    QCOMPARE(f.printer.jobLandscape, landscape);
+    // Print Setup proposes the page's paper too.
+    f.printer.a4 = !a4;
+    f.ctl.PrintSetup();
+    QCOMPARE(f.printer.dialogA4, a4);
 }
 
 // --- export -----------------------------------------------------------------

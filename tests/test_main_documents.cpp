@@ -42,7 +42,7 @@ struct Recent : IRecentFiles {
 
 struct NoPrinter : IPrintService {
     bool SetupDialog() override { return false; }
-    void SetLandscape(bool) override {}
+    void SetPage(bool, bool) override {}
     TSideInches Unprintable() const override { return {}; }
     int ChosenCopies() const override { return 1; }
     int DriverMaxCopies() const override { return 1; }

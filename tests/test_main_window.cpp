@@ -11,6 +11,13 @@
 #include "platform/WPToolBar.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QDialog>
 #include <QTextCharFormat>
@@ -55,6 +62,11 @@ private slots:
     void toolsFormOneGroup();
     void preferencesSurviveRestart();
     void recentFilesInFileMenu();
+    void toolBarListsWhileEditing_data();
+    void toolBarListsWhileEditing();
+    void printerTakesThePagesPaper_data();
+    void printerTakesThePagesPaper();
+    void chosenPrinterStaysForTheNextPrint();
 };
 
 namespace {
@@ -291,8 +303,7 @@ void TestMainWindow::printToPdf()
     printer.Printer().setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = m_dir.filePath(QStringLiteral("copies.pdf"));
     printer.Printer().setOutputFileName(pdf);
-    printer.SetPaperA4(false);
-    printer.SetLandscape(true);
+    printer.SetPage(false, true);
     printer.SetDriverCopies(2);
     QCOMPARE(printer.ChosenCopies(), 2);
     QCOMPARE(printer.DriverMaxCopies(), 1);
@@ -517,6 +528,8 @@ void TestMainWindow::recentFilesInFileMenu()
     const QList<QAction *> items = file->actions();
     QCOMPARE(items.at(items.size() - 3)->objectName(), QStringLiteral("Exit1"));
     QVERIFY(items.at(items.size() - 2)->isSeparator());
+    // A plain line: a separator with a text shows that text beside it.
+    QVERIFY(items.at(items.size() - 2)->text().isEmpty());
     QCOMPARE(items.last()->text(), QStringLiteral("&1 ") + m_dir.filePath("Gone.DWF"));
     const int shown = m_messages.calls.size();
     w.show();
@@ -524,6 +537,184 @@ void TestMainWindow::recentFilesInFileMenu()
     QCOMPARE(m_messages.calls.size(), shown);  // no message at start
     QVERIFY(!w.CalendarPanel()->isVisible());
     QVERIFY(w.Controller().CurrentFile.isEmpty());
+}
+
+void TestMainWindow::toolBarListsWhileEditing_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("size") << "size" << "24";
+    QTest::newRow("font name") << "name" << "Courier New";
+    QTest::newRow("colour") << "color" << "Red";
+}
+
+void TestMainWindow::toolBarListsWhileEditing()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, item);
+    ShownPage s;
+    TWPRichText *editor = s.w.WPRichText1();
+    QWidget *holder = s.w.findChild<QWidget *>(QStringLiteral("WPToolBarHolder"));
+    QTest::mouseClick(s.page(), Qt::LeftButton, {}, s.pointIn(s.cellOf(1)));
+    auto typing = [] { return QApplication::focusWidget(); };
+    QTRY_VERIFY(typing() && editor->isAncestorOf(typing()));
+    QTest::keyClicks(typing(), QStringLiteral("Dentist"));
+    QTest::keyClick(typing(), Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY(holder->isEnabled());
+
+    // A click on the list's arrow opens it, as it does for a user.
+    TWPToolBar *bar = s.w.WPToolBar1();
+    QComboBox *box = list == QLatin1String("size")   ? bar->FontSizeBox()
+                     : list == QLatin1String("name") ? bar->FontNameBox()
+                                                     : bar->ColorBox();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2));
+    QVERIFY(holder->isEnabled());
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const int row = box->findText(item);
+    QVERIFY(row >= 0);
+    const QModelIndex index = box->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the list ignores the opening click's release
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!view->isVisible());
+
+    // The editor has the focus back, the toolbar is still there, and the
+    // selection took the choice.
+    QTRY_VERIFY(typing() && editor->isAncestorOf(typing()));
+    QVERIFY(holder->isEnabled());
+    QTextCursor c(editor->Document());
+    c.setPosition(4);
+    const QTextCharFormat f = c.charFormat();
+    if (list == QLatin1String("size"))
+        QCOMPARE(f.fontPointSize(), 24.0);
+    else if (list == QLatin1String("name"))
+        QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    else
+        QCOMPARE(f.foreground().color(), QColor(255, 0, 0));
+    QVERIFY(s.w.Controller().Modified);
+    // Leaving the editor for the page still puts the toolbar away.
+    s.page()->setFocus();
+    QTRY_VERIFY(!holder->isEnabled());
+}
+
+namespace {
+
+// The first page of a PDF: its media box in points.
+QSizeF pdfPageSize(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray pdf = f.readAll();
+    const QRegularExpression box(QStringLiteral("/MediaBox \\[\\s*0 0 ([0-9.]+) ([0-9.]+)"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(pdf));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+}  // namespace
+
+void TestMainWindow::printerTakesThePagesPaper_data()
+{
+    // Points from the paper sizes themselves: Letter 8.5 x 11 in, A4 210 x 297 mm.
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QSizeF>("points");
+    QTest::newRow("Letter on an A4 printer") << false << false << QSizeF(612, 792);
+    QTest::newRow("Letter landscape on an A4 printer") << false << true << QSizeF(792, 612);
+    QTest::newRow("A4 on a Letter printer") << true << false << QSizeF(595, 842);
+    QTest::newRow("A4 landscape on a Letter printer") << true << true << QSizeF(842, 595);
+}
+
+void TestMainWindow::printerTakesThePagesPaper()
+{
+    // A printer whose own paper is the other one, in the other orientation,
+    // as a queue chosen in the print dialog leaves it.
+    QFETCH(bool, a4);
+    QFETCH(bool, landscape);
+    QFETCH(QSizeF, points);
+    QWidget parent;
+    TQtPrintService printer(&parent);
+    QPrinter &q = printer.Printer();
+    q.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_dir.filePath(QStringLiteral("paper.pdf"));
+    q.setOutputFileName(pdf);
+    q.setPageSize(QPageSize(a4 ? QPageSize::Letter : QPageSize::A4));
+    q.setPageOrientation(landscape ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.SetPage(a4, landscape);
+    QString error;
+    QVERIFY(printer.Run([](TBaseReport &report) { report.Rectangle(1, 1, 2, 2); }, &error));
+    const QSizeF got = pdfPageSize(pdf);
+    QVERIFY2(qAbs(got.width() - points.width()) < 1 && qAbs(got.height() - points.height()) < 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
+}
+
+namespace {
+
+// What a user does at the print dialog the next time it opens: notes what
+// it shows, may choose a PDF file, then confirms or cancels.
+struct TAtPrintDialog {
+    QString shownPrinter, shownFile;
+    void next(const QString &chooseFile, bool confirm)
+    {
+        QTimer::singleShot(0, [this, chooseFile, confirm] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QVERIFY(printers && file);
+            shownPrinter = printers->currentText();
+            shownFile = file->text();
+            if (!chooseFile.isEmpty()) {
+                printers->setCurrentIndex(printers->count() - 1);  // Print to File (PDF)
+                file->setText(chooseFile);
+            }
+            if (confirm)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+    }
+};
+
+}  // namespace
+
+void TestMainWindow::chosenPrinterStaysForTheNextPrint()
+{
+    // The real dialog: where a print queue is installed it opens on the
+    // default queue unless told otherwise.
+    ShownPage s;
+    TQtPrintService printer(&s.w);
+    TMainPageAdapter page(*s.page(), &s.w);
+    TQtUserIo io(&s.w);
+    TQtFileSystem fs;
+    TMRUFileList mru;
+    TMainRecentFiles recent(mru);
+    IMainHooks hooks;
+    TMainController c(page, io, fs, recent, printer, hooks);
+    const QString pdf = m_dir.filePath(QStringLiteral("chosen.pdf"));
+    const QString toFile = QStringLiteral("Print to File (PDF)");
+    TAtPrintDialog user;
+
+    user.next(pdf, true);
+    c.Print();
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QFile::remove(pdf);
+
+    // The next print opens on the PDF file; cancelling it keeps the choice.
+    user.next(QString(), false);
+    c.Print();
+    QCOMPARE(user.shownPrinter, toFile);
+    QCOMPARE(user.shownFile, pdf);
+    QVERIFY(!QFileInfo::exists(pdf));
+    user.next(QString(), true);
+    c.PrintSetup();
+    QCOMPARE(user.shownPrinter, toFile);
+    user.next(QString(), true);
+    c.Print();
+    QCOMPARE(user.shownPrinter, toFile);
+    QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
 DW_TEST_MAIN(TestMainWindow)

@@ -81,6 +81,14 @@ struct PanelFixture {
     }
 };
 
+QAction *panelMenuItem(TKBasePanel &panel, const QString &text)
+{
+    for (QAction *a : panel.PanelMenu()->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
 static TRect bounds(TKGraphicControl *o)
 {
     return {o->Left(), o->Top(), o->Width(), o->Height()};
@@ -126,6 +134,8 @@ private slots:
     void doubleClickRunsEditHandlerAndCancelsDrag();
 
     void alignCommands();
+    void alignStartsAtThePanelEdge_data();
+    void alignStartsAtThePanelEdge();
     void centreCommands();
     void deleteKeyAndCtrlDelete();
     void sendToBackClearsSelection();
@@ -731,6 +741,48 @@ void TestObjectPanel::alignCommands()
     QCOMPARE(f.b->Height(), 50); // sizes never change
 }
 
+void TestObjectPanel::alignStartsAtThePanelEdge_data()
+{
+    // The search for the outermost edge starts at the panel's width or
+    // height (left, tops) or at 0 (right, bottoms): objects that all lie
+    // beyond that start line up on it. The panel is 400 x 300; a is 60 x 40,
+    // b is 50 x 50.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<int>("aFrom");
+    QTest::addColumn<int>("bFrom");
+    QTest::addColumn<int>("aTo");
+    QTest::addColumn<int>("bTo");
+    QTest::newRow("left, beyond the right edge") << "Align Left" << true << 450 << 500 << 400 << 400;
+    QTest::newRow("tops, below the bottom") << "Align Tops" << false << 350 << 380 << 300 << 300;
+    QTest::newRow("right, left of the panel") << "Align Right" << true << -100 << -80 << -60 << -50;
+    QTest::newRow("bottoms, above the panel") << "Align Bottoms" << false << -100 << -90 << -40 << -50;
+}
+
+void TestObjectPanel::alignStartsAtThePanelEdge()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, across);
+    QFETCH(int, aFrom);
+    QFETCH(int, bFrom);
+    QFETCH(int, aTo);
+    QFETCH(int, bTo);
+    PanelFixture f;
+    auto place = [across](TTestBox *o, int v) { across ? o->SetLeft(v) : o->SetTop(v); };
+    auto at = [across](TTestBox *o) { return across ? o->Left() : o->Top(); };
+    place(f.a, aFrom);
+    place(f.b, bFrom);
+    f.frame()->AddToSelection(f.a);
+    f.frame()->AddToSelection(f.b);
+    f.panel->UpdatePanelMenu();
+    QAction *item = panelMenuItem(*f.panel, command);
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+    QCOMPARE(at(f.a), aTo);
+    QCOMPARE(at(f.b), bTo);
+    QCOMPARE(f.c->Left(), 250); // not selected, not moved
+}
+
 void TestObjectPanel::centreCommands()
 {
     PanelFixture f;
@@ -776,12 +828,7 @@ void TestObjectPanel::panelMenuEnabling()
 {
     TKBasePanel empty;
     empty.UpdatePanelMenu();
-    auto item = [](TKBasePanel &p, const QString &text) -> QAction * {
-        for (QAction *a : p.PanelMenu()->actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    };
+    auto item = panelMenuItem;
     QVERIFY(!item(empty, "Lock All")->isEnabled());
     QVERIFY(!item(empty, "Paste")->isEnabled());
     QVERIFY(!item(empty, "Align Left")->isEnabled());

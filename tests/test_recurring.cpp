@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
-#include "app/Apputil.h"
+#include "app/Recurring.h"
+#include "platform/AppDir.h"
 
 #include <QDir>
 #include <QFile>

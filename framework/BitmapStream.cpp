@@ -1,0 +1,18 @@
+#include "framework/BitmapStream.h"
+
+const TTypeInfo &TBitmapTypeInfo()
+{
+    static const TTypeInfo info =
+        TClassBuilder<TBitmap>(QStringLiteral("TBitmap"))
+            .Binary(
+                QStringLiteral("Data"), [](const TBitmap &b) { return !b.Empty(); },
+                [](const TBitmap &b) { return b.WriteData(); },
+                [](TBitmap &b, const QByteArray &bytes) {
+                    QString error;
+                    if (!b.ReadData(bytes, &error))
+                        throw EStreamError(error.isEmpty() ? QStringLiteral("Bitmap image is not valid")
+                                                           : error);
+                })
+            .Build();
+    return info;
+}

@@ -1,0 +1,839 @@
+#include "objects/ksstext.h"
+
+#include "framework/BitmapStream.h"
+#include "framework/Kbasepnl.h"
+#include "objects/kstprop.h"
+#include "platform/ColorButtons.h"
+#include "platform/FontDialog.h"
+#include "platform/Report.h"
+#include "platform/ScreenInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+// Larger objects stretch their gradient: the bitmap stays affordable
+// whatever size a document gives.
+constexpr int kMaxGradientSide = 4096;
+// Printed textures are grouped into bigger tiles beyond this many.
+constexpr int kMaxPrintedTiles = 4096;
+
+int truncInt(double v) { return int(v); }
+
+// A colour's red, green and blue as stored (system colours resolved).
+void channels(TColor c, int &r, int &g, int &b)
+{
+    const QColor q = ToQColor(c);
+    r = q.red();
+    g = q.green();
+    b = q.blue();
+}
+
+// Restores the painter the object draws on, whatever happens in between.
+struct PainterState {
+    QPainter *p;
+    explicit PainterState(QPainter *painter) : p(painter) { p->save(); }
+    ~PainterState() { p->restore(); }
+};
+} // namespace
+
+// A canvas of the object's own, for measuring outside a paint.
+struct TKSuperText::OwnCanvas {
+    QImage image{1, 1, QImage::Format_RGB32};
+    QPainter painter{&image};
+    TCanvas canvas{&painter};
+};
+
+TKSuperText::TKSuperText(QObject *owner) : TKGraphicControl(owner)
+{
+    BeginLoading(); // the first bounds are no change
+    SetBounds(0, 0, 142, 33);
+    EndLoading();
+    Font().Assign(TFont(QStringLiteral("Arial"), 48, fsBold, clBlack));
+    BuildGradient();
+}
+
+TKSuperText *TKSuperText::CreateBoxed(QObject *owner)
+{
+    auto *t = new TKSuperText(owner);
+    t->m_borderStyle = bsSingle;
+    t->m_controlTransparent = false;
+    t->m_bgColor = clWhite;
+    return t;
+}
+
+TKSuperText::~TKSuperText() = default;
+
+const TTypeInfo &TKSuperText::StaticTypeInfo()
+{
+    using T = TKSuperText;
+    static const TTypeInfo info =
+        TClassBuilder<T>(QStringLiteral("TKSuperText"))
+            .Inherits<TKGraphicControl>(TKGraphicControl::StaticTypeInfo())
+            .Integer(QStringLiteral("ShadowDepth"), &T::ShadowDepth, &T::SetShadowDepth, 0)
+            .Enum(QStringLiteral("ShadowOrientation"),
+                  {QStringLiteral("sdNone"), QStringLiteral("sdRight"), QStringLiteral("sdLeft"),
+                   QStringLiteral("sdDownRight"), QStringLiteral("sdDownLeft"), QStringLiteral("sdDown")},
+                  &T::ShadowOrientation, &T::SetShadowOrientation, int(TShadowOrientation::sdDownRight))
+            .Color(QStringLiteral("Shadowcolor"), &T::Shadowcolor, &T::SetShadowcolor, clGray)
+            .Enum(QStringLiteral("BorderStyle"), {QStringLiteral("bsNone"), QStringLiteral("bsSingle")},
+                  &T::BorderStyle, &T::SetBorderStyle)
+            .Boolean(QStringLiteral("ControlTransparent"), &T::ControlTransparent, &T::SetControlTransparent)
+            .Color(QStringLiteral("BGColor"), &T::BGColor, &T::SetBGColor)
+            .String(QStringLiteral("Caption"), &T::Caption, &T::SetCaption)
+            .Object(QStringLiteral("Font"), [](T &t) -> const TFont * { return &t.Font(); }, TFontTypeInfo())
+            .Enum(QStringLiteral("FillDirection"),
+                  {QStringLiteral("gdUp"), QStringLiteral("gdDown"), QStringLiteral("gdLeft"), QStringLiteral("gdRight")},
+                  &T::FillDirection, &T::SetFillDirection)
+            .Color(QStringLiteral("GradientToColor"), &T::GradientToColor, &T::SetGradientToColor)
+            .Color(QStringLiteral("GradientFromColor"), &T::GradientFromColor, &T::SetGradientFromColor)
+            .Object(QStringLiteral("Image"), [](T &t) -> const TBitmap * { return &t.m_image; }, TBitmapTypeInfo())
+            .Color(QStringLiteral("OutlineColor"), &T::OutlineColor, &T::SetOutlineColor)
+            .Enum(QStringLiteral("OutlineStyle"),
+                  {QStringLiteral("psSolid"), QStringLiteral("psDash"), QStringLiteral("psDot"),
+                   QStringLiteral("psDashDot"), QStringLiteral("psDashDotDot"), QStringLiteral("psClear"),
+                   QStringLiteral("psInsideFrame")},
+                  &T::OutlineStyle, &T::SetOutlineStyle)
+            .Integer(QStringLiteral("OutlineWidth"), &T::OutlineWidth, &T::SetOutlineWidth)
+            .Enum(QStringLiteral("SurfaceType"),
+                  {QStringLiteral("stNormal"), QStringLiteral("stBrushTransparent"), QStringLiteral("stBrushImage"),
+                   QStringLiteral("stGradientFill")},
+                  &T::SurfaceType, &T::SetSurfaceType)
+            .String(QStringLiteral("LastBitmapFileNameandPath"),
+                    [](const T &t) { return t.LastBitmapFileNameandPath; },
+                    [](T &t, const QString &v) { t.LastBitmapFileNameandPath = v; })
+            .Build();
+    return info;
+}
+
+// ---------------------------------------------------------------------------
+// Writers
+
+void TKSuperText::changed()
+{
+    // Objects being read announce nothing: the read itself is the change.
+    if (!IsLoading())
+        NotifyChanged();
+}
+
+void TKSuperText::repaintNow()
+{
+    Invalidate();
+    if (Panel() && !IsLoading() && Panel()->isVisible())
+        Panel()->repaint(QRect(Left() - 3, Top() - 3, Width() + 7, Height() + 7));
+}
+
+QPoint TKSuperText::ShadowOffsetFor(TShadowOrientation orientation, int d)
+{
+    switch (orientation) {
+    case TShadowOrientation::sdNone: return {0, 0};
+    case TShadowOrientation::sdRight: return {d, 0};
+    case TShadowOrientation::sdLeft: return {-d, 0};
+    case TShadowOrientation::sdDownRight: return {d, d};
+    case TShadowOrientation::sdDownLeft: return {-d, d};
+    case TShadowOrientation::sdDown: return {0, d};
+    }
+    return {0, 0};
+}
+
+void TKSuperText::updateShadowOffset()
+{
+    // An orientation outside the six leaves the offset as it was.
+    if (uint8_t(m_shadowOrientation) <= uint8_t(TShadowOrientation::sdDown))
+        m_shadowOffset = ShadowOffsetFor(m_shadowOrientation, m_shadowDepth);
+}
+
+void TKSuperText::SetShadowDepth(int value)
+{
+    if (value == m_shadowDepth)
+        return;
+    m_shadowDepth = value;
+    updateShadowOffset();
+    m_layoutDirty = true;
+    Invalidate();
+}
+
+void TKSuperText::SetShadowOrientation(TShadowOrientation value)
+{
+    if (value == m_shadowOrientation)
+        return;
+    m_shadowOrientation = value;
+    updateShadowOffset();
+    m_layoutDirty = true;
+    Invalidate();
+}
+
+void TKSuperText::SetShadowcolor(TColor value)
+{
+    if (value == m_shadowColor)
+        return;
+    m_shadowColor = value;
+    Invalidate();
+}
+
+void TKSuperText::SetBorderStyle(TBorderStyle value)
+{
+    if (value == m_borderStyle)
+        return;
+    m_borderStyle = value;
+    Invalidate();
+    changed();
+}
+
+void TKSuperText::SetControlTransparent(bool value)
+{
+    if (value == m_controlTransparent)
+        return;
+    m_controlTransparent = value;
+    Invalidate();
+}
+
+void TKSuperText::SetBGColor(TColor value)
+{
+    if (value == m_bgColor)
+        return;
+    m_bgColor = value;
+    Invalidate();
+    changed();
+}
+
+void TKSuperText::SetCaption(const QString &value)
+{
+    if (value == m_caption)
+        return;
+    m_caption = value;
+    changed();
+}
+
+void TKSuperText::SetFillDirection(TFillDirection value)
+{
+    if (value == m_fillDirection)
+        return;
+    m_fillDirection = value;
+    if (m_surfaceType == stGradientFill)
+        BuildGradient();
+    repaintNow();
+}
+
+void TKSuperText::SetGradientToColor(TColor value)
+{
+    if (value == m_gradientToColor)
+        return;
+    m_gradientToColor = value;
+    if (m_surfaceType == stGradientFill)
+        BuildGradient();
+    repaintNow();
+}
+
+void TKSuperText::SetGradientFromColor(TColor value)
+{
+    if (value == m_gradientFromColor)
+        return;
+    m_gradientFromColor = value;
+    changed();
+    if (m_surfaceType == stGradientFill)
+        BuildGradient();
+    repaintNow();
+}
+
+void TKSuperText::SetImage(const TBitmap *picture)
+{
+    if (picture && !picture->Empty())
+        m_image.Assign(*picture);
+    else
+        m_image.Clear();
+}
+
+void TKSuperText::SetOutlineColor(TColor value)
+{
+    if (value == m_outlineColor)
+        return;
+    m_outlineColor = value;
+    repaintNow();
+}
+
+void TKSuperText::SetOutlineStyle(TPenStyle value)
+{
+    if (value == m_outlineStyle)
+        return;
+    m_outlineStyle = value;
+    repaintNow();
+}
+
+void TKSuperText::SetOutlineWidth(int value)
+{
+    if (value == m_outlineWidth)
+        return;
+    m_outlineWidth = value;
+    repaintNow();
+}
+
+void TKSuperText::SetSurfaceType(TSurfaceType value)
+{
+    if (value == m_surfaceType)
+        return;
+    m_surfaceType = value;
+    if (value != stBrushImage)
+        m_image.Clear();
+    if (value == stGradientFill)
+        BuildGradient();
+    // Transparent letters without an outline would show nothing at all.
+    if (value == stBrushTransparent && m_outlineStyle == psClear)
+        m_outlineStyle = psSolid;
+    repaintNow();
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle and menu
+
+void TKSuperText::Loaded()
+{
+    TKGraphicControl::Loaded();
+    if (m_surfaceType == stGradientFill) {
+        try {
+            BuildGradient();
+        } catch (...) {
+        }
+    }
+}
+
+void TKSuperText::BoundsChanged()
+{
+    TKGraphicControl::BoundsChanged();
+    m_layoutDirty = true;
+    if (Width() <= 0)
+        SetWidth(1);
+    if (Height() <= 0)
+        SetHeight(1);
+    if (m_surfaceType == stGradientFill)
+        BuildGradient();
+}
+
+void TKSuperText::BuildObjectMenu(QMenu *menu)
+{
+    TKGraphicControl::BuildObjectMenu(menu);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Font"), this, [this] { ChooseFont(); });
+    m_transparentMenuItem = menu->addAction(QStringLiteral("Transparent"), this, [this] { ToggleTransparent(); });
+    m_transparentMenuItem->setCheckable(true);
+    menu->addAction(QStringLiteral("Background Color"), this, [this] { ChooseBackgroundColor(); });
+    m_borderMenuItem = menu->addAction(QStringLiteral("Border"), this, [this] { ToggleBorder(); });
+    m_borderMenuItem->setCheckable(true);
+    m_borderMenuItem->setChecked(m_borderStyle == bsSingle);
+    menu->addAction(QStringLiteral("Properties"), this, [this] { EditProperties(); });
+}
+
+void TKSuperText::UpdatePopupMenu()
+{
+    TKGraphicControl::UpdatePopupMenu();
+    if (m_borderMenuItem)
+        m_borderMenuItem->setChecked(m_borderStyle == bsSingle);
+    if (m_transparentMenuItem)
+        m_transparentMenuItem->setChecked(m_controlTransparent);
+}
+
+void TKSuperText::ApplyFont(const TFont &font)
+{
+    Font().Assign(font);
+    m_layoutDirty = true;
+}
+
+QWidget *TKSuperText::DialogParent() const
+{
+    if (Panel())
+        return Panel()->window();
+    if (auto *w = qobject_cast<QWidget *>(parent()))
+        return w->window();
+    return QApplication::activeWindow();
+}
+
+void TKSuperText::ChooseFont()
+{
+    TFont chosen(Font());
+    if (DialogKit::ChooseFont(chosen, DialogParent(), fdEffects | fdTrueTypeOnly)) {
+        Font().Assign(chosen);
+        m_layoutDirty = true;
+    }
+}
+
+void TKSuperText::ChooseBackgroundColor()
+{
+    if (const auto c = DialogKit::ChooseColor(m_bgColor, DialogParent())) {
+        m_bgColor = *c;
+        changed();
+        m_controlTransparent = false;
+        Invalidate();
+    }
+}
+
+void TKSuperText::ToggleTransparent()
+{
+    SetControlTransparent(!m_controlTransparent);
+    // What the page shows changed, so the document did too.
+    changed();
+}
+
+void TKSuperText::ToggleBorder()
+{
+    SetBorderStyle(m_borderStyle == bsSingle ? bsNone : bsSingle);
+}
+
+void TKSuperText::EditProperties()
+{
+    TSuperTextProperties dialog(this, DialogParent());
+    dialog.Preview()->CopySettingsFrom(*this);
+    dialog.LastTextureFile = LastBitmapFileNameandPath;
+    if (RunSuperTextDialog(dialog) != DialogKit::mrOk)
+        return;
+    const TKSuperText &p = *dialog.Preview();
+    SetGradientFromColor(p.GradientFromColor());
+    SetFillDirection(p.FillDirection());
+    SetGradientToColor(p.GradientToColor());
+    SetImage(&p.Image());
+    SetOutlineColor(p.OutlineColor());
+    SetOutlineStyle(p.OutlineStyle());
+    SetOutlineWidth(p.OutlineWidth());
+    SetShadowcolor(p.Shadowcolor());
+    SetShadowDepth(p.ShadowDepth());
+    SetShadowOrientation(p.ShadowOrientation());
+    SetSurfaceType(p.SurfaceType());
+    LastBitmapFileNameandPath = dialog.LastTextureFile;
+    Font().SetColor(p.Font().Color());
+    ApplyFont(p.Font());
+    SetCaption(p.Caption());
+    if (m_surfaceType == stGradientFill)
+        BuildGradient();
+    {
+        OwnCanvas own;
+        CalculateLayout(own.canvas);
+    }
+    Invalidate();
+    changed();
+}
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+void TKSuperText::applyZoomedFont(TCanvas &canvas) const
+{
+    canvas.Font = Font();
+    if (Zoom() != 1.0f)
+        canvas.Font.SetSize(truncInt(Font().Size() * Zoom()));
+}
+
+void TKSuperText::CalculateLayout(TCanvas &canvas)
+{
+    if (!m_layoutDirty)
+        return;
+    int sx = m_shadowOffset.x(), sy = m_shadowOffset.y();
+    if (Zoom() != 1.0f) {
+        sx = truncInt(sx * Zoom());
+        sy = truncInt(sy * Zoom());
+    }
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    struct Done {
+        TKSuperText *t;
+        ~Done() { t->m_layoutDirty = false; t->m_inLayout = false; }
+    } done{this};
+
+    applyZoomedFont(canvas);
+    const QString shown = IsSymbolFont(Font().Name()) ? SymbolFontCodes(m_caption) : m_caption;
+    const int th = canvas.TextHeight(shown);
+    const int tw = canvas.TextWidth(shown + QLatin1Char(' '));
+    m_textOrigin = QPoint(sx < 0 ? -sx : 0, sy < 0 ? -sy : 0);
+    const int h = std::abs(sy) + th;
+    if (Width() <= 5)
+        SetWidth(tw);
+    // A transparent frameless object never stays much taller than its text.
+    if (1.2 * h < Height() && m_controlTransparent && m_borderStyle == bsNone)
+        SetHeight(truncInt(1.2 * h));
+    if (h > Height())
+        SetHeight(h);
+    m_faceRect = {m_textOrigin.x() + 5, m_textOrigin.y(), Width(), m_textOrigin.y() + th};
+    m_shadowRect = {m_faceRect.Left + sx, m_faceRect.Top + sy, m_faceRect.Right + sx, m_faceRect.Bottom + sy};
+}
+
+QSize TKSuperText::CaptionExtent() const
+{
+    OwnCanvas own;
+    own.canvas.Font = Font();
+    const QString shown = IsSymbolFont(Font().Name()) ? SymbolFontCodes(m_caption) : m_caption;
+    return {own.canvas.TextWidth(shown), own.canvas.TextHeight(shown)};
+}
+
+void TKSuperText::FitToText()
+{
+    OwnCanvas own;
+    applyZoomedFont(own.canvas);
+    QCoreApplication::processEvents();
+    const QSize extent = CaptionExtent();
+    const int cx = extent.width(), cy = extent.height();
+    CalculateLayout(own.canvas);
+    const int x0 = std::max(m_faceRect.Left, m_shadowRect.Left);
+    const int y0 = std::max(m_faceRect.Top, m_shadowRect.Top);
+    SetBounds(Left(), Top(), truncInt(x0 + 1.2 * cx), truncInt(1.2 * (y0 + cy)));
+    if (Height() < cy)
+        SetHeight(truncInt(1.5 * cy));
+    if (Width() < cx)
+        SetWidth(truncInt(1.5 * cx));
+}
+
+void TKSuperText::CopySettingsFrom(const TKSuperText &s)
+{
+    SetCaption(s.Caption());
+    Font().Assign(s.Font());
+    SetControlTransparent(s.ControlTransparent());
+    SetBGColor(s.BGColor());
+    SetBorderStyle(s.BorderStyle());
+    SetCaption(s.Caption());
+    SetGradientFromColor(s.GradientFromColor());
+    SetFillDirection(s.FillDirection());
+    SetGradientToColor(s.GradientToColor());
+    SetImage(&s.Image());
+    SetOutlineColor(s.OutlineColor());
+    SetOutlineStyle(s.OutlineStyle());
+    SetOutlineWidth(s.OutlineWidth());
+    SetShadowcolor(s.Shadowcolor());
+    SetShadowDepth(s.ShadowDepth());
+    SetShadowOrientation(s.ShadowOrientation());
+    SetSurfaceType(s.SurfaceType());
+    SetWidth(s.Width());
+    SetHeight(s.Height());
+}
+
+// ---------------------------------------------------------------------------
+// Gradient and texture
+
+TRect TKSuperText::GradientBand(int i, int w, int h, TFillDirection direction)
+{
+    if (direction == gdLeft || direction == gdRight)
+        return {MulDiv(i, w, 256), 0, MulDiv(i + 1, w, 256), h};
+    return {0, MulDiv(i, h, 256), w, MulDiv(i + 1, h, 256)};
+}
+
+TColor TKSuperText::GradientBandColor(int i, TColor from, TColor to, TFillDirection direction)
+{
+    // The gradient flows from the "from" colour towards the named side.
+    const bool reversed = direction == gdUp || direction == gdLeft;
+    const TColor start = reversed ? to : from;
+    const TColor end = reversed ? from : to;
+    int r0, g0, b0, r1, g1, b1;
+    channels(start, r0, g0, b0);
+    channels(end, r1, g1, b1);
+    const int r = (r0 + MulDiv(i, r1 - r0, 255)) & 0xFF;
+    const int g = (g0 + MulDiv(i, g1 - g0, 255)) & 0xFF;
+    const int b = (b0 + MulDiv(i, b1 - b0, 255)) & 0xFF;
+    return TColor(r | (g << 8) | (b << 16));
+}
+
+void TKSuperText::BuildGradient()
+{
+    const int w = std::clamp(Width(), 1, kMaxGradientSide);
+    const int h = std::clamp(Height(), 1, kMaxGradientSide);
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        for (int i = 0; i < 256; ++i) {
+            const TRect band = GradientBand(i, w, h, m_fillDirection);
+            if (band.IsEmpty())
+                continue;
+            p.fillRect(band.ToQRect(),
+                       ToQColor(GradientBandColor(i, m_gradientFromColor, m_gradientToColor, m_fillDirection)));
+        }
+    }
+    m_gradientBitmap.SetImage(image);
+    Invalidate();
+}
+
+TTileGrid TKSuperText::TextureTiles() const
+{
+    TTileGrid g;
+    if (m_image.Width() < 1 || m_image.Height() < 1)
+        return g;
+    g.TileWidth = m_image.Width();
+    g.TileHeight = m_image.Height();
+    if (m_surfaceType == stBrushImage && Zoom() != 1.0f) {
+        g.TileWidth = truncInt(g.TileWidth * Zoom());
+        g.TileHeight = truncInt(g.TileHeight * Zoom());
+    }
+    // A texture one pixel wide or high below 100 % still shows.
+    g.TileWidth = std::max(1, g.TileWidth);
+    g.TileHeight = std::max(1, g.TileHeight);
+    g.Columns = (std::max(Width(), 0) + g.TileWidth - 1) / g.TileWidth;
+    g.Rows = (std::max(Height(), 0) + g.TileHeight - 1) / g.TileHeight;
+    return g;
+}
+
+void TKSuperText::tileBitmap(const TBitmap &bitmap, TCanvas &canvas, int tw, int th)
+{
+    if (bitmap.Width() < 1 || bitmap.Height() < 1 || tw < 1 || th < 1)
+        return;
+    // Every tile is the bitmap stretched to the tile size, from the
+    // object's corner on: one texture brush lays them all at once.
+    QImage tile = bitmap.Image();
+    if (tile.size() != QSize(tw, th))
+        tile = tile.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    PainterState state(canvas.Painter());
+    canvas.Painter()->setBrushOrigin(0, 0);
+    canvas.FillPath(QBrush(tile));
+}
+
+void TKSuperText::FillSurface(TCanvas &canvas)
+{
+    if (m_surfaceType == stBrushImage) {
+        const TTileGrid g = TextureTiles();
+        tileBitmap(m_image, canvas, g.TileWidth, g.TileHeight);
+    } else if (m_surfaceType == stGradientFill) {
+        // One tile of the object's size.
+        tileBitmap(m_gradientBitmap, canvas, Width(), Height());
+    }
+}
+
+TBitmap TKSuperText::DefaultTexture()
+{
+    QImage image(120, 84, QImage::Format_Indexed8);
+    const int shades[] = {0xC0, 0xA8, 0x90, 0xA8};
+    image.setColorCount(256);
+    for (int i = 0; i < 256; ++i)
+        image.setColor(i, qRgb(i, i, i));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, uint(shades[((x + y) / 6) % 4]));
+    return TBitmap(image);
+}
+
+// ---------------------------------------------------------------------------
+// Screen
+
+bool TKSuperText::hasShadow() const
+{
+    return m_shadowDepth > 0 && m_shadowOrientation != TShadowOrientation::sdNone;
+}
+
+void TKSuperText::Paint()
+{
+    if (m_inPaint)
+        return;
+    try {
+        if (IsPaintSuppressed())
+            return;
+    } catch (...) {
+    }
+    TCanvas *canvas = DrawCanvas();
+    if (!canvas || !canvas->Painter())
+        return;
+    m_inPaint = true;
+    // Whatever happens below, the marks are drawn and the next paint runs.
+    struct Done {
+        TKSuperText *t;
+        ~Done()
+        {
+            t->m_inPaint = false;
+            t->DrawSelectionMarks();
+        }
+    } done{this};
+    PainterState state(canvas->Painter());
+
+    if (Width() < 5 || Height() < 5)
+        m_layoutDirty = true;
+    CalculateLayout(*canvas);
+    const int x0 = std::max(m_faceRect.Left, m_shadowRect.Left);
+    applyZoomedFont(*canvas);
+    const int w = Width(), h = Height();
+
+    if (!m_controlTransparent || m_borderStyle == bsSingle) {
+        canvas->SetBrush({m_bgColor, m_controlTransparent ? bsClear : bsSolid});
+        canvas->Pen = {clBlack, m_borderStyle == bsSingle ? psSolid : psClear, 1, pmCopy};
+        canvas->Rectangle(0, 0, w, h);
+    }
+
+    canvas->SetBrushStyle(bsClear);
+    const bool symbol = IsSymbolFont(Font().Name());
+    const QString s = CutCaption(m_caption, [&](const QString &t) {
+        return canvas->TextWidth(symbol ? SymbolFontCodes(t) : t) <= w - x0;
+    });
+    if (s.isEmpty()) {
+        // Nothing fits: a crossed frame shows where the object is.
+        canvas->Pen = {clBlack, psSolid, 1, pmCopy};
+        canvas->Rectangle(0, 0, w, h);
+        canvas->MoveTo(0, 0);
+        canvas->LineTo(w, h);
+        canvas->MoveTo(w, 0);
+        canvas->LineTo(0, h);
+        return;
+    }
+    const QString shown = symbol ? SymbolFontCodes(s) : s;
+    QPainter *p = canvas->Painter();
+    // The glyph outlines are cut and stroked smoothly.
+    p->setRenderHint(QPainter::Antialiasing, true);
+    auto outline = [&](QPoint at) {
+        canvas->SetBkMode(bkTransparent);
+        canvas->BeginPath();
+        canvas->TextOut(at.x(), at.y(), shown);
+        canvas->EndPath();
+    };
+
+    // Each fill shows only through the glyph outlines.
+    if (hasShadow()) {
+        canvas->Font.SetColor(m_shadowColor);
+        outline(ShadowPoint());
+        canvas->FillPath(QBrush(ToQColor(m_shadowColor)));
+    }
+    if (m_surfaceType != stBrushTransparent) {
+        outline(FacePoint());
+        if (m_surfaceType == stNormal)
+            canvas->FillPath(QBrush(ToQColor(Font().Color())));
+        else
+            FillSurface(*canvas);
+    }
+    if (m_outlineStyle != psClear && m_outlineWidth > 0) {
+        canvas->SetBrushStyle(bsClear);
+        canvas->Pen = {m_outlineColor, m_outlineStyle, m_outlineWidth, pmCopy};
+        outline(FacePoint());
+        canvas->StrokePath();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Paper
+
+void TKSuperText::printText(const QString &text, QPoint at, double xInch, double yInch)
+{
+    const double ppi = ScreenPixelsPerInch();
+    const double x = (Left() + at.x()) / ppi + xInch;
+    const double y = (Top() + at.y()) / ppi + yInch;
+    TBaseReport &r = *m_printReport;
+    r.SetTextBKMode(bkTransparent);
+    // The report writes on the baseline: 0.88 font heights below the top.
+    r.SetYPos(y + 0.88 * r.FontHeight());
+    r.PrintLeft(text, x);
+}
+
+void TKSuperText::PrintObject(TBaseReport &report, double xInch, double yInch)
+{
+    const double ppi = ScreenPixelsPerInch();
+    m_printReport = &report;
+    m_printScaleX = float(report.XDPI() / ppi);
+    m_printScaleY = float(report.YDPI() / ppi);
+
+    OwnCanvas own;
+    m_layoutDirty = true;
+    CalculateLayout(own.canvas);
+    const int x0 = std::max(m_faceRect.Left, m_shadowRect.Left);
+
+    report.SetFont(Font().Name(), Font().Size());
+    report.SetBold(Font().Has(fsBold));
+    report.SetItalic(Font().Has(fsItalic));
+    report.SetUnderline(Font().Has(fsUnderline));
+
+    const TInchRect box = PrintRect(xInch, yInch);
+    if (!m_controlTransparent || m_borderStyle == bsSingle) {
+        if (!m_controlTransparent)
+            report.SetBrush(m_bgColor, bsSolid);
+        else
+            report.SetBrush(clWhite, bsClear);
+        report.SetPen(clBlack, m_borderStyle == bsSingle ? psSolid : psClear, 1, pmCopy);
+        report.Rectangle(box.X1, box.Y1, box.X2, box.Y2);
+    }
+    report.SetBrush(clWhite, bsClear);
+
+    applyZoomedFont(own.canvas);
+    const bool symbol = IsSymbolFont(Font().Name());
+    const QString s = CutCaption(m_caption, [&](const QString &t) {
+        return own.canvas.TextWidth(symbol ? SymbolFontCodes(t) : t) <= Width() - x0;
+    });
+    if (s.isEmpty())
+        return;
+    const QString shown = symbol ? SymbolFontCodes(s) : s;
+
+    if (hasShadow()) {
+        report.SetFontColor(m_shadowColor);
+        printText(shown, ShadowPoint(), xInch, yInch);
+    }
+    report.SetFontColor(Font().Color());
+    const TRect r = report.InchRectToDevice(box.X1 - 0.03, box.Y1 - 0.03, box.X2, box.Y2);
+    if (m_surfaceType != stBrushTransparent) {
+        report.BeginPath();
+        printText(shown, FacePoint(), xInch, yInch);
+        report.EndPath();
+        report.SelectClipPath();
+        if (m_surfaceType == stNormal) {
+            report.SetBrush(Font().Color(), bsSolid);
+            report.FillRect(r);
+        } else if (m_surfaceType == stBrushImage) {
+            printTexture(r, m_image);
+        } else if (m_surfaceType == stGradientFill) {
+            printGradient(r);
+        }
+        report.RemoveClip();
+    }
+    if (m_outlineStyle != psClear && m_outlineWidth > 0) {
+        report.SetBrush(Font().Color(), bsClear);
+        report.SetPen(m_outlineColor, m_outlineStyle, -m_outlineWidth, pmCopy);
+        report.BeginPath();
+        printText(shown, FacePoint(), xInch, yInch);
+        report.EndPath();
+        report.StrokePath();
+    }
+}
+
+void TKSuperText::printTexture(const TRect &r, const TBitmap &bitmap)
+{
+    if (bitmap.Height() < 1 || bitmap.Width() < 1)
+        return;
+    TBaseReport &report = *m_printReport;
+    int tw = std::max(1, int(std::nearbyint(bitmap.Width() * double(m_printScaleX))));
+    int th = std::max(1, int(std::nearbyint(bitmap.Height() * double(m_printScaleY))));
+    // A tiny texture over a large object is printed as bigger tiles of
+    // several copies each, so the job stays a sensible size.
+    TBitmap grouped;
+    const TBitmap *tile = &bitmap;
+    const double count = double(r.Width() / tw + 2) * double(r.Height() / th + 2);
+    if (count > kMaxPrintedTiles) {
+        const int k = int(std::ceil(std::sqrt(count / kMaxPrintedTiles)));
+        QImage big(bitmap.Width() * k, bitmap.Height() * k, QImage::Format_RGB32);
+        {
+            QPainter p(&big);
+            for (int y = 0; y < k; ++y)
+                for (int x = 0; x < k; ++x)
+                    p.drawImage(x * bitmap.Width(), y * bitmap.Height(), bitmap.Image());
+        }
+        grouped.SetImage(big);
+        tile = &grouped;
+        tw *= k;
+        th *= k;
+    }
+    const double xdpi = report.XDPI(), ydpi = report.YDPI();
+    const double l = report.LeftWaste(), t = report.TopWaste();
+    for (int y = 0; y < r.Height() + th; y += th)
+        for (int x = 0; x < r.Width() + tw; x += tw)
+            report.StretchDraw(l + (r.Left + x) / xdpi, t + (r.Top + y) / ydpi,
+                               l + (r.Left + x + tw) / xdpi + 0.01, t + (r.Top + y + th) / ydpi + 0.01, *tile);
+}
+
+void TKSuperText::printGradient(const TRect &r)
+{
+    // The bands span the letters' box in the report's own dots, so the
+    // gradient runs across the letters as it does on the screen, whatever
+    // margins the printer cannot reach.
+    TBaseReport &report = *m_printReport;
+    const int w = r.Width(), h = r.Height();
+    for (int i = 0; i < 256; ++i) {
+        TRect band = GradientBand(i, w, h, m_fillDirection);
+        if (band.IsEmpty())
+            continue;
+        band = {band.Left + r.Left, band.Top + r.Top, band.Right + r.Left, band.Bottom + r.Top};
+        report.SetBrush(GradientBandColor(i, m_gradientFromColor, m_gradientToColor, m_fillDirection), bsSolid);
+        report.FillRect(band);
+    }
+}

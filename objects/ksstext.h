@@ -1,0 +1,185 @@
+#pragma once
+
+#include "framework/Graphp.h"
+#include "framework/KGraphc.h"
+#include "platform/TCanvas.h"
+#include "platform/TPicture.h"
+
+#include <QPoint>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+// Scoped: the 3D label's shadow directions use the same value names.
+enum class TShadowOrientation : uint8_t { sdNone, sdRight, sdLeft, sdDownRight, sdDownLeft, sdDown };
+enum TSurfaceType : uint8_t { stNormal, stBrushTransparent, stBrushImage, stGradientFill };
+enum TFillDirection : uint8_t { gdUp, gdDown, gdLeft, gdRight };
+
+// How a texture covers the object: tiles of TileWidth x TileHeight from
+// the top-left corner, Columns x Rows of them.
+struct TTileGrid {
+    int TileWidth = 0, TileHeight = 0, Columns = 0, Rows = 0;
+};
+
+// One line of display lettering whose glyph outlines clip a fill: the
+// font colour, nothing, a tiled texture or a 256-band gradient, with a
+// solid shadow behind the letters and a stroked outline on top.
+class TKSuperText : public TKGraphicControl {
+    Q_OBJECT
+public:
+    explicit TKSuperText(QObject *owner = nullptr);
+    // A new object as the super-text tool places it: framed, white, opaque.
+    static TKSuperText *CreateBoxed(QObject *owner);
+    ~TKSuperText() override;
+
+    static const TTypeInfo &StaticTypeInfo();
+
+    // --- stored properties ---
+    int ShadowDepth() const { return m_shadowDepth; }
+    void SetShadowDepth(int value);
+    TShadowOrientation ShadowOrientation() const { return m_shadowOrientation; }
+    void SetShadowOrientation(TShadowOrientation value);
+    TColor Shadowcolor() const { return m_shadowColor; }
+    void SetShadowcolor(TColor value);
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+    bool ControlTransparent() const { return m_controlTransparent; }
+    void SetControlTransparent(bool value);
+    TColor BGColor() const { return m_bgColor; }
+    void SetBGColor(TColor value);
+    QString Caption() const { return m_caption; }
+    // Raises the change notice only: whoever changes the caption measures
+    // and repaints afterwards.
+    void SetCaption(const QString &value);
+    TFillDirection FillDirection() const { return m_fillDirection; }
+    void SetFillDirection(TFillDirection value);
+    TColor GradientToColor() const { return m_gradientToColor; }
+    void SetGradientToColor(TColor value);
+    TColor GradientFromColor() const { return m_gradientFromColor; }
+    void SetGradientFromColor(TColor value);
+    // The texture tile. Setting copies the given picture, or empties the
+    // texture when given none or an empty one; it does not repaint.
+    const TBitmap &Image() const { return m_image; }
+    void SetImage(const TBitmap *picture);
+    TColor OutlineColor() const { return m_outlineColor; }
+    void SetOutlineColor(TColor value);
+    TPenStyle OutlineStyle() const { return m_outlineStyle; }
+    void SetOutlineStyle(TPenStyle value);
+    int OutlineWidth() const { return m_outlineWidth; }
+    void SetOutlineWidth(int value);
+    TSurfaceType SurfaceType() const { return m_surfaceType; }
+    void SetSurfaceType(TSurfaceType value);
+    // Full path of the texture file last chosen in the texture browser.
+    QString LastBitmapFileNameandPath;
+
+    // --- page-object operations ---
+    void Loaded() override;
+    void Paint() override;
+    void BoundsChanged() override;
+    void UpdatePopupMenu() override;
+    void ApplyFont(const TFont &font) override;
+    void PrintObject(TBaseReport &report, double xInch, double yInch) override;
+    void BuildObjectMenu(QMenu *menu) override;
+    virtual void ChooseFont();
+
+    void ChooseBackgroundColor();
+    void ToggleTransparent();
+    void ToggleBorder();
+    // The editing cycle through the properties dialog.
+    void EditProperties();
+
+    // Measures the caption and places the letters and the shadow; does
+    // nothing unless the layout is dirty.
+    void CalculateLayout(TCanvas &canvas);
+    // Width and height of the caption in the unzoomed font.
+    QSize CaptionExtent() const;
+    // Resizes the object around its caption (grows and shrinks).
+    void FitToText();
+    void CopySettingsFrom(const TKSuperText &source);
+
+    // --- drawing ---
+    void BuildGradient();
+    const TBitmap &GradientBitmap() const { return m_gradientBitmap; }
+    // Lays the texture or the gradient through the canvas's path (the
+    // glyph outlines).
+    virtual void FillSurface(TCanvas &canvas);
+    // How the texture tiles at the current zoom; a tile never shrinks
+    // below one pixel.
+    TTileGrid TextureTiles() const;
+    // Band i (0..255) of a w x h gradient and its colour.
+    static TRect GradientBand(int i, int w, int h, TFillDirection direction);
+    static TColor GradientBandColor(int i, TColor from, TColor to, TFillDirection direction);
+    // The caption cut from its end until `fits` accepts it (or it is empty).
+    template <class Fits>
+    static QString CutCaption(const QString &caption, Fits fits)
+    {
+        QString s = caption;
+        while (!s.isEmpty() && !fits(s))
+            s.chop(1);
+        return s;
+    }
+    // The shadow offset of an orientation at depth d.
+    static QPoint ShadowOffsetFor(TShadowOrientation orientation, int depth);
+    // The texture a new choice of "Texture" starts with: 120 x 84 grey
+    // diagonal stripes in 256 colours.
+    static TBitmap DefaultTexture();
+
+    // --- layout state (read by tests and the dialogs) ---
+    QPoint ShadowOffset() const { return m_shadowOffset; }
+    QPoint TextOrigin() const { return m_textOrigin; }
+    TRect FaceRect() const { return m_faceRect; }
+    TRect ShadowRect() const { return m_shadowRect; }
+    QPoint FacePoint() const { return {m_faceRect.Left, m_faceRect.Top}; }
+    QPoint ShadowPoint() const { return {m_shadowRect.Left, m_shadowRect.Top}; }
+    bool LayoutDirty() const { return m_layoutDirty; }
+    void SetLayoutDirty() { m_layoutDirty = true; }
+    bool InPaint() const { return m_inPaint; }
+    QAction *BorderMenuItem() const { return m_borderMenuItem; }
+    QAction *TransparentMenuItem() const { return m_transparentMenuItem; }
+
+    // The widget the object's dialogs belong to (its page's window).
+    QWidget *DialogParent() const;
+
+private:
+    struct OwnCanvas;
+    void updateShadowOffset();
+    void changed();
+    void repaintNow();
+    bool hasShadow() const;
+    // The canvas font at the object's zoom.
+    void applyZoomedFont(TCanvas &canvas) const;
+    void tileBitmap(const TBitmap &bitmap, TCanvas &canvas, int tileWidth, int tileHeight);
+    void printText(const QString &text, QPoint at, double xInch, double yInch);
+    void printTexture(const TRect &r, const TBitmap &bitmap);
+    void printGradient(const TRect &r);
+
+    int m_shadowDepth = 0;
+    TShadowOrientation m_shadowOrientation = TShadowOrientation::sdDownRight;
+    TColor m_shadowColor = clGray;
+    TBorderStyle m_borderStyle = bsNone;
+    bool m_controlTransparent = true;
+    TColor m_bgColor = clWhite;
+    QString m_caption = QStringLiteral("Text");
+    TFillDirection m_fillDirection = gdRight;
+    TColor m_gradientToColor = clYellow;
+    TColor m_gradientFromColor = clBlue;
+    TBitmap m_image;
+    TColor m_outlineColor = clBlack;
+    TPenStyle m_outlineStyle = psSolid;
+    int m_outlineWidth = 1;
+    TSurfaceType m_surfaceType = stGradientFill;
+
+    TBitmap m_gradientBitmap;
+    QPoint m_shadowOffset;
+    QPoint m_textOrigin;
+    TRect m_faceRect, m_shadowRect;
+    bool m_layoutDirty = true;
+    bool m_inLayout = false;
+    bool m_inPaint = false;
+    QAction *m_borderMenuItem = nullptr;
+    QAction *m_transparentMenuItem = nullptr;
+
+    TBaseReport *m_printReport = nullptr;
+    float m_printScaleX = 1, m_printScaleY = 1;
+};

@@ -1,0 +1,117 @@
+#include "platform/HelpWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTextBrowser>
+#include <QToolBar>
+
+namespace {
+QPointer<THelpWindow> g_window;
+}
+
+THelpWindow *THelpWindow::Instance()
+{
+    if (!g_window)
+        g_window = new THelpWindow;
+    return g_window;
+}
+
+THelpWindow::THelpWindow() : m_browser(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Datewright Help"));
+    // Closing the main window ends the program even while help is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenExternalLinks(true);
+    setCentralWidget(m_browser);
+
+    auto *bar = addToolBar(QStringLiteral("Help"));
+    bar->setObjectName(QStringLiteral("HelpToolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_contents = bar->addAction(QStringLiteral("&Contents"));
+    m_back = bar->addAction(QStringLiteral("&Back"));
+    m_forward = bar->addAction(QStringLiteral("&Forward"));
+    m_contents->setObjectName(QStringLiteral("HelpContents"));
+    m_back->setObjectName(QStringLiteral("HelpBack"));
+    m_forward->setObjectName(QStringLiteral("HelpForward"));
+    m_back->setShortcut(QKeySequence::Back);
+    m_forward->setShortcut(QKeySequence::Forward);
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+    auto *close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(close);
+
+    connect(m_contents, &QAction::triggered, this, [this] {
+        if (!m_contentsPage.isEmpty())
+            m_browser->setSource(m_contentsPage);
+    });
+    connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = m_browser->documentTitle();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Datewright Help") : title);
+    });
+
+    resize(620, 560);
+}
+
+void THelpWindow::ShowPage(const QUrl &page, const QUrl &contents)
+{
+    m_contentsPage = contents;
+    followModalDialog();
+    if (m_browser->source() != page)
+        m_browser->setSource(page);
+    m_open = true;
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void THelpWindow::followModalDialog()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == this)
+        modal = nullptr;
+    if (modal != m_host)
+        setHost(modal);
+}
+
+void THelpWindow::setHost(QWidget *host)
+{
+    const QRect placed = geometry();
+    const bool wasShown = isVisible();
+    if (m_host)
+        m_host->removeEventFilter(this);
+    m_host = host;
+    setParent(host, windowFlags() | Qt::Window);  // a new parent hides the window
+    if (wasShown)
+        setGeometry(placed);
+    if (host)
+        host->installEventFilter(this);
+}
+
+bool THelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The dialog closes: the help window stays open on its own.
+    if (watched == m_host && event->type() == QEvent::Hide) {
+        setHost(nullptr);
+        if (m_open)
+            show();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void THelpWindow::closeEvent(QCloseEvent *event)
+{
+    m_open = false;
+    QMainWindow::closeEvent(event);
+}
