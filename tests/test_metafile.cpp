@@ -8,8 +8,6 @@
 #include "platform/TPicture.h"
 
 #include <QFile>
-#include <QPaintEngine>
-#include <QTextItem>
 #include <cstring>
 #include <functional>
 
@@ -189,63 +187,6 @@ QByteArray utf16(const QString &s)
 struct Probe {
     int x, y;
     QRgb colour;
-};
-
-// A paint device that draws nothing and notes what reaches it: each run
-// of glyphs handed to the glyph renderer with its pixel size and the
-// scale of its transform, and the bounds of every filled outline.
-class TTextProbe : public QPaintDevice {
-public:
-    struct Glyphs {
-        double pixelSize;
-        double xScale, yScale;
-    };
-    TTextProbe(int w, int h) : m_w(w), m_h(h), m_engine(this) {}
-    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&m_engine); }
-    std::vector<Glyphs> glyphs;
-    std::vector<QRectF> outlines;
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return m_w;
-        case PdmHeight: return m_h;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(TTextProbe *probe) : QPaintEngine(AllFeatures), m_probe(probe) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPath(const QPainterPath &path) override
-        {
-            m_probe->outlines.push_back(painter()->transform().map(path).boundingRect());
-        }
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override
-        {
-            const QTransform t = painter()->transform();
-            m_probe->glyphs.push_back({item.font().pixelSize() > 0 ? double(item.font().pixelSize())
-                                                                  : item.font().pointSizeF() * 96 / 72,
-                                       std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())});
-        }
-        Type type() const override { return User; }
-
-    private:
-        TTextProbe *m_probe;
-    };
-    int m_w, m_h;
-    Engine m_engine;
 };
 
 // An EMF font record (index 1) and text record: `height` in logical
@@ -719,12 +660,12 @@ void TestMetafile::glyphsStayWithinThePicture()
     QFETCH(QByteArray, emf);
     QFETCH(QSize, picture);
     dwQuietFontFallbackNotes();
-    TTextProbe probe(picture.width(), picture.height());
+    TTextLog probe(picture.width(), picture.height());
     QPainter p(&probe);
     QVERIFY(PlayMetafile(p, emf, QRectF(QPointF(0, 0), picture)));
     p.end();
     const double largest = std::max(picture.width(), picture.height());
-    for (const TTextProbe::Glyphs &g : probe.glyphs) {
+    for (const TTextLog::Text &g : probe.texts) {
         QVERIFY2(g.pixelSize <= largest, qPrintable(QString::number(g.pixelSize)));
         // The glyph renderer gets a near-uniform scale, never 10^4 : 1.
         const double stretch = g.xScale / g.yScale;
@@ -732,10 +673,10 @@ void TestMetafile::glyphsStayWithinThePicture()
     }
     // Outlines (glyphs filled as paths, the text's background box) are no
     // taller than a line of such glyphs.
-    for (const QRectF &outline : probe.outlines)
+    for (const QRectF &outline : probe.paths)
         QVERIFY2(outline.height() <= 1.5 * largest, qPrintable(QString::number(outline.height())));
     if (QByteArray(QTest::currentDataTag()) == "ordinary text")
-        QCOMPARE(int(probe.glyphs.size()), 6);  // one run per letter, as glyphs
+        QCOMPARE(int(probe.texts.size()), 6);  // one run per letter, as glyphs
 }
 
 void TestMetafile::hairlinesStayVisibleWhenStretched_data()

@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextItem>
+#include <cmath>
 
 void dwPrepareTestEnvironment()
 {
@@ -88,4 +93,62 @@ void dwQuietFontFallbackNotes()
     QtMessageHandler previous = qInstallMessageHandler(dropFontFallbackNotes);
     if (previous != dropFontFallbackNotes)
         g_previousHandler = previous;
+}
+
+class TTextLog::Engine : public QPaintEngine {
+public:
+    explicit Engine(TTextLog *log) : QPaintEngine(AllFeatures), m_log(log) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPath(const QPainterPath &path) override
+    {
+        m_log->paths.push_back(painter()->transform().map(path).boundingRect());
+    }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        const QTransform t = painter()->transform();
+        const QPointF at = t.map(p);
+        const QFont font = item.font();
+        m_log->texts.push_back({item.text(),
+                                QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()),
+                                font.pixelSize() > 0 ? double(font.pixelSize()) : font.pointSizeF() * 96 / 72,
+                                std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())});
+    }
+    Type type() const override { return User; }
+
+private:
+    TTextLog *m_log;
+};
+
+TTextLog::TTextLog(int width, int height)
+    : m_width(width), m_height(height), m_engine(std::make_unique<Engine>(this))
+{
+}
+
+TTextLog::~TTextLog() = default;
+
+QPaintEngine *TTextLog::paintEngine() const
+{
+    return m_engine.get();
+}
+
+int TTextLog::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth: return m_width;
+    case PdmHeight: return m_height;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY: return 96;
+    case PdmDepth: return 32;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+    default: return 0;
+    }
 }

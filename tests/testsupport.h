@@ -5,8 +5,12 @@
 
 #include "platform/ScreenInfo.h"
 
+#include <QPaintDevice>
+
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 // Every test runs headless at 96 pixels per inch unless it pins another.
 #define DW_TEST_MAIN(TestClass)                                                 \
@@ -48,3 +52,30 @@ private:
 // Drops Qt's notes that no installed font shapes a script (the seeds with
 // letters of many scripts raise one for every font), passing on the rest.
 void dwQuietFontFallbackNotes();
+
+// A paint device that draws nothing and keeps what reaches it: each run of
+// text with the box it covers on the device, its font's pixel size and the
+// scales of its transform, and the device bounds of every filled path.
+class TTextLog : public QPaintDevice {
+public:
+    struct Text {
+        QString text;
+        QRectF box;
+        double pixelSize;
+        double xScale, yScale;
+    };
+    std::vector<Text> texts;
+    std::vector<QRectF> paths;
+
+    TTextLog(int width, int height);
+    ~TTextLog() override;
+    QPaintEngine *paintEngine() const override;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    int m_width, m_height;
+    std::unique_ptr<Engine> m_engine;
+};
