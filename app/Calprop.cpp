@@ -969,7 +969,7 @@ void TCalendarProperties::SaveAsStyleSheetButtonClick()
         file = ChooseSaveStyleSheetFile();
     } else {
         QFileDialog dialog(this, QStringLiteral("Save As Calendar Style Sheet"),
-                           GetAppDir(),
+                           GetDocumentsDir(),
                            QStringLiteral("Calendar Style Sheet (*.DWS *.dws)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("DWS"));
@@ -994,7 +994,7 @@ void TCalendarProperties::LoadStyleSheetButtonClick()
         file = ChooseOpenStyleSheetFile();
     } else {
         QFileDialog dialog(this, QStringLiteral("Open Calendar Style Sheet"),
-                           GetAppDir(),
+                           GetDocumentsDir(),
                            QStringLiteral("Calendar Style Sheet (*.DWS *.dws)"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -2,6 +2,7 @@
 
 #include "app/Apputil.h"
 #include "app/Calprop.h"
+#include "app/Recurring.h"
 #include "objects/PageObjects.h"
 #include "platform/FontDialog.h"
 #include "platform/WPRichText.h"
@@ -50,7 +51,7 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     m_recent = std::make_unique<TMainRecentFiles>(*m_mru);
     m_page = std::make_unique<TMainPageAdapter>(*m_calendar, this);
     m_ctl = std::make_unique<TMainController>(*m_page, *m_io, m_fs, *m_recent, *m_printer, *this);
-    m_ctl->AppDir = GetAppDir();
+    m_ctl->DocumentsDir = GetDocumentsDir();
     m_cellCtl = std::make_unique<TCellEditController>(
         static_cast<ICellEditorView &>(*this), [this](bool m) { m_ctl->SetModified(m); });
     SetMainForm(this);
@@ -76,6 +77,12 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     ui->mnuShowHint->setChecked(Prefs.HintsOn);
     showHints(Prefs.HintsOn);
     qApp->installEventFilter(this);
+    // An old-format recurring-dates list becomes DWRECUR.DAX, once.
+    try {
+        ConvertOldRecurringDates();
+    } catch (const std::exception &e) {
+        m_io->ShowInfo(QString::fromUtf8(e.what()) + QLatin1Char('.'));
+    }
 
     connectCommands();
     SetButtons();
@@ -95,6 +102,8 @@ void TCalendarMain::buildWindow()
 
     m_calendar = new TMainPage(ui->ScrollContents);
     m_calendar->setObjectName(QStringLiteral("CalendarPanel"));
+    // Objects drawn with a tool belong to the window, as read ones do.
+    m_calendar->SetOwner(this);
     m_calendar->installEventFilter(this);
     ui->ScrollBox2->setBackgroundRole(QPalette::Button);
     ui->Panel3->installEventFilter(this);
@@ -427,7 +436,7 @@ void TCalendarMain::SetButtons()
                        ui->mnuEditrecurringDates, ui->About1, ui->VisitOurInternetW1,
                        ui->mnuBonusArtwork, ui->ConfigurationInformation1})
         a->setEnabled(false);
-    for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton, ui->DrawLabelButton,
+    for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton,
                            ui->DrawImageButton, ui->DrawRichText})
         b->setEnabled(false);
 }

@@ -1,11 +1,12 @@
 #include "app/Camainctl.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/Dib.h"
+#include "platform/ImageLibrary.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
 
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <exception>
@@ -241,7 +242,7 @@ void TMainController::Open()
     m_hooks.DoSaveRichtext();
     if (!CheckSaveNeeded()) return;
     const QString path =
-        m_io.AskOpenFile(QStringLiteral("Open Calendar File"), AppDir,
+        m_io.AskOpenFile(QStringLiteral("Open Calendar File"), DocumentsDir,
                          QStringLiteral("Calendar File (*.DWF *.dwf)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().compare(QStringLiteral("DWF"), Qt::CaseInsensitive) != 0) {
@@ -393,7 +394,7 @@ bool TMainController::SaveAs()
     m_hooks.DoSaveRichtext();
     const QString proposed =
         ProposedFileName(CurrentFile, m_page.MonthName(), m_page.Year(), QStringLiteral(".DWF"));
-    QString path = m_io.AskSaveFile(QStringLiteral("Save Calendar File"), AppDir, proposed,
+    QString path = m_io.AskSaveFile(QStringLiteral("Save Calendar File"), DocumentsDir, proposed,
                                     QStringLiteral("Calendar File (*.DWF *.dwf)"));
     bool ok = false;
     if (!path.isEmpty()) {
@@ -576,15 +577,8 @@ bool TMainController::SaveCalendarToBitmap(const QString &path, bool asJpeg)
         if (!full.isNull() && !size.isEmpty()) {
             const QImage crop =
                 full.copy(r).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly)) {
-                QImageWriter writer(&file, asJpeg ? QByteArrayLiteral("jpeg")
-                                                  : QByteArrayLiteral("bmp"));
-                if (asJpeg) writer.setQuality(80);
-                written = writer.write(asJpeg ? crop.convertToFormat(QImage::Format_RGB32)
-                                              : crop.convertToFormat(QImage::Format_RGB888)) &&
-                          file.commit();
-            }
+            const QByteArray bytes = asJpeg ? EncodeJpeg(crop, 80) : EncodeBmpFile(crop);
+            written = !bytes.isEmpty() && WriteFileAtomically(path, bytes);
         }
     } catch (...) {
         written = false;
@@ -605,7 +599,7 @@ void TMainController::ExportPicture(bool asJpeg)
     const QString filter = asJpeg ? QStringLiteral("JPG File (*.JPG *.jpg)")
                                   : QStringLiteral("Bitmap File (*.BMP *.bmp)");
     QString path =
-        m_io.AskSaveFile(QStringLiteral("Save Calendar As Bitmap"), AppDir, proposed, filter);
+        m_io.AskSaveFile(QStringLiteral("Save Calendar As Bitmap"), DocumentsDir, proposed, filter);
     if (path.isEmpty()) return;
     if (!hasSuffix(path)) path += ext;
     if (SaveCalendarToBitmap(path, asJpeg)) {

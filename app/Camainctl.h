@@ -104,8 +104,8 @@ public:
     TMainController(IMainPage &page, IUserIo &io, IFileSystem &fs, IRecentFiles &recent,
                     IPrintService &printer, IMainHooks &hooks);
 
-    // The program folder, where the file dialogs start.
-    QString AppDir;
+    // Where the file dialogs start (GetDocumentsDir()).
+    QString DocumentsDir;
 
     QString CurrentFile;
     bool Modified = false;

@@ -8,7 +8,6 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QWidget>
-#include <unistd.h>
 
 namespace {
 
@@ -24,19 +23,40 @@ QString defaultInstanceName()
 
 } // namespace
 
-QString TJustOne::LockFilePath(const QString &instanceName)
+QString TJustOne::InstanceFolder()
 {
+    // The user's runtime folder (Qt makes a private one when the session
+    // names none): one place for the lock and the socket, so a copy that
+    // finds the one also finds the other.
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
-    return QDir(dir).filePath(instanceName + QStringLiteral(".lock"));
+    return dir;
+}
+
+QString TJustOne::LockFilePath(const QString &instanceName)
+{
+    return QDir(InstanceFolder()).filePath(instanceName + QStringLiteral(".lock"));
 }
 
 QString TJustOne::ServerName(const QString &instanceName)
 {
-    // Local sockets live in a shared folder: the user's id keeps users apart.
-    return instanceName + QLatin1Char('-') + QString::number(getuid());
+    return QDir(InstanceFolder()).filePath(instanceName + QStringLiteral(".socket"));
 }
+
+namespace {
+
+// Whether a running copy answers on the socket.
+bool socketAnswers(const QString &server)
+{
+    QLocalSocket probe;
+    probe.connectToServer(server);
+    const bool live = probe.waitForConnected(1000);
+    probe.abort();
+    return live;
+}
+
+} // namespace
 
 TJustOne::TJustOne(const QString &instanceName, QObject *parent)
     : QObject(parent), m_name(instanceName.isEmpty() ? defaultInstanceName() : instanceName)
@@ -54,15 +74,20 @@ TJustOne::TJustOne(const QString &instanceName, QObject *parent)
         }
         return;
     }
+    const QString server = ServerName(m_name);
+    // Asked before listening: listening on a name replaces its socket.
+    if (socketAnswers(server)) {
+        // A running copy whose lock went missing: it stays the one.
+        m_lock->unlock();
+        m_another = true;
+        return;
+    }
+    // Whatever socket is left there belongs to a copy that is gone.
+    QLocalServer::removeServer(server);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString server = ServerName(m_name);
-    if (!m_server->listen(server)) {
-        // A socket left by a copy that was killed; we hold the lock, so it
-        // is no one's.
-        QLocalServer::removeServer(server);
-        m_server->listen(server);
-    }
+    if (!m_server->listen(server))
+        qWarning("Single-instance socket unavailable: %s", qPrintable(server));
     connect(m_server, &QLocalServer::newConnection, this, &TJustOne::onNewConnection);
 }
 

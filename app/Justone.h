@@ -12,10 +12,12 @@ class QWidget;
 // The single-instance guard: one running copy of the program per user.
 //
 // The first copy holds a lock file named after the executable's file name
-// in the user's runtime folder and listens on a local socket of the same
-// name. A later copy finds the lock taken, asks the running copy over the
-// socket to bring its window to the front, and quits before it opens a
-// window. A lock left behind by a copy that was killed is taken over.
+// and listens on a local socket of the same name, both in the user's
+// runtime folder. A later copy finds the lock taken, asks the running copy
+// over the socket to bring its window to the front, and quits before it
+// opens a window. A socket that a running copy answers on is never taken
+// over (a copy whose lock file was removed still counts as running); a
+// lock or socket left behind by a copy that is gone is.
 class TJustOne : public QObject
 {
     Q_OBJECT
@@ -35,7 +37,8 @@ public:
     // minimised) when a later copy starts.
     void SetMainWindow(QWidget *window) { m_window = window; }
 
-    // Where the lock of a name lives.
+    // Where the lock and the socket of a name live: one per-user folder.
+    static QString InstanceFolder();
     static QString LockFilePath(const QString &instanceName);
     static QString ServerName(const QString &instanceName);
 

@@ -1,6 +1,7 @@
 #include "app/Recurring.h"
 
 #include "platform/AppDir.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileError.h"
 #include "platform/Strings.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 // ---------------------------------------------------------------------------
 // Recurring dates
@@ -426,10 +426,9 @@ QStringList ReadRecurringDatesFile(const QString &path)
 
 void WriteRecurringDatesFile(const QString &path, const QStringList &lines)
 {
-    QSaveFile f(path);
-    const QByteArray bytes = FormatRecurringDates(lines);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EFileError(path, QStringLiteral("Unable to write the file"));
+    QString error;
+    if (!WriteFileAtomically(path, FormatRecurringDates(lines), &error))
+        throw EFileError(path, error);
 }
 
 QString ConvertOldRecurringLine(const QString &oldLine)
@@ -450,10 +449,13 @@ bool ConvertOldRecurringDates(const QString &dir)
     if (newPath.isEmpty())
         newPath = folder + QStringLiteral("DWRECUR.DAX");
 
-    QStringList merged = ReadRecurringDatesFile(newPath);
+    // Every old line is kept, repeated and empty ones too; only a line the
+    // list already holds is not added a second time.
+    const QStringList existing = ReadRecurringDatesFile(newPath);
+    QStringList merged = existing;
     for (const QString &old : ReadRecurringDatesFile(oldPath)) {
         const QString line = ConvertOldRecurringLine(old);
-        if (!merged.contains(line, Qt::CaseInsensitive))
+        if (!existing.contains(line))
             merged.append(line);
     }
     WriteRecurringDatesFile(newPath, merged);

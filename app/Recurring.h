@@ -85,7 +85,8 @@ void WriteRecurringDatesFile(const QString &path, const QStringList &lines);
 // An old DWRECUR.DAT line ("MMDD" and the text) as a list line.
 QString ConvertOldRecurringLine(const QString &oldLine);
 // Converts DWRECUR.DAT of folder dir (default: the writable program folder)
-// once: its lines are added to DWRECUR.DAX (lines already there, compared
-// ignoring case, are not doubled), and the old file is deleted after the new
-// one has been written. True when a conversion ran. Throws EFileError.
+// once: every one of its lines, in file order, is added to DWRECUR.DAX
+// (only lines the list already held are not added again), and the old file
+// is deleted after the new one has been written. True when a conversion
+// ran. Throws EFileError.
 bool ConvertOldRecurringDates(const QString &dir = QString());

@@ -3,12 +3,12 @@
 #include "framework/ComponentNames.h"
 #include "framework/KGraphc.h"
 #include "framework/RtfStream.h"
+#include "platform/AtomicFile.h"
 #include "platform/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <limits>
 
@@ -306,11 +306,9 @@ QByteArray StyleSheetBytes(const TCalendarPanel32 &page)
 
 void WriteFileReplacing(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EStreamError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(fileName)));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EStreamError(QStringLiteral("Cannot write file %1").arg(QDir::toNativeSeparators(fileName)));
+    QString error;
+    if (!WriteFileAtomically(fileName, bytes, &error))
+        throw EStreamError(error);
 }
 
 QByteArray ReadWholeDocumentFile(const QString &fileName)
@@ -348,11 +346,14 @@ TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArra
     // Each cell is read over its current text: a record without text
     // keeps what the cell held.
     std::array<TWPRTFTextIo, 43> cells;
+    std::array<QString, 43> cellNames;
     TWPRtfStorage staging;
     for (int i = 1; i <= TCalendarPanel32::CellCount; ++i) {
         staging.SetRtfText(page.CellStorage(i)->RtfText());
         r.TakeRootComponent(static_cast<void *>(&staging), TWPRtfStorageTypeInfo());
         cells[i] = staging.RtfText();
+        // Kept, so that saving again writes the same bytes.
+        cellNames[i] = staging.objectName();
     }
     const bool hasTitle = version > 1;
     const QString title = hasTitle ? r.TakeString() : QString();
@@ -366,8 +367,10 @@ TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArra
     page.m_mainCalYear = year;
     page.m_startOfWeek = startOfWeek;
     page.m_startTime = startTime;
-    for (int i = 1; i <= TCalendarPanel32::CellCount; ++i)
+    for (int i = 1; i <= TCalendarPanel32::CellCount; ++i) {
         page.CellStorage(i)->SetRtfText(cells[i]);
+        page.CellStorage(i)->setObjectName(cellNames[i]);
+    }
     if (hasTitle)
         page.m_userTitle = title;
 
@@ -379,6 +382,10 @@ TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArra
             const QString free = names.FirstFree(QStringLiteral("Component"), 0, 1000);
             if (!free.isEmpty())
                 name = free;  // all taken: the stored name stays
+        };
+        // Only page objects stand in the object list, as on the clipboard.
+        r.AcceptClass = [](const TTypeInfo &info) {
+            return info.InheritsFrom(TKGraphicControl::StaticTypeInfo());
         };
         try {
             r.TakeListStart();

@@ -80,9 +80,9 @@ TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArra
                                          QObject *owner);
 void ReadStyleSheet(TCalendarPanel32 &page, const QByteArray &bytes);
 
-// Writes `bytes` to `fileName` through a temporary file renamed over it;
-// throws EStreamError ("Cannot create file ...") and leaves an earlier
-// file as it was.
+// Writes `bytes` to `fileName` with WriteFileAtomically; throws EStreamError
+// with its text naming the file and the reason, leaving an earlier file as
+// it was.
 void WriteFileReplacing(const QString &fileName, const QByteArray &bytes);
 // The whole file; throws EStreamError ("Cannot open file ...").
 QByteArray ReadWholeDocumentFile(const QString &fileName);

@@ -610,7 +610,8 @@ void TCalendarPanel32::RecalcLayout(bool resetMiniFonts)
 {
     NormaliseDate();
 
-    const float inset = m_wmfBorderFile.isEmpty() ? 0.0f : kBorderInset;
+    // The border's inset only where a border is drawn.
+    const float inset = BorderDrawn() ? kBorderInset : 0.0f;
     const float L = inchSum(m_leftMarginInch, inset);
     const float T = inchSum(m_topMarginInch, inset);
     const float Rm = inchSum(m_rightMarginInch, inset);
@@ -813,9 +814,14 @@ void TCalendarPanel32::FillMiniAttributes(bool screen)
     a.DayNames = m_dayNames;
 }
 
+bool TCalendarPanel32::BorderDrawn() const
+{
+    return !m_wmfBorderFile.isEmpty() && m_borderMetafile && !m_borderMetafile->Empty();
+}
+
 void TCalendarPanel32::PaintBorder(QImage &bitmap)
 {
-    if (m_wmfBorderFile.isEmpty() || !m_borderMetafile || m_borderMetafile->Empty())
+    if (!BorderDrawn())
         return;
     const TRect r = Zoomed(MarginRect);
     if (!isTextBox(r))
@@ -1129,7 +1135,7 @@ void TCalendarPanel32::PrintTo(TBaseReport &report, double xInch, double yInch)
     m_printY = yInch;
     ClearUndrawnCells(drawnCellCount(m_calendarLayout, ShowMonthCalendar));
     const TRect marginDev = DeviceRect(report, MarginRect);
-    if (!m_wmfBorderFile.isEmpty())
+    if (BorderDrawn())
         PrintBorder(report, marginDev);
     report.SetPen(clBlack, psSolid, -1, pmCopy);
     report.SetBrush(clWhite, bsSolid);

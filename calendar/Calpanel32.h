@@ -258,6 +258,9 @@ public:
     TWPRichText *CellPainter() const { return m_cellPainter; }
     // The loaded border picture, nullptr when none is held.
     const TGraphic *BorderMetafile() const { return m_borderMetafile.get(); }
+    // A border is named and its picture is held: it is drawn, and the
+    // calendar stands 0.47 inch inside the margins.
+    bool BorderDrawn() const;
 
     // The whole page at the current zoom, as the screen shows it.
     QImage RenderToBitmap();

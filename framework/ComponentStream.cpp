@@ -62,7 +62,13 @@ void DoubleToExtended(double value, uint8_t out[10])
     out[9] = uint8_t(e80 >> 8);
 }
 
-double ExtendedToDouble(const uint8_t in[10])
+namespace {
+
+// The extended value rounded once, to nearest with ties to even, to a
+// binary format of `precision` significant bits whose leading bit has an
+// exponent from minExp to maxExp (below minExp the format is subnormal).
+// The result is exact in a double.
+double roundExtended(const uint8_t in[10], int precision, int minExp, int maxExp)
 {
     uint64_t m = 0;
     for (int i = 0; i < 8; ++i)
@@ -85,18 +91,17 @@ double ExtendedToDouble(const uint8_t in[10])
         m <<= 1;
         --exp2;
     }
-    // Now value = m * 2^exp2 with m in [2^63, 2^64). The double keeps 53
-    // bits; below the normal range fewer.
+    // Now value = m * 2^exp2 with m in [2^63, 2^64).
     const int topExp = exp2 + 63; // exponent of the leading bit
-    if (topExp > 1023)
+    if (topExp > maxExp)
         return sign * std::numeric_limits<double>::infinity();
-    int keep = 53;
-    if (topExp < -1022)
-        keep = 53 - (-1022 - topExp);
+    int keep = precision;
+    if (topExp < minExp)
+        keep = precision - (minExp - topExp);
     if (keep <= 0) {
         // Rounds to zero or to the smallest subnormal.
         if (keep == 0 && m > (uint64_t(1) << 63))
-            return sign * std::ldexp(1.0, -1074);
+            return sign * std::ldexp(1.0, minExp - precision + 1);
         return negative ? -0.0 : 0.0;
     }
     const int drop = 64 - keep;
@@ -106,6 +111,19 @@ double ExtendedToDouble(const uint8_t in[10])
     if (rest > half || (rest == half && (kept & 1)))
         ++kept; // may carry into a further bit, which ldexp absorbs exactly
     return sign * std::ldexp(double(kept), exp2 + drop);
+}
+
+} // namespace
+
+double ExtendedToDouble(const uint8_t in[10])
+{
+    return roundExtended(in, 53, -1022, 1023);
+}
+
+float ExtendedToSingle(const uint8_t in[10])
+{
+    // A carry past the largest single gives 2^128, which becomes infinity.
+    return float(roundExtended(in, 24, -126, 127));
 }
 
 // ---------------------------------------------------------------------------
@@ -384,7 +402,7 @@ void TWriter::appendProperty(const void *object, const TPropInfo &p, const QStri
     }
     case TPropKind::String: {
         const QString v = p.GetString(object);
-        if (v.isEmpty())
+        if (v.isEmpty() && !p.WriteEmpty)
             return;
         AppendShortString(prefix + p.Name);
         AppendString(v);
@@ -588,6 +606,19 @@ double TReader::TakeFloat()
     return TakeInteger();
 }
 
+float TReader::TakeSingle()
+{
+    if (PeekValue() == vaExtended) {
+        ++m_pos;
+        need(10);
+        uint8_t buf[10];
+        std::memcpy(buf, m_data + m_pos, 10);
+        m_pos += 10;
+        return ExtendedToSingle(buf);
+    }
+    return float(TakeInteger());
+}
+
 QByteArray TReader::TakeBinary()
 {
     if (TakeByte() != vaBinary)
@@ -728,7 +759,10 @@ void TReader::takePropertyValue(void *object, const TPropInfo &p)
         p.SetOrd(object, s.at(0).unicode());
         return;
     }
-    case TPropKind::Float: p.SetFloat(object, TakeFloat()); return;
+    case TPropKind::Float:
+        // A single is rounded once from the stored value, not by way of a double.
+        p.SetFloat(object, p.Single ? double(TakeSingle()) : TakeFloat());
+        return;
     case TPropKind::String: p.SetString(object, TakeString()); return;
     case TPropKind::Object:
         // Only an empty reference can stand here; the object keeps its state.
@@ -775,31 +809,113 @@ void TReader::TakeProperties(void *object, const TTypeInfo &info, const QString 
     ++m_pos; // the 0x00 that ends the properties
 }
 
-void TReader::takeChildren(const QString &)
+namespace {
+// Children inside children: deeper than any real file nests them.
+constexpr int kMaxChildDepth = 32;
+}
+
+void TReader::takeChildren(void *object, const TTypeInfo &info, std::vector<TReadItem> &done, int depth)
 {
-    // None of the program's components holds children.
-    if (TakeByte() != vaNull)
-        throw EStreamError(QStringLiteral("Invalid stream format"));
+    // Children are owned by, and parented to, the component they stand in.
+    QObject *owner = info.AsQObject ? info.AsQObject(object) : nullptr;
+    QSet<QString> names;
+    while (PeekValue() != vaNull) {
+        if (depth >= kMaxChildDepth)
+            throw EStreamError(QStringLiteral("Invalid stream format"));
+        int childPos = -1;
+        const QString className = takeRecordHead(childPos);
+        const QString name = TakeShortString();
+        if (!name.isEmpty()) {
+            if (names.contains(name))
+                throw EStreamError(QStringLiteral("A component named %1 already exists").arg(name));
+            names.insert(name);
+        }
+        takeComponent(className, name, childPos, owner, owner, done, depth + 1, false);
+    }
+    ++m_pos; // the 0x00 that ends the children
+}
+
+QString TReader::takeRecordHead(int &childPos)
+{
+    childPos = -1;
+    if (PeekValue() >= 0xF0) {
+        const uint8_t flags = TakeByte() & 0x0F;
+        if (flags & 0x02)
+            childPos = TakeInteger();
+    }
+    return TakeShortString();
+}
+
+void TReader::takeComponent(const QString &className, QString name, int childPos, QObject *owner,
+                            QObject *parent, std::vector<TReadItem> &done, int depth, bool topLevel)
+{
+    const TTypeInfo *info = FindClass(className);
+    if (!info || !info->Create || (topLevel && AcceptClass && !AcceptClass(*info)))
+        throw EStreamError(QStringLiteral("Class %1 not found").arg(className));
+    void *object = info->Create(owner);
+    const size_t firstChild = done.size();
+    try {
+        if (info->BeginLoading)
+            info->BeginLoading(object);
+        if (info->SetParent)
+            info->SetParent(object, parent);
+        if (topLevel) {
+            if (OnNameComponent)
+                OnNameComponent(*this, object, *info, name);
+            if (!name.isEmpty() && owner && m_ownerNames.contains(name))
+                throw EStreamError(QStringLiteral("A component named %1 already exists").arg(name));
+            if (!name.isEmpty())
+                m_ownerNames.insert(name);
+        }
+        if (info->SetName)
+            info->SetName(object, name);
+        TakeProperties(object, *info, name);
+        takeChildren(object, *info, done, depth);
+        if (childPos >= 0 && info->SetChildPosition)
+            info->SetChildPosition(object, childPos);
+    } catch (...) {
+        discard(done, firstChild);
+        if (info->Destroy)
+            info->Destroy(object);
+        throw;
+    }
+    // A component comes before its children in the reading order.
+    done.insert(done.begin() + qsizetype(firstChild), TReadItem{object, info});
+}
+
+void TReader::discard(std::vector<TReadItem> &done, size_t from)
+{
+    while (done.size() > from) {
+        const TReadItem item = done.back();
+        done.pop_back();
+        if (item.Info->Destroy)
+            item.Info->Destroy(item.Object);
+    }
 }
 
 void TReader::TakeRootComponent(void *object, const TTypeInfo &info)
 {
     takeSignature();
-    if (PeekValue() >= 0xF0) {
-        const uint8_t flags = TakeByte() & 0x0F;
-        if (flags & 0x02)
-            TakeInteger();
-    }
-    TakeShortStringBytes(); // the stored class name is not compared
+    int childPos = -1;
+    takeRecordHead(childPos); // the stored class name is not compared
     const QString name = TakeShortString();
     if (info.BeginLoading)
         info.BeginLoading(object);
     if (info.SetName)
         info.SetName(object, name);
     TakeProperties(object, info, name);
-    takeChildren(name);
+    std::vector<TReadItem> children;
+    try {
+        takeChildren(object, info, children, 0);
+    } catch (...) {
+        discard(children, 0);
+        throw;
+    }
     if (info.Loaded)
         info.Loaded(object);
+    for (const TReadItem &item : children)
+        if (item.Info->Loaded)
+            item.Info->Loaded(item.Object);
 }
 
 void TReader::TakeComponents(QObject *owner, QObject *parent, const std::function<void(const TReadItem &)> &proc)
@@ -819,42 +935,12 @@ void TReader::TakeComponents(QObject *owner, QObject *parent, const std::functio
         while (PeekValue() != vaNull) {
             takeSignature();
             int childPos = -1;
-            if (PeekValue() >= 0xF0) {
-                const uint8_t flags = TakeByte() & 0x0F;
-                if (flags & 0x02)
-                    childPos = TakeInteger();
-            }
-            const QString className = TakeShortString();
-            QString name = TakeShortString();
-            const TTypeInfo *info = FindClass(className);
-            if (!info || !info->Create || (AcceptClass && !AcceptClass(*info)))
-                throw EStreamError(QStringLiteral("Class %1 not found").arg(className));
-            void *object = info->Create(owner);
-            try {
-                if (info->BeginLoading)
-                    info->BeginLoading(object);
-                if (info->SetParent)
-                    info->SetParent(object, parent);
-                if (OnNameComponent)
-                    OnNameComponent(*this, object, *info, name);
-                if (!name.isEmpty() && owner && m_ownerNames.contains(name))
-                    throw EStreamError(QStringLiteral("A component named %1 already exists").arg(name));
-                if (info->SetName)
-                    info->SetName(object, name);
-                if (!name.isEmpty())
-                    m_ownerNames.insert(name);
-                TakeProperties(object, *info, name);
-                takeChildren(name);
-                if (childPos >= 0 && info->SetChildPosition)
-                    info->SetChildPosition(object, childPos);
-            } catch (...) {
-                if (info->Destroy)
-                    info->Destroy(object);
-                throw;
-            }
-            done.push_back({object, info});
+            const QString className = takeRecordHead(childPos);
+            const QString name = TakeShortString();
+            const size_t first = done.size();
+            takeComponent(className, name, childPos, owner, parent, done, 0, true);
             if (proc)
-                proc(done.back());
+                proc(done[first]);
         }
     } catch (...) {
         finish();

@@ -55,8 +55,10 @@ enum TValueType : uint8_t {
 };
 
 // 80-bit extended precision, little-endian, converted without long double.
+// Reading rounds once, to nearest with ties to even.
 void DoubleToExtended(double value, uint8_t out[10]);
 double ExtendedToDouble(const uint8_t in[10]);
+float ExtendedToSingle(const uint8_t in[10]);
 
 // ---------------------------------------------------------------------------
 // Property tables
@@ -92,8 +94,13 @@ struct TPropInfo {
     const TTypeInfo *ObjectType = nullptr;
     // Ordinal default; a property without one is always written.
     std::optional<int64_t> Default;
+    // A float property held in single precision.
+    bool Single = false;
     // Stored condition; unset means always stored.
     std::function<bool(const void *)> Stored;
+    // A string written even when empty (one without a default that must
+    // not fall back to the constructor's value when read).
+    bool WriteEmpty = false;
     QStringList Names;
 
     bool HasWriter() const;
@@ -232,6 +239,8 @@ public:
     TClassBuilder &Float(const QString &name, G get, S set)
     {
         TPropInfo &p = add(name, TPropKind::Float);
+        using Value = std::decay_t<decltype(std::invoke(get, std::declval<const T &>()))>;
+        p.Single = std::is_same_v<Value, float>;
         p.GetFloat = [get](const void *o) { return double(std::invoke(get, *static_cast<const T *>(o))); };
         if constexpr (!std::is_same_v<S, std::nullptr_t>)
             p.SetFloat = [set](void *o, double v) { std::invoke(set, *static_cast<T *>(o), v); };
@@ -262,6 +271,12 @@ public:
     TClassBuilder &StoredIf(std::function<bool(const T &)> stored)
     {
         m_info.Props.back().Stored = [stored](const void *o) { return stored(*static_cast<const T *>(o)); };
+        return *this;
+    }
+    // The string declared last is written even when it is empty.
+    TClassBuilder &WrittenWhenEmpty()
+    {
+        m_info.Props.back().WriteEmpty = true;
         return *this;
     }
     // A defined binary property: written as one binary value when hasData.
@@ -428,6 +443,7 @@ public:
     bool TakeBoolean();
     QString TakeIdent();
     double TakeFloat();
+    float TakeSingle();
     QByteArray TakeBinary();
     QStringList TakeSet();
     QString TakeShortString();
@@ -440,7 +456,8 @@ public:
     // Takes one whole value of any kind.
     void SkipValue();
 
-    // "TPF0", then the component record read into an existing instance.
+    // "TPF0", then the component record read into an existing instance
+    // (children stored in it are created as in TakeComponents).
     void TakeRootComponent(void *object, const TTypeInfo &info);
     template <class T>
     void TakeRootComponent(T &object)
@@ -456,7 +473,9 @@ public:
         const TTypeInfo *Info;
     };
     // Root components until a 0x00 byte (not taken); each is created with
-    // `owner` and `parent` and handed to `proc`. Every component read
+    // `owner` and `parent` and handed to `proc`. Children stored after a
+    // component's properties are created too, owned by and parented to
+    // that component (they are not handed to `proc`). Every component read
     // completely gets Loaded at the end, also when a later one fails.
     void TakeComponents(QObject *owner, QObject *parent,
                         const std::function<void(const TReadItem &)> &proc);
@@ -483,7 +502,16 @@ private:
     uint32_t takeLength();
     void takeSignature();
     void takePropertyValue(void *object, const TPropInfo &p);
-    void takeChildren(const QString &componentName);
+    // The component records after a component's properties, until 0x00.
+    void takeChildren(void *object, const TTypeInfo &info, std::vector<TReadItem> &done, int depth);
+    // The optional prefix and the class name of a component record.
+    QString takeRecordHead(int &childPos);
+    // Creates, names and reads one component and its children; it and
+    // they are added to `done` (it first). On failure nothing read of it
+    // is left.
+    void takeComponent(const QString &className, QString name, int childPos, QObject *owner,
+                       QObject *parent, std::vector<TReadItem> &done, int depth, bool topLevel);
+    static void discard(std::vector<TReadItem> &done, size_t from);
     void skipValue(int depth);
 
     QByteArray m_bytes;

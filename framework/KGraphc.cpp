@@ -367,7 +367,13 @@ void TKGraphicControl::DrawSelectionMarks()
     TKHandle *frame = m_panel->SelectionFrame();
     if (frame->IndexOfSelected(this) < 0)
         return;
-    frame->paintMarks(*m_panel->m_paintPainter, this);
+    // The marks are in panel coordinates; the painter is moved to the
+    // object while it paints.
+    QPainter &painter = *m_panel->m_paintPainter;
+    painter.save();
+    painter.resetTransform();
+    frame->paintMarks(painter, this);
+    painter.restore();
 }
 
 void TKGraphicControl::RequestFitSelection()

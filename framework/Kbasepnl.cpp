@@ -4,11 +4,11 @@
 #include "framework/Kfiler.h"
 #include "framework/TickCount.h"
 #include "platform/AppDir.h"
+#include "platform/FontDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFontDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -214,7 +214,9 @@ void TKBasePanel::SelectInRect(const TRect &rect)
     if (shift)
         list = m_frame->Selection();
     m_frame->ClearSelection();
-    for (qsizetype i = m_objects.size() - 1; i >= 0; --i) {
+    // An empty rectangle (a click without a drag) meets nothing.
+    const bool empty = rect.Right <= rect.Left || rect.Bottom <= rect.Top;
+    for (qsizetype i = m_objects.size() - 1; i >= 0 && !empty; --i) {
         TKGraphicControl *o = m_objects[i];
         const TRect b = o->BoundsRect();
         const bool meets = b.Left < rect.Right && rect.Left < b.Right && b.Top < rect.Bottom && rect.Top < b.Bottom;
@@ -1098,24 +1100,8 @@ void TKBasePanel::SelectAllCmd()
 
 bool TKBasePanel::ChooseFont(TFont &font)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font.ToQFont(), this);
-    if (!ok)
-        return false;
-    font.SetName(chosen.family());
-    if (chosen.pointSize() > 0)
-        font.SetSize(chosen.pointSize());
-    TFontStyles style = 0;
-    if (chosen.bold())
-        style |= fsBold;
-    if (chosen.italic())
-        style |= fsItalic;
-    if (chosen.underline())
-        style |= fsUnderline;
-    if (chosen.strikeOut())
-        style |= fsStrikeOut;
-    font.SetStyle(style);
-    return true;
+    // The program's font dialog, with the colour list.
+    return DialogKit::ChooseFont(font, this);
 }
 
 void TKBasePanel::FontCmd()

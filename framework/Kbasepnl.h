@@ -173,7 +173,8 @@ protected:
     virtual void CreateObjectInRect(const TRect &r);
     // The panel's own painting under the objects.
     virtual void Paint(TCanvas &canvas);
-    // Lets the user pick a font; true when confirmed.
+    // Lets the user pick a font and its colour in the program's font
+    // dialog; true when confirmed.
     virtual bool ChooseFont(TFont &font);
     void ShowCommandError(const QString &message);
 

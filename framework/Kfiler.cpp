@@ -4,9 +4,9 @@
 #include "framework/KGraphc.h"
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -43,12 +43,9 @@ void appendAtPageScale(TWriter &writer, TKGraphicControl *object)
 void writeFile(const QString &fileName, const QByteArray &bytes)
 {
     // The clipboard file is replaced whole or not at all.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EStreamError(QStringLiteral("Cannot create file %1").arg(fileName));
-    file.write(bytes);
-    if (!file.commit())
-        throw EStreamError(QStringLiteral("Cannot create file %1").arg(fileName));
+    QString error;
+    if (!WriteFileAtomically(fileName, bytes, &error))
+        throw EStreamError(error);
 }
 } // namespace
 

@@ -74,6 +74,18 @@ QString GetWritableDir()
     return withSlash(data);
 }
 
+QString GetDocumentsDir()
+{
+    const QString app = GetAppDir();
+    const QFileInfo info(app);
+    if (info.isDir() && info.isWritable())
+        return app;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return withSlash(documents);
+    return withSlash(QDir::homePath());
+}
+
 QString WritableFilePath(const QString &name)
 {
     const QString dir = GetWritableDir();

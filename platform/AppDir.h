@@ -30,6 +30,12 @@ QString GetWritableDir();
 // place.
 QString WritableFilePath(const QString &name);
 
+// The folder the file dialogs propose for documents, style sheets and
+// exported pictures, ending in '/': the program folder when it is writable
+// (an unpacked copy), else the user's documents folder (an installed copy,
+// whose program folder takes no files).
+QString GetDocumentsDir();
+
 // A resource beside the executable. relativePath may hold sub-folders
 // ("Borders/Flowers.wpo"); every part is matched exactly first, then without
 // regard to letter case. Returns the absolute path of the existing file or

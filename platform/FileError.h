@@ -3,13 +3,16 @@
 #include <QString>
 #include <stdexcept>
 
-// A file the program could not read or write. what() names the file; the
-// application's error box shows it to the user.
+// A file the program could not read or write. what() names the file (the
+// message alone when it already does); the application's error box shows
+// it to the user.
 class EFileError : public std::runtime_error
 {
 public:
     EFileError(const QString &fileName, const QString &message)
-        : std::runtime_error((message + QStringLiteral(": ") + fileName).toStdString()),
+        : std::runtime_error(
+              (message.contains(fileName) ? message : message + QStringLiteral(": ") + fileName)
+                  .toStdString()),
           m_fileName(fileName), m_message(message)
     {
     }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,7 +81,12 @@ TFontColorDialog::TFontColorDialog(QWidget *parent, TFontDialogOptions options)
 void TFontColorDialog::SetFont(const TFont &font)
 {
     m_font = font;
-    m_chooser->setCurrentFont(DialogKit::TFontToQFont(font));
+    // The chooser lists installed families only: it shows the family the
+    // stored name is drawn with ("Times New Roman" as "Liberation Serif").
+    QFont shown = DialogKit::TFontToQFont(font);
+    shown.setFamily(QFontInfo(font.ToQFont()).family());
+    m_chooser->setCurrentFont(shown);
+    m_shown = m_chooser->currentFont();
     int index = -1;
     for (int i = 0; i < ColorCount(); ++i)
         if (ColorAt(i) == (font.Color() & 0xFFFFFF) && !(font.Color() & clSystemColor)) {
@@ -93,8 +99,22 @@ void TFontColorDialog::SetFont(const TFont &font)
 
 TFont TFontColorDialog::Font() const
 {
+    // What the user left as shown keeps its stored value, the family name
+    // above all; only what was changed is taken from the chooser.
     TFont f = m_font;
-    DialogKit::QFontToTFont(m_chooser->currentFont(), f);
+    const QFont now = m_chooser->currentFont();
+    if (now.family() != m_shown.family())
+        f.SetName(now.family());
+    if (now.pointSize() != m_shown.pointSize() && now.pointSize() > 0)
+        f.SetSize(now.pointSize());
+    auto follow = [&](bool shownOn, bool nowOn, TFontStyle bit) {
+        if (shownOn != nowOn)
+            f.SetStyle(nowOn ? (f.Style() | bit) : (f.Style() & ~bit));
+    };
+    follow(m_shown.bold(), now.bold(), fsBold);
+    follow(m_shown.italic(), now.italic(), fsItalic);
+    follow(m_shown.underline(), now.underline(), fsUnderline);
+    follow(m_shown.strikeOut(), now.strikeOut(), fsStrikeOut);
     if (!(m_options & fdEffects)) {
         f.SetStyle(f.Style() & ~(fsUnderline | fsStrikeOut));
     } else if (m_colors->currentIndex() >= 0) {
@@ -134,30 +154,6 @@ bool ChooseFont(TFont &font, QWidget *parent, TFontDialogOptions options)
         return false;
     font.Assign(dialog.Font());
     return true;
-}
-
-void QFontToTFont(const QFont &qfont, TFont &font)
-{
-    const TColor color = font.Color();
-    font.SetName(qfont.family());
-    const double pt = qfont.pointSizeF();
-    if (pt > 0) {
-        if (int(std::lround(pt)) != font.Size())
-            font.SetSize(int(std::lround(pt)));
-    }
-    else if (qfont.pixelSize() > 0)
-        font.SetHeight(-qfont.pixelSize());
-    TFontStyles style = 0;
-    if (qfont.bold())
-        style |= fsBold;
-    if (qfont.italic())
-        style |= fsItalic;
-    if (qfont.underline())
-        style |= fsUnderline;
-    if (qfont.strikeOut())
-        style |= fsStrikeOut;
-    font.SetStyle(style);
-    font.SetColor(color);
 }
 
 QFont TFontToQFont(const TFont &font)

@@ -22,8 +22,10 @@ class TFontColorDialog : public QDialog {
 public:
     explicit TFontColorDialog(QWidget *parent = nullptr, TFontDialogOptions options = fdEffects);
 
-    // Name, size, style and colour in; the same out. A colour outside the
-    // list stays as it was unless the user picks one.
+    // Name, size, style and colour in; the same out. Whatever the user
+    // leaves as shown comes back as it went in: a family name that is not
+    // installed (shown as the font it is drawn with), a size, a style, a
+    // colour outside the list.
     void SetFont(const TFont &font);
     TFont Font() const;
 
@@ -39,6 +41,7 @@ private:
 
     TFontDialogOptions m_options;
     QFontDialog *m_chooser;
+    QFont m_shown;  // what the chooser showed after SetFont
     QComboBox *m_colors;
     TFont m_font;
 };
@@ -50,8 +53,7 @@ using TChooseFontHook = std::function<bool(TFont &font, QWidget *parent, TFontDi
 void SetChooseFontHook(TChooseFontHook hook);
 bool ChooseFont(TFont &font, QWidget *parent, TFontDialogOptions options = fdEffects);
 
-// A Qt font (family, point size, bold, italic, underline, strike-out) put
-// into a page font, keeping its colour, and the other way round.
-void QFontToTFont(const QFont &qfont, TFont &font);
+// A page font as a Qt font: family, point size, bold, italic, underline,
+// strike-out.
 QFont TFontToQFont(const TFont &font);
 } // namespace DialogKit

@@ -1,13 +1,16 @@
 #include "platform/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,14 +19,19 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-QString trimBlanks(QStringView s)
+QStringView trimmedView(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && isBlank(s[b]))
         ++b;
     while (e > b && isBlank(s[e - 1]))
         --e;
-    return s.mid(b, e - b).toString();
+    return s.mid(b, e - b);
+}
+
+QString trimBlanks(QStringView s)
+{
+    return trimmedView(s).toString();
 }
 
 bool isQuote(QChar c)
@@ -31,70 +39,21 @@ bool isQuote(QChar c)
     return c == QLatin1Char('"') || c == QLatin1Char('\'');
 }
 
-QString unquote(const QString &v)
+QString unquote(QStringView v)
 {
     if (v.size() >= 2 && isQuote(v.front()) && v.back() == v.front())
-        return v.mid(1, v.size() - 2);
-    return v;
+        return v.mid(1, v.size() - 2).toString();
+    return v.toString();
 }
 
-enum class LineKind { Other, Comment, Section, Key };
-
-struct Line
-{
-    LineKind kind = LineKind::Other;
-    QString name;  // section or key name
-    QString value; // key value, trimmed and unquoted
-};
-
-Line classify(const QString &raw)
-{
-    Line l;
-    const QString t = trimBlanks(raw);
-    if (t.isEmpty())
-        return l;
-    if (t.front() == QLatin1Char(';')) {
-        l.kind = LineKind::Comment;
-        return l;
-    }
-    if (t.front() == QLatin1Char('[')) {
-        const qsizetype close = t.indexOf(QLatin1Char(']'));
-        l.kind = LineKind::Section;
-        l.name = trimBlanks(QStringView(t).mid(1, close < 0 ? -1 : close - 1));
-        return l;
-    }
-    const qsizetype eq = t.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return l;
-    l.kind = LineKind::Key;
-    l.name = trimBlanks(QStringView(t).left(eq));
-    l.value = unquote(trimBlanks(QStringView(t).mid(eq + 1)));
-    return l;
-}
-
-bool sameName(const QString &a, const QString &b)
+bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Index of the first header of section, or -1.
-qsizetype findSection(const QStringList &lines, const QString &section)
+QString indexName(QStringView name)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Line l = classify(lines[i]);
-        if (l.kind == LineKind::Section && sameName(l.name, section))
-            return i;
-    }
-    return -1;
-}
-
-// One past the last line of the section whose header is at header.
-qsizetype sectionEnd(const QStringList &lines, qsizetype header)
-{
-    qsizetype i = header + 1;
-    while (i < lines.size() && classify(lines[i]).kind != LineKind::Section)
-        ++i;
-    return i;
+    return name.toString().toCaseFolded();
 }
 
 QString decodeText(QByteArrayView bytes)
@@ -127,6 +86,101 @@ QString storedValue(const QString &value)
 
 } // namespace
 
+TIniDocument::TLine TIniDocument::classify(const QString &raw)
+{
+    TLine l;
+    auto nameAt = [&](QStringView name) {
+        l.NameFrom = int(name.data() - raw.data());
+        l.NameLength = int(name.size());
+    };
+    const QStringView t = trimmedView(raw);
+    if (t.isEmpty())
+        return l;
+    if (t.front() == QLatin1Char(';')) {
+        l.Kind = LineKind::Comment;
+        return l;
+    }
+    if (t.front() == QLatin1Char('[')) {
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
+        l.Kind = LineKind::Section;
+        nameAt(trimmedView(t.mid(1, close < 0 ? -1 : close - 1)));
+        return l;
+    }
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return l;
+    l.Kind = LineKind::Key;
+    nameAt(trimmedView(t.left(eq)));
+    return l;
+}
+
+QStringView TIniDocument::nameOf(qsizetype line) const
+{
+    const TLine &l = m_parsed[line];
+    return QStringView(m_lines[line]).mid(l.NameFrom, l.NameLength);
+}
+
+QString TIniDocument::valueOf(qsizetype keyLine) const
+{
+    const QStringView t = trimmedView(m_lines[keyLine]);
+    return unquote(trimmedView(t.mid(t.indexOf(QLatin1Char('=')) + 1)));
+}
+
+void TIniDocument::reindex()
+{
+    m_headers.clear();
+    m_firstHeader.clear();
+    m_sectionNames.clear();
+    for (qsizetype i = 0; i < m_parsed.size(); ++i) {
+        const TLine &l = m_parsed[i];
+        if (l.Kind != LineKind::Section)
+            continue;
+        m_headers.append(i);
+        const QString key = indexName(nameOf(i));
+        if (!m_firstHeader.contains(key)) {
+            m_firstHeader.insert(key, i);
+            m_sectionNames.append(nameOf(i).toString());
+        }
+    }
+}
+
+qsizetype TIniDocument::findSection(const QString &section) const
+{
+    return m_firstHeader.value(indexName(section), -1);
+}
+
+qsizetype TIniDocument::sectionEnd(qsizetype header) const
+{
+    const auto next = std::upper_bound(m_headers.cbegin(), m_headers.cend(), header);
+    return next == m_headers.cend() ? m_lines.size() : *next;
+}
+
+qsizetype TIniDocument::findKey(const QString &section, const QString &key) const
+{
+    const qsizetype h = findSection(section);
+    if (h < 0)
+        return -1;
+    const qsizetype end = sectionEnd(h);
+    for (qsizetype i = h + 1; i < end; ++i) {
+        const TLine &l = m_parsed[i];
+        if (l.Kind == LineKind::Key && sameName(nameOf(i), key))
+            return i;
+    }
+    return -1;
+}
+
+void TIniDocument::setLine(qsizetype i, const QString &raw)
+{
+    m_lines[i] = raw;
+    m_parsed[i] = classify(raw);
+}
+
+void TIniDocument::insertLine(qsizetype i, const QString &raw)
+{
+    m_lines.insert(i, raw);
+    m_parsed.insert(i, classify(raw));
+}
+
 TIniDocument TIniDocument::FromBytes(QByteArrayView bytes)
 {
     return FromText(decodeText(bytes));
@@ -149,6 +203,10 @@ TIniDocument TIniDocument::FromText(const QString &text)
     }
     if (start < n)
         doc.m_lines.append(text.mid(start));
+    doc.m_parsed.reserve(doc.m_lines.size());
+    for (const QString &raw : std::as_const(doc.m_lines))
+        doc.m_parsed.append(classify(raw));
+    doc.reindex();
     return doc;
 }
 
@@ -165,46 +223,23 @@ QByteArray TIniDocument::ToBytes() const
 QString TIniDocument::ReadString(const QString &section, const QString &key,
                                  const QString &def) const
 {
-    const qsizetype h = findSection(m_lines, section);
-    if (h < 0)
-        return def;
-    const qsizetype end = sectionEnd(m_lines, h);
-    for (qsizetype i = h + 1; i < end; ++i) {
-        const Line l = classify(m_lines[i]);
-        if (l.kind == LineKind::Key && sameName(l.name, key))
-            return l.value;
-    }
-    return def;
+    const qsizetype i = findKey(section, key);
+    return i < 0 ? def : valueOf(i);
 }
 
 bool TIniDocument::ValueExists(const QString &section, const QString &key) const
 {
-    const qsizetype h = findSection(m_lines, section);
-    if (h < 0)
-        return false;
-    const qsizetype end = sectionEnd(m_lines, h);
-    for (qsizetype i = h + 1; i < end; ++i) {
-        const Line l = classify(m_lines[i]);
-        if (l.kind == LineKind::Key && sameName(l.name, key))
-            return true;
-    }
-    return false;
+    return findKey(section, key) >= 0;
 }
 
 bool TIniDocument::SectionExists(const QString &section) const
 {
-    return findSection(m_lines, section) >= 0;
+    return findSection(section) >= 0;
 }
 
 QStringList TIniDocument::ReadSections() const
 {
-    QStringList out;
-    for (const QString &raw : m_lines) {
-        const Line l = classify(raw);
-        if (l.kind == LineKind::Section && !out.contains(l.name, Qt::CaseInsensitive))
-            out.append(l.name);
-    }
-    return out;
+    return m_sectionNames;
 }
 
 QStringList TIniDocument::ReadSection(const QString &section) const
@@ -218,14 +253,14 @@ QStringList TIniDocument::ReadSection(const QString &section) const
 QList<QPair<QString, QString>> TIniDocument::ReadSectionValues(const QString &section) const
 {
     QList<QPair<QString, QString>> out;
-    const qsizetype h = findSection(m_lines, section);
+    const qsizetype h = findSection(section);
     if (h < 0)
         return out;
-    const qsizetype end = sectionEnd(m_lines, h);
+    const qsizetype end = sectionEnd(h);
     for (qsizetype i = h + 1; i < end; ++i) {
-        const Line l = classify(m_lines[i]);
-        if (l.kind == LineKind::Key)
-            out.append({l.name, l.value});
+        const TLine &l = m_parsed[i];
+        if (l.Kind == LineKind::Key)
+            out.append({nameOf(i).toString(), valueOf(i)});
     }
     return out;
 }
@@ -248,52 +283,69 @@ bool TIniDocument::WriteString(const QString &section, const QString &key, const
             return false;
     const QString stored = storedValue(value);
 
-    const qsizetype h = findSection(m_lines, sec);
+    const qsizetype h = findSection(sec);
     if (h < 0) {
-        m_lines.append(QLatin1Char('[') + sec + QLatin1Char(']'));
-        m_lines.append(k + QLatin1Char('=') + stored);
+        const qsizetype at = m_lines.size();
+        insertLine(at, QLatin1Char('[') + sec + QLatin1Char(']'));
+        insertLine(at + 1, k + QLatin1Char('=') + stored);
+        m_headers.append(at);
+        m_firstHeader.insert(indexName(nameOf(at)), at);
+        m_sectionNames.append(nameOf(at).toString());
         return true;
     }
-    const qsizetype end = sectionEnd(m_lines, h);
+    const qsizetype end = sectionEnd(h);
     qsizetype insertAt = h + 1;
     for (qsizetype i = h + 1; i < end; ++i) {
-        const Line l = classify(m_lines[i]);
-        if (l.kind == LineKind::Key && sameName(l.name, k)) {
-            m_lines[i] = l.name + QLatin1Char('=') + stored;
+        const TLine &l = m_parsed[i];
+        if (l.Kind == LineKind::Key && sameName(nameOf(i), k)) {
+            setLine(i, nameOf(i).toString() + QLatin1Char('=') + stored);
             return true;
         }
-        if (l.kind == LineKind::Key || l.kind == LineKind::Other) {
-            if (!trimBlanks(m_lines[i]).isEmpty())
-                insertAt = i + 1;
-        }
+        if ((l.Kind == LineKind::Key || l.Kind == LineKind::Other) &&
+            !trimmedView(m_lines[i]).isEmpty())
+            insertAt = i + 1;
     }
-    m_lines.insert(insertAt, k + QLatin1Char('=') + stored);
+    insertLine(insertAt, k + QLatin1Char('=') + stored);
+    // Every header below the new line moves down by one.
+    for (qsizetype &header : m_headers)
+        if (header >= insertAt)
+            ++header;
+    for (qsizetype &first : m_firstHeader)
+        if (first >= insertAt)
+            ++first;
     return true;
 }
 
 void TIniDocument::EraseSection(const QString &section)
 {
-    for (qsizetype h = findSection(m_lines, section); h >= 0; h = findSection(m_lines, section)) {
-        const qsizetype end = sectionEnd(m_lines, h);
+    for (qsizetype h = findSection(section); h >= 0; h = findSection(section)) {
+        const qsizetype end = sectionEnd(h);
         m_lines.remove(h, end - h);
+        m_parsed.remove(h, end - h);
+        reindex();
     }
 }
 
 void TIniDocument::DeleteKey(const QString &section, const QString &key)
 {
-    const qsizetype h = findSection(m_lines, section);
+    const qsizetype h = findSection(section);
     if (h < 0)
         return;
-    qsizetype end = sectionEnd(m_lines, h);
+    qsizetype end = sectionEnd(h);
+    bool removed = false;
     for (qsizetype i = h + 1; i < end;) {
-        const Line l = classify(m_lines[i]);
-        if (l.kind == LineKind::Key && sameName(l.name, key)) {
+        const TLine &l = m_parsed[i];
+        if (l.Kind == LineKind::Key && sameName(nameOf(i), key)) {
             m_lines.removeAt(i);
+            m_parsed.removeAt(i);
             --end;
+            removed = true;
         } else {
             ++i;
         }
     }
+    if (removed)
+        reindex();
 }
 
 bool IniTextToInt(const QString &text, int &value)
@@ -336,37 +388,77 @@ bool IniTextToInt(const QString &text, int &value)
 
 TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName) {}
 
+namespace {
+
+// What the file on disk is now: a change of its contents (a rename over
+// it included) changes this. Empty when there is no file, and when the file
+// changed so lately that a further change might not show in its time stamp
+// (time stamps advance in steps of a few milliseconds).
+QByteArray fileIdentity(const QString &fileName)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return {};
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec < 2)
+        return {};
+    QByteArray id;
+    for (const qint64 v : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                           qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)})
+        id.append(reinterpret_cast<const char *>(&v), sizeof v);
+    return id;
+}
+
+enum class ReadOutcome { Read, Missing, Unreadable };
+
+ReadOutcome readIniBytes(const QString &fileName, QByteArray &bytes)
+{
+    QFile f(fileName);
+    if (!f.exists())
+        return ReadOutcome::Missing;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxIniFileBytes)
+        return ReadOutcome::Unreadable;
+    bytes = f.read(MaxIniFileBytes + 1);
+    if (bytes.size() > MaxIniFileBytes || f.error() != QFileDevice::NoError)
+        return ReadOutcome::Unreadable;
+    return ReadOutcome::Read;
+}
+
+} // namespace
+
 TIniDocument TIniFile::Load() const
 {
-    QFile f(m_fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return TIniDocument::FromBytes(f.readAll());
+    const QByteArray identity = fileIdentity(m_fileName);
+    if (!identity.isEmpty() && identity == m_cache.Identity)
+        return m_cache.Doc;
+    QByteArray bytes;
+    const bool read = readIniBytes(m_fileName, bytes) == ReadOutcome::Read;
+    m_cache.Doc = read ? TIniDocument::FromBytes(bytes) : TIniDocument();
+    // Only a file read whole, and settled, is remembered.
+    m_cache.Identity = read ? identity : QByteArray();
+    return m_cache.Doc;
 }
 
 // The file as it is before a change; a file that exists but cannot be read
 // must not be replaced by a file holding only the change.
 static TIniDocument loadForChange(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.exists())
-        return {};
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    switch (readIniBytes(fileName, bytes)) {
+    case ReadOutcome::Missing: return {};
+    case ReadOutcome::Unreadable:
         throw EIniFileError(fileName, QStringLiteral("Unable to read the file"));
-    return TIniDocument::FromBytes(f.readAll());
+    case ReadOutcome::Read: break;
+    }
+    return TIniDocument::FromBytes(bytes);
 }
 
 void TIniFile::Save(const TIniDocument &doc) const
 {
-    const QFileInfo info(m_fileName);
-    if (info.exists() && !info.isWritable())
-        throw EIniFileError(m_fileName, QStringLiteral("The file is read-only"));
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EIniFileError(m_fileName, QStringLiteral("Unable to write the file"));
-    const QByteArray bytes = doc.ToBytes();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EIniFileError(m_fileName, QStringLiteral("Unable to write the file"));
+    QString error;
+    if (!WriteFileAtomically(m_fileName, doc.ToBytes(), &error))
+        throw EIniFileError(m_fileName, error);
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include "platform/FileError.h"
 
 // A small INI-file layer that keeps the file's lines as they stand.
@@ -61,13 +63,46 @@ public:
     void DeleteKey(const QString &section, const QString &key);
 
 private:
+    enum class LineKind : uint8_t { Other, Comment, Section, Key };
+    // One line as read: its kind and where its section or key name stands
+    // in the line.
+    struct TLine {
+        LineKind Kind = LineKind::Other;
+        int NameFrom = 0;
+        int NameLength = 0;
+    };
+    static TLine classify(const QString &raw);
+    QStringView nameOf(qsizetype line) const;
+    // The value of a key line, trimmed and unquoted.
+    QString valueOf(qsizetype keyLine) const;
+
+    // The first header of a section, or -1.
+    qsizetype findSection(const QString &section) const;
+    // One past the last line of the section whose header is at `header`.
+    qsizetype sectionEnd(qsizetype header) const;
+    // The line of a key inside a section, or -1.
+    qsizetype findKey(const QString &section, const QString &key) const;
+    void setLine(qsizetype i, const QString &raw);
+    void insertLine(qsizetype i, const QString &raw);
+    // Rebuilds the section index from the classified lines.
+    void reindex();
+
+    // The text's lines as they stand, each classified once when read or
+    // changed; the index finds a section without looking at every line.
     QStringList m_lines;
+    QList<TLine> m_parsed;
+    QList<qsizetype> m_headers;               // every header line, ascending
+    QHash<QString, qsizetype> m_firstHeader;  // case-folded name -> first header
+    QStringList m_sectionNames;               // as first spelled, in file order
 };
 
-// An INI file on disk. Every read looks at the file as it is now; every
-// write reads the file, changes it and replaces it whole and safely
-// (temporary file, then rename), or throws EIniFileError naming the file.
-// A missing or unreadable file reads as empty; the first write creates it.
+// An INI file on disk. Every read looks at the file as it is now (the file
+// is read and indexed again only when it changed on disk); every write
+// reads the file, changes it and replaces it whole and safely through
+// WriteFileAtomically, or throws EIniFileError naming the file. A missing
+// or unreadable file reads as empty; the first write creates it. A file
+// beyond MaxIniFileBytes is not the program's and is neither read nor
+// replaced.
 class TIniFile
 {
 public:
@@ -99,7 +134,15 @@ public:
 
 private:
     QString m_fileName;
+    // The document last read and what the file looked like then.
+    struct TCache {
+        QByteArray Identity;
+        TIniDocument Doc;
+    };
+    mutable TCache m_cache;
 };
+
+constexpr qint64 MaxIniFileBytes = 16 * 1024 * 1024;
 
 // The integer rule of ReadInteger on a raw text; false when it is none.
 bool IniTextToInt(const QString &text, int &value);

@@ -279,22 +279,60 @@ void TCanvas::fillTextBackground(const QRect &r)
         m_painter->fillRect(r, ToQColor(m_brush.Color));
 }
 
+QTransform TCanvas::turnedAt(int x, int y) const
+{
+    // Counter-clockwise on the page is a negative angle for Qt, whose y
+    // axis points down.
+    QTransform t;
+    t.translate(x, y);
+    t.rotate(-m_escapement / 10.0);
+    return t;
+}
+
+QTransform TCanvas::textFrame(int x, int y) const
+{
+    return turnedAt(x, y) * m_painter->transform();
+}
+
+void TCanvas::drawTextAt(int x, int y, const QString &text, const QFont &f, const QFontMetrics &fm)
+{
+    m_painter->setFont(f);
+    m_painter->setPen(ToQColor(Font.Color()));
+    if (m_escapement % 3600 == 0) {
+        m_painter->drawText(QPoint(x, y + fm.ascent()), text);
+        return;
+    }
+    const QTransform saved = m_painter->transform();
+    m_painter->setTransform(textFrame(x, y));
+    m_painter->drawText(QPoint(0, fm.ascent()), text);
+    m_painter->setTransform(saved);
+}
+
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
     if (!m_painter || text.isEmpty())
         return;
     const QFont f = qfont();
     const QFontMetrics &fm = metrics();
+    const int advance = fm.horizontalAdvance(text);
     if (m_pathOpen) {
-        m_path.addText(QPointF(x, y + fm.ascent()), f, text);
-        m_penPos = QPoint(x + fm.horizontalAdvance(text), y);
+        QPainterPath glyphs;
+        glyphs.addText(QPointF(0, fm.ascent()), f, text);
+        m_path.addPath(turnedAt(x, y).map(glyphs));
+        m_penPos = QPoint(x + advance, y);
         return;
     }
-    fillTextBackground(QRect(x, y, fm.horizontalAdvance(text), fm.ascent() + fm.descent()));
-    m_painter->setFont(f);
-    m_painter->setPen(ToQColor(Font.Color()));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), text);
-    m_penPos = QPoint(x + fm.horizontalAdvance(text), y);
+    const QRect cell(0, 0, advance, fm.ascent() + fm.descent());
+    if (m_escapement % 3600 == 0) {
+        fillTextBackground(cell.translated(x, y));
+    } else {
+        const QTransform saved = m_painter->transform();
+        m_painter->setTransform(textFrame(x, y));
+        fillTextBackground(cell);
+        m_painter->setTransform(saved);
+    }
+    drawTextAt(x, y, text, f, fm);
+    m_penPos = QPoint(x + advance, y);
 }
 
 void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
@@ -304,11 +342,7 @@ void TCanvas::TextRect(const TRect &r, int x, int y, const QString &text)
     m_painter->save();
     fillTextBackground(r.ToQRect());
     m_painter->setClipRect(r.ToQRect(), Qt::IntersectClip);
-    const QFont f = qfont();
-    const QFontMetrics &fm = metrics();
-    m_painter->setFont(f);
-    m_painter->setPen(ToQColor(Font.Color()));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), text);
+    drawTextAt(x, y, text, qfont(), metrics());
     m_painter->restore();
 }
 
@@ -434,6 +468,21 @@ int TCanvas::TextDescent() const
     const QFont f = qfont();
     const QFontMetrics &fm = metrics();
     return fm.descent();
+}
+
+TTextMetric TCanvas::TextMetrics() const
+{
+    const QFont &f = fontEntry().font;
+    const QFontMetrics &fm = metrics();
+    TTextMetric m;
+    m.Ascent = fm.ascent();
+    m.Descent = fm.descent();
+    m.Height = m.Ascent + m.Descent;
+    // Qt sizes fonts by their em; the rest of the cell is the leading
+    // inside it.
+    m.InternalLeading = std::max(0, m.Height - f.pixelSize());
+    m.ExternalLeading = std::max(0, fm.leading());
+    return m;
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic &graphic)

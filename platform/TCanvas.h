@@ -44,6 +44,15 @@ enum : unsigned {
     DT_END_ELLIPSIS = 0x8000
 };
 
+// The metrics of a canvas font, in device pixels.
+struct TTextMetric {
+    int Height = 0;          // ascent + descent
+    int Ascent = 0;
+    int Descent = 0;
+    int InternalLeading = 0; // room for accents inside Height
+    int ExternalLeading = 0; // extra room the font asks for between lines
+};
+
 // Anything that can be drawn stretched into a rectangle: bitmaps, icons,
 // metafiles and recorded pictures.
 class TGraphic {
@@ -106,6 +115,14 @@ public:
     int TextHeight(const QString &text) const;
     int TextAscent() const;
     int TextDescent() const;
+    TTextMetric TextMetrics() const;
+
+    // Direction of the text line in tenths of a degree, counter-clockwise
+    // (a font's escapement): TextOut and TextRect then draw the text turned
+    // about its reference point, the top-left corner of the unturned text.
+    // It stays until set again, whatever font is assigned.
+    int FontEscapement() const { return m_escapement; }
+    void SetFontEscapement(int tenths) { m_escapement = tenths; }
 
     void Draw(int x, int y, const TGraphic &graphic);
     void StretchDraw(const TRect &r, const TGraphic &graphic);
@@ -143,11 +160,19 @@ private:
     int drawSingleLine(const QString &text, const TRect &r, unsigned flags, const QFont &f,
                        const QFontMetrics &fm);
     void fillTextBackground(const QRect &r);
+    // The text's own frame at (x, y), turned by the escapement, alone and
+    // as the painter's transform.
+    QTransform turnedAt(int x, int y) const;
+    QTransform textFrame(int x, int y) const;
+    // Draws one line with its cell's top-left corner at (x, y), turned by
+    // the escapement.
+    void drawTextAt(int x, int y, const QString &text, const QFont &f, const QFontMetrics &fm);
 
     QPainter *m_painter;
     TBrush m_brush;
     TBkMode m_bkMode = bkOpaque;
     QPoint m_penPos;
+    int m_escapement = 0;
     bool m_pathOpen = false;
     QPainterPath m_path;
 

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -51,25 +50,6 @@ QString extensionOf(const QString &fileName)
 }
 
 }  // namespace
-
-bool WriteFileAtomically(const QString &fileName, const QByteArray &bytes, QString *error)
-{
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        setError(error, f.errorString());
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        setError(error, f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        setError(error, f.errorString());
-        return false;
-    }
-    return true;
-}
 
 bool ReadWholeFile(const QString &fileName, QByteArray *bytes, QString *error, qint64 maxBytes)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AtomicFile.h"  // the SaveToFile writer
 #include "platform/TCanvas.h"
 #include "platform/Types.h"
 
@@ -212,8 +213,6 @@ private:
     std::unique_ptr<TGraphic> m_graphic;
 };
 
-// Writes bytes to a file whole or not at all.
-bool WriteFileAtomically(const QString &fileName, const QByteArray &bytes, QString *error = nullptr);
 // Reads a whole file, refusing one larger than `maxBytes`.
 bool ReadWholeFile(const QString &fileName, QByteArray *bytes, QString *error = nullptr,
                    qint64 maxBytes = 256ll * 1024 * 1024);

@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -174,6 +176,18 @@ TWhatsThisPopup *TWhatsThisHelp::ShowFor(QWidget *control, const QPoint &globalP
     return popup;
 }
 
+QMenu *TWhatsThisHelp::CreateContextMenu(QWidget *control, const QPoint &globalPos)
+{
+    auto *menu = new QMenu(m_dialog);
+    menu->setObjectName(QStringLiteral("WhatsThisMenu"));
+    QPointer<QWidget> target(control);
+    menu->addAction(QStringLiteral("What's this?"), this, [this, target, globalPos] {
+        if (target)
+            ShowFor(target, globalPos);
+    });
+    return menu;
+}
+
 bool TWhatsThisHelp::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
@@ -206,6 +220,15 @@ bool TWhatsThisHelp::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
         return false;
+    }
+    case QEvent::ContextMenu: {
+        if (!ContextMenu || textFor(w, nullptr).isEmpty())
+            return false;
+        const QPoint at = static_cast<QContextMenuEvent *>(event)->globalPos();
+        QMenu *menu = CreateContextMenu(w, at);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
+        return true;
     }
     default:
         return false;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QMenu;
 
 // The pale popup of "What's this?" help: the control's text, then the
 // line that leads on to the help file. At most MaxWidth pixels wide.
@@ -60,6 +61,12 @@ public:
 
     // Context that the popup's "more" line opens.
     std::function<int()> HelpContext;
+
+    // When set, a right click on a control with a text opens a menu with
+    // the one item "What's this?", which shows the control's popup.
+    bool ContextMenu = false;
+    // Builds that menu for `control` (the caller shows and frees it).
+    QMenu *CreateContextMenu(QWidget *control, const QPoint &globalPos);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

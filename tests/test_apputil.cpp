@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "app/Apputil.h"
+#include "app/Camain.h"
 #include "platform/Help.h"
 #include "platform/Printers.h"
 
@@ -25,6 +26,7 @@ private slots:
 
     void programFolderAndIniFile();
     void programFolderFromEnvironment();
+    void readOnlyProgramFolderWritesToUserFolder_data();
     void readOnlyProgramFolderWritesToUserFolder();
     void resourcesFoundWhateverTheirCase_data();
     void resourcesFoundWhateverTheirCase();
@@ -120,28 +122,65 @@ void TestApputil::programFolderFromEnvironment()
     QCOMPARE(got, QDir(m_dir->path()).absolutePath() + QLatin1Char('/'));
 }
 
+void TestApputil::readOnlyProgramFolderWritesToUserFolder_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("writable program folder") << "prog" << true;
+    QTest::newRow("missing program folder") << "gone" << false;
+    // A path through a regular file: no user, the super-user included,
+    // can put a file there.
+    QTest::newRow("program folder under a regular file") << "plain/prog" << false;
+    QTest::newRow("program folder is a regular file") << "plain" << false;
+}
+
 void TestApputil::readOnlyProgramFolderWritesToUserFolder()
 {
+    QFETCH(QString, program);
+    QFETCH(bool, writable);
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    // A program folder that cannot take files (here: one that is not there).
-    SetAppDir(m_dir->filePath(QStringLiteral("gone")));
-    const QString fallback = GetIniFileName();
-    QVERIFY2(fallback.startsWith(home.path()), qPrintable(fallback));
-    QVERIFY(QFileInfo(fallback).absoluteDir().exists());
-    if (geteuid() == 0) {
-        qunsetenv("XDG_DATA_HOME");
-        QSKIP("folder permissions do not bind the super-user");
-    }
-    const QString program = m_dir->filePath(QStringLiteral("ro"));
-    QDir().mkpath(program);
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
-    SetAppDir(program);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    QDir().mkpath(m_dir->filePath(QStringLiteral("prog")));
+    touch(m_dir->filePath(QStringLiteral("plain")));
+    SetAppDir(m_dir->filePath(program));
     const QString ini = GetIniFileName();
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString documents = GetDocumentsDir();
+    // The main window's file dialogs start there.
+    const QString proposed = [] {
+        TCalendarMain w;
+        return w.Controller().DocumentsDir;
+    }();
+    qputenv("HOME", oldHome);
     qunsetenv("XDG_DATA_HOME");
-    QVERIFY2(ini.startsWith(home.path()), qPrintable(ini));
-    QVERIFY(ini.endsWith(QStringLiteral("/DW.ini")));
+    qunsetenv("XDG_CONFIG_HOME");
+
+    const QString programDir = m_dir->filePath(program) + QLatin1Char('/');
+    if (writable) {
+        QCOMPARE(ini, programDir + QStringLiteral("DW.ini"));
+        QCOMPARE(documents, programDir);
+    } else {
+        QVERIFY2(ini.startsWith(home.filePath(QStringLiteral("data"))), qPrintable(ini));
+        QVERIFY(QFileInfo(ini).absoluteDir().exists());
+        QCOMPARE(documents, home.filePath(QStringLiteral("Documents")) + QLatin1Char('/'));
+        QVERIFY(QFileInfo(documents).isDir());
+    }
+    QCOMPARE(proposed, documents);
+
+    // Folder permissions bind every user but the super-user.
+    if (geteuid() != 0) {
+        const QString ro = m_dir->filePath(QStringLiteral("ro"));
+        QDir().mkpath(ro);
+        QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
+        SetAppDir(ro);
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+        const QString roIni = GetIniFileName();
+        qunsetenv("XDG_DATA_HOME");
+        QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(roIni.startsWith(home.path()), qPrintable(roIni));
+    }
 }
 
 void TestApputil::resourcesFoundWhateverTheirCase_data()

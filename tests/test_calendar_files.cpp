@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <QWidget>
 
 namespace {
@@ -154,6 +155,9 @@ private slots:
     void styleSheetIsNotADocument();
     void brokenObjectListKeepsObjectsRead();
     void objectsNamedAfterFreeComponents();
+    void objectListHoldsOnlyPageObjects();
+    void objectChildrenFromOtherWriters();
+    void cellNamesKept();
     void styleSheetRoundTrip();
     void failedSaveKeepsEarlierFile();
     void borderNamesFromFiles_data();
@@ -554,6 +558,64 @@ void TestCalendarFiles::objectsNamedAfterFreeComponents()
     QCOMPARE(p->Object(2)->objectName(), QStringLiteral("Component3"));
 }
 
+void TestCalendarFiles::objectListHoldsOnlyPageObjects()
+{
+    // A day-cell record in the object list is no page object: reading stops
+    // there, as on the clipboard, and it never becomes a child of the page.
+    QByteArray objects;
+    TWriter w(objects);
+    TTestBox box;
+    w.AppendRootComponent(box);
+    objects += kEmptyCell;
+    TCalendarPanel32 style;
+    QWidget window;
+    auto *p = new TCalendarPanel32(&window);
+    const TDocumentLoadResult r =
+        ReadCalendarDocument(*p, oldDocument(4, expectedStyle(style), QString(), objects), &window);
+    QVERIFY(!r.ObjectsComplete);
+    QCOMPARE(r.ObjectsRead, 1);
+    QVERIFY2(r.ObjectError.contains(QStringLiteral("Class TWPRtfStorage not found")), qPrintable(r.ObjectError));
+    QCOMPARE(p->ObjectCount(), 1);
+    // Only the page's own 42 cells and its spare empty one are storages.
+    QCOMPARE(window.findChildren<TWPRtfStorage *>().size(), 43);
+}
+
+void TestCalendarFiles::objectChildrenFromOtherWriters()
+{
+    // An object whose record holds a child component, then a second object.
+    Enc e;
+    e.raw("TPF0").raw(QByteArray("\x08TTestBox\x05Outer", 15)).byte(0x00);
+    e.raw(QByteArray("\x09TTestDisc\x05Inner", 16)).byte(0x00).byte(0x00);
+    e.byte(0x00);
+    e.raw("TPF0").raw(QByteArray("\x08TTestBox\x04Next", 14)).byte(0x00).byte(0x00);
+    TCalendarPanel32 style;
+    QWidget window;
+    auto *p = new TCalendarPanel32(&window);
+    const TDocumentLoadResult r =
+        ReadCalendarDocument(*p, oldDocument(4, expectedStyle(style), QString(), e.b), &window);
+    QVERIFY2(r.ObjectsComplete, qPrintable(r.ObjectError));
+    QCOMPARE(r.ObjectsRead, 2);
+    QCOMPARE(p->ObjectCount(), 2);
+    QVERIFY(p->Object(0)->findChild<TTestDisc *>(QStringLiteral("Inner")));
+}
+
+void TestCalendarFiles::cellNamesKept()
+{
+    // Another writer names its cell documents; reading and saving again
+    // gives the same bytes.
+    QWidget window;
+    auto *source = new TCalendarPanel32(&window);
+    source->CellStorage(5)->SetRtfBytes(kRtf1);
+    source->CellStorage(5)->setObjectName(QStringLiteral("Day5"));
+    source->CellStorage(42)->setObjectName(QStringLiteral("WPRtfStorage42"));
+    const QByteArray bytes = CalendarDocumentBytes(*source);
+    QVERIFY(bytes.contains("\x04" "Day5"));
+    auto *p = new TCalendarPanel32(&window);
+    ReadCalendarDocument(*p, bytes, &window);
+    QCOMPARE(p->CellStorage(42)->objectName(), QStringLiteral("WPRtfStorage42"));
+    QCOMPARE(CalendarDocumentBytes(*p), bytes);
+}
+
 void TestCalendarFiles::styleSheetRoundTrip()
 {
     TCalendarPanel32 a;
@@ -598,20 +660,29 @@ void TestCalendarFiles::failedSaveKeepsEarlierFile()
     QVERIFY(QFileInfo(path(QStringLiteral("borders"))).isDir());
     QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(path(QStringLiteral("no/such/folder.dwf"))));
 
-    // A folder that cannot be written: the save fails loudly and the file stays.
-    const QString locked = path(QStringLiteral("locked"));
-    QVERIFY(QDir().mkdir(locked));
-    const QString inside = locked + QStringLiteral("/doc.dwf");
-    writeFile(inside, "earlier");
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool writable = QFile(locked + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
-    if (writable) {
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QSKIP("running with rights that ignore folder permissions");
+    // A folder that is a regular file: refused for every user, the
+    // super-user too, and the error names the file.
+    const QString plain = path(QStringLiteral("keep.dwf/doc.dwf"));
+    try {
+        p.SaveToFile(plain);
+        QFAIL("saving under a regular file succeeded");
+    } catch (const EStreamError &e) {
+        QVERIFY2(e.Message().contains(plain), qPrintable(e.Message()));
     }
-    QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(inside));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(readFile(inside), QByteArray("earlier"));
+    QCOMPARE(readFile(file), saved);
+
+    // Folder permissions bind every user but the super-user (the full
+    // disk, which binds everyone, is in test_saves).
+    if (geteuid() != 0) {
+        const QString locked = path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(locked));
+        const QString inside = locked + QStringLiteral("/doc.dwf");
+        writeFile(inside, "earlier");
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(inside));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(readFile(inside), QByteArray("earlier"));
+    }
 }
 
 void TestCalendarFiles::borderNamesFromFiles_data()
@@ -644,6 +715,11 @@ void TestCalendarFiles::borderNamesFromFiles()
     ReadCalendarDocument(p, doc, nullptr);
     QCOMPARE(p.WMFBorderFile(), kept);
     QCOMPARE(p.BorderMetafile() != nullptr && !p.WMFBorderFile().isEmpty(), drawn);
+    // Only a drawn border moves the calendar 0.47 inch (45 pixels at 96
+    // pixels per inch) inside the margins.
+    const int inset = drawn ? 45 : 0;
+    QCOMPARE(p.MainCalendarRect.Left, source.MainCalendarRect.Left + inset);
+    QCOMPARE(p.MainCalendarRect.Top, source.MainCalendarRect.Top + inset);
     // Whatever was read is written back.
     QCOMPARE(CalendarDocumentBytes(p).mid(at, 2 + kept.size()), Enc().s(kept).b);
 }

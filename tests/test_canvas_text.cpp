@@ -13,6 +13,8 @@ private slots:
     void placesByFlags();
     void cutsAtBoxUnlessNoClip();
     void followsFontChanges();
+    void turnsTextByTheEscapement_data();
+    void turnsTextByTheEscapement();
 };
 
 namespace {
@@ -97,6 +99,54 @@ void TestCanvasText::followsFontChanges()
     QVERIFY(c.TextWidth(QStringLiteral("12345")) >= small);
     c.Font.SetStyle(0);
     QCOMPARE(c.TextWidth(QStringLiteral("12345")), small);
+}
+
+void TestCanvasText::turnsTextByTheEscapement_data()
+{
+    // Where the text's cell lies from its reference point (100, 100): the
+    // top-left corner of the unturned text, turned counter-clockwise.
+    QTest::addColumn<int>("tenths");
+    QTest::newRow("0") << 0;
+    QTest::newRow("90") << 900;
+    QTest::newRow("180") << 1800;
+    QTest::newRow("270") << 2700;
+}
+
+void TestCanvasText::turnsTextByTheEscapement()
+{
+    QFETCH(int, tenths);
+    for (bool clipped : {false, true}) {
+        QImage img(200, 200, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        TCanvas c(&p);
+        c.Font = TFont(QStringLiteral("Arial"), 14, 0, clBlack);
+        c.SetBkMode(bkTransparent);
+        c.SetFontEscapement(tenths);
+        const QString text = QStringLiteral("HHHHHH");
+        const int w = c.TextWidth(text), h = c.TextHeight(text);
+        QRect cell;
+        switch (tenths) {
+        case 900: cell = QRect(100, 100 - w, h, w); break;
+        case 1800: cell = QRect(100 - w, 100 - h, w, h); break;
+        case 2700: cell = QRect(100 - h, 100, h, w); break;
+        default: cell = QRect(100, 100, w, h); break;
+        }
+        if (clipped)
+            c.TextRect(TRect::FromQRect(cell.adjusted(0, 0, -cell.width() / 2, -cell.height() / 2)), 100, 100, text);
+        else
+            c.TextOut(100, 100, text);
+        QCOMPARE(c.FontEscapement(), tenths);
+        p.end();
+        const QRect ink = inkOf(img);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(cell.contains(ink), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        // Along the text the ink fills most of the cell.
+        const int along = tenths % 1800 ? ink.height() : ink.width();
+        QVERIFY(along > (clipped ? w / 3 : w * 3 / 4));
+        if (clipped)
+            QVERIFY(along <= w / 2 + 1);
+    }
 }
 
 DW_TEST_MAIN(TestCanvasText)

@@ -159,6 +159,9 @@ private slots:
     void loadedRunsForWhatWasRead();
     void duplicateObjectKeepsPlace();
     void objectListsHoldOnlyPageObjects();
+    void singlesRoundedOnce_data();
+    void singlesRoundedOnce();
+    void childrenAreReadAsComponents();
 
 private:
     QByteArray special1Bytes(const TTestBox &box);
@@ -454,7 +457,13 @@ void TestComponentStream::readerErrors_data()
                                          << "Error reading Special1.Color: Invalid property value" << 0;
     QTest::newRow("event handler name") << head + ss("OnClick") + hex("07") + ss("Form1Click") + hex("000000")
                                         << "Error reading Special1.OnClick: Property does not exist" << 0;
-    QTest::newRow("children") << head + hex("00") + QByteArray("TPF0") + hex("00") << "Invalid stream format" << 0;
+    QTest::newRow("child of an unknown class")
+        << head + hex("00") + ss("TNoSuch") + ss("C") + hex("0000") + hex("00") + hex("00")
+        << "Class TNoSuch not found" << 0;
+    QTest::newRow("two children of one name")
+        << head + hex("00") + ss("TTestDisc") + ss("C") + hex("0000") + ss("TTestDisc") + ss("C") +
+               hex("0000") + hex("00") + hex("00")
+        << "A component named C already exists" << 0;
     QTest::newRow("no list end") << head + hex("0000") + hex("01") << "Stream read error" << 1;
     const QByteArray allHead = QByteArray("\x01TPF0") + ss("TAllKinds") + ss("A");
     QTest::newRow("read-only") << allHead + ss("Version") + hex("0203") + hex("000000")
@@ -654,6 +663,83 @@ void TestComponentStream::objectListsHoldOnlyPageObjects()
     QObject owner;
     QCOMPARE(readError(bytes, &owner), QString());
     QCOMPARE(owner.children().size(), 1);
+}
+
+// A stored extended value meant for a single-precision property is rounded
+// once to the single. By way of a double it would be rounded twice, and a
+// value just above a tie of the single would fall to the tie first.
+void TestComponentStream::singlesRoundedOnce_data()
+{
+    QTest::addColumn<QByteArray>("extended");
+    QTest::addColumn<uint>("singleBits");
+    // Values and their nearest singles worked out with exact fractions.
+    QTest::newRow("1 + 2^-24 + 2^-60: just above a tie") << hex("0800000080000080ff3f") << 0x3F800001u;
+    QTest::newRow("1 + 2^-24: a tie, to even below") << hex("0000000080000080ff3f") << 0x3F800000u;
+    QTest::newRow("1 + 3 x 2^-24: a tie, to even above") << hex("0000000080010080ff3f") << 0x3F800002u;
+    QTest::newRow("2^-150: half the smallest single") << hex("0000000000000080693f") << 0x00000000u;
+    QTest::newRow("just above 2^-150") << hex("0020000000000080693f") << 0x00000001u;
+    QTest::newRow("the largest single") << hex("0000000000ffffff7e40") << 0x7F7FFFFFu;
+    QTest::newRow("halfway from it to 2^128") << hex("0000000080ffffff7e40") << 0x7F800000u;
+}
+
+void TestComponentStream::singlesRoundedOnce()
+{
+    QFETCH(QByteArray, extended);
+    QFETCH(uint, singleBits);
+    float expected;
+    std::memcpy(&expected, &singleBits, 4);
+    QCOMPARE(ExtendedToSingle(reinterpret_cast<const uint8_t *>(extended.constData())), expected);
+    // The same through a stored single property ("Scale" is a float).
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TAllKinds") + ss("A") + ss("Scale") + hex("05") +
+                             extended + hex("000000");
+    QObject owner;
+    TReader r(bytes);
+    r.TakeListStart();
+    TAllKinds *read = nullptr;
+    r.TakeComponents(&owner, nullptr, [&](const TReader::TReadItem &item) {
+        read = dynamic_cast<TAllKinds *>(item.Info->AsQObject(item.Object));
+    });
+    QVERIFY(read);
+    QCOMPARE(read->Scale, expected);
+}
+
+// Other writers store components inside components after the property
+// list: they are read, owned by the component they stand in, and the
+// stream goes on after them.
+void TestComponentStream::childrenAreReadAsComponents()
+{
+    const QByteArray child = ss("TTestDisc") + ss("Inner") + ss("Caption") + hex("06") + ss("inside") +
+                             hex("00") + ss("TTestBox") + ss("Deeper") + hex("0000") + hex("00");
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TTestBox") + ss("Outer") + ss("Left") + hex("0264") +
+                             hex("00") + child + hex("00") + QByteArray("TPF0") + ss("TTestBox") + ss("Next") +
+                             hex("0000") + hex("00");
+    QObject owner;
+    QStringList handed;
+    TReader r(bytes);
+    r.TakeListStart();
+    r.TakeComponents(&owner, nullptr, [&](const TReader::TReadItem &item) {
+        handed << item.Info->AsQObject(item.Object)->objectName();
+    });
+    r.TakeListEnd();
+    QVERIFY(r.AtEnd());
+    QCOMPARE(handed, (QStringList{"Outer", "Next"}));
+    auto *outer = owner.findChild<TTestBox *>(QStringLiteral("Outer"), Qt::FindDirectChildrenOnly);
+    QVERIFY(outer);
+    QCOMPARE(outer->Left(), 100);
+    auto *inner = outer->findChild<TTestDisc *>(QStringLiteral("Inner"), Qt::FindDirectChildrenOnly);
+    QVERIFY(inner);
+    QCOMPARE(inner->Caption(), QStringLiteral("inside"));
+    QVERIFY(!inner->IsLoading());
+    QVERIFY(inner->findChild<TTestBox *>(QStringLiteral("Deeper"), Qt::FindDirectChildrenOnly));
+
+    // Children nested beyond any real file are refused, not recursed into.
+    QByteArray deep;
+    for (int i = 0; i < 40; ++i)
+        deep += ss("TTestBox") + hex("0000");
+    const QByteArray tooDeep = QByteArray("\x01TPF0") + ss("TTestBox") + ss("X") + hex("00") + deep;
+    QObject other;
+    QCOMPARE(readError(tooDeep, &other), QStringLiteral("Invalid stream format"));
+    QCOMPARE(other.children().size(), 0);
 }
 
 DW_TEST_MAIN(TestComponentStream)

@@ -23,6 +23,8 @@ private slots:
     void missingFileReadsDefaultsAndFirstWriteCreatesIt();
     void refusedWritesNameTheFile();
     void unstorableWritesAreRefused();
+    void lookupsFollowEveryChange();
+    void fileReadAgainWhenItChanges();
 };
 
 static QByteArray readAll(const QString &path)
@@ -267,20 +269,42 @@ void TestIni::refusedWritesNameTheFile()
         QCOMPARE(e.FileName(), missing);
         QVERIFY(QString::fromStdString(e.what()).contains(missing));
     }
-    if (geteuid() == 0)
-        QSKIP("file permissions do not bind the super-user");
-    const QString path = dir.filePath(QStringLiteral("DW.ini"));
-    writeAll(path, "[S]\r\nK=1\r\n");
-    QFile::setPermissions(path, QFile::ReadOwner);
+    // A folder that is a regular file: refused for every user.
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    writeAll(plain, "not a folder");
     QVERIFY_THROWS_EXCEPTION(EIniFileError,
-                             TIniFile(path).WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 2));
-    QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
-    // An existing file that cannot be read is not replaced by the change alone.
-    QFile::setPermissions(path, QFile::WriteOwner);
+                             TIniFile(plain + QStringLiteral("/DW.ini")).WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 1));
+    QCOMPARE(readAll(plain), QByteArray("not a folder"));
+
+    // A file too large to be the program's cannot be read, so it is not
+    // replaced by a file holding only the change.
+    const QString huge = dir.filePath(QStringLiteral("huge.ini"));
+    {
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("[S]\r\nK=1\r\n") > 0);
+        QVERIFY(f.resize(MaxIniFileBytes + 1));  // sparse: takes no room on the disk
+    }
+    QCOMPARE(TIniFile(huge).ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 7), 7);
     QVERIFY_THROWS_EXCEPTION(EIniFileError,
-                             TIniFile(path).WriteInteger(QStringLiteral("T"), QStringLiteral("K"), 2));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
+                             TIniFile(huge).WriteInteger(QStringLiteral("T"), QStringLiteral("K"), 2));
+    QCOMPARE(QFileInfo(huge).size(), MaxIniFileBytes + 1);
+    QCOMPARE(readAll(huge).left(10), QByteArray("[S]\r\nK=1\r\n"));
+
+    // File permissions bind every user but the super-user.
+    if (geteuid() != 0) {
+        const QString path = dir.filePath(QStringLiteral("DW.ini"));
+        writeAll(path, "[S]\r\nK=1\r\n");
+        QFile::setPermissions(path, QFile::ReadOwner);
+        QVERIFY_THROWS_EXCEPTION(EIniFileError,
+                                 TIniFile(path).WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 2));
+        QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
+        QFile::setPermissions(path, QFile::WriteOwner);
+        QVERIFY_THROWS_EXCEPTION(EIniFileError,
+                                 TIniFile(path).WriteInteger(QStringLiteral("T"), QStringLiteral("K"), 2));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
+    }
 }
 
 void TestIni::unstorableWritesAreRefused()
@@ -298,6 +322,52 @@ void TestIni::unstorableWritesAreRefused()
     QVERIFY_THROWS_EXCEPTION(EIniFileError, ini.WriteString(QStringLiteral("S"), QStringLiteral(";K"), QString()));
     QVERIFY_THROWS_EXCEPTION(EIniFileError, ini.WriteString(QStringLiteral(" "), QStringLiteral("K"), QString()));
     QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
+}
+
+// Changes that move lines about: every later lookup still finds its
+// section and key, and the text is what a reader of the file sees.
+void TestIni::lookupsFollowEveryChange()
+{
+    TIniDocument doc = TIniDocument::FromBytes(
+        "[A]\r\nK=1\r\n\r\n[B]\r\nK=2\r\n[a]\r\nK=3\r\n[C]\r\nK=4\r\n");
+    auto read = [&](const char *s) {
+        return doc.ReadString(QLatin1String(s), QStringLiteral("K"), QStringLiteral("-"));
+    };
+    QCOMPARE(doc.ReadSections(), (QStringList{"A", "B", "C"}));
+    // A new key in the first section moves every later header down.
+    QVERIFY(doc.WriteString(QStringLiteral("a"), QStringLiteral("New"), QStringLiteral("x")));
+    QCOMPARE(read("B") + read("C"), QStringLiteral("24"));
+    QCOMPARE(doc.ReadSection(QStringLiteral("A")), (QStringList{"K", "New"}));
+    // A new section goes last and is found at once.
+    QVERIFY(doc.WriteString(QStringLiteral("D"), QStringLiteral("K"), QStringLiteral("5")));
+    QCOMPARE(read("D"), QStringLiteral("5"));
+    // Erasing removes both sections named A; B, C and D stay found.
+    doc.EraseSection(QStringLiteral("A"));
+    QCOMPARE(read("A") + read("B") + read("C") + read("D"), QStringLiteral("-245"));
+    QCOMPARE(doc.ReadSections(), (QStringList{"B", "C", "D"}));
+    doc.DeleteKey(QStringLiteral("B"), QStringLiteral("k"));
+    QVERIFY(doc.SectionExists(QStringLiteral("b")));
+    QCOMPARE(read("B") + read("C"), QStringLiteral("-4"));
+    QVERIFY(doc.WriteString(QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("6")));
+    QCOMPARE(doc.ToBytes(), QByteArray("[B]\r\n[C]\r\nK=6\r\n[D]\r\nK=5\r\n"));
+    QCOMPARE(TIniDocument::FromBytes(doc.ToBytes()).ReadSections(), doc.ReadSections());
+}
+
+void TestIni::fileReadAgainWhenItChanges()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DW.ini"));
+    writeAll(path, "[S]\r\nK=1\r\n");
+    const TIniFile ini(path);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0), 1);
+    // Changed in place by another program, same size.
+    writeAll(path, "[S]\r\nK=2\r\n");
+    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0), 2);
+    // Replaced through another object.
+    TIniFile(path).WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 3);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0), 3);
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0), 0);
 }
 
 DW_TEST_MAIN(TestIni)

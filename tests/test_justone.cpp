@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QWidget>
 
@@ -17,10 +19,13 @@ private slots:
     void secondProcessAsksFirstToComeForward();
     void lockOfAKilledProcessIsTakenOver();
     void staleLockFileIsTakenOver();
+    void liveSocketIsNeverTakenOver();
+    void lockAndSocketShareOneFolder();
     void childProcess();
 
 private:
-    QProcess *startChild(const QString &name, const QString &mode);
+    QProcess *startChild(const QString &name, const QString &mode,
+                         const QProcessEnvironment &extra = {});
 };
 
 static QString uniqueName()
@@ -29,10 +34,13 @@ static QString uniqueName()
 }
 
 // A copy of this test program that runs only childProcess().
-QProcess *TestJustOne::startChild(const QString &name, const QString &mode)
+QProcess *TestJustOne::startChild(const QString &name, const QString &mode,
+                                  const QProcessEnvironment &extra)
 {
     auto *p = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
     env.insert(QStringLiteral("DW_JUSTONE_CHILD"), name);
     env.insert(QStringLiteral("DW_JUSTONE_MODE"), mode);
     p->setProcessEnvironment(env);
@@ -139,6 +147,52 @@ void TestJustOne::staleLockFileIsTakenOver()
     lock.close();
     TJustOne guard(name);
     QVERIFY(!guard.AnotherInstance());
+}
+
+void TestJustOne::liveSocketIsNeverTakenOver()
+{
+    const QString name = uniqueName();
+    TJustOne first(name);
+    QVERIFY(!first.AnotherInstance());
+    QSignalSpy spy(&first, &TJustOne::ActivationRequested);
+    // The running copy's lock file is gone (cleaned away, or looked for
+    // elsewhere): its socket still answers, so it is still the one.
+    QVERIFY(QFile::remove(TJustOne::LockFilePath(name)));
+    {
+        TJustOne second(name);
+        QVERIFY(second.AnotherInstance());
+        QVERIFY(second.ActivateRunningInstance());
+    }
+    QTRY_COMPARE(spy.count(), 1);
+    // And the first copy can still be reached afterwards.
+    TJustOne third(name);
+    QVERIFY(third.ActivateRunningInstance());
+    QTRY_COMPARE(spy.count(), 2);
+}
+
+void TestJustOne::lockAndSocketShareOneFolder()
+{
+    QCOMPARE(QFileInfo(TJustOne::ServerName(QStringLiteral("x"))).absolutePath(),
+             QFileInfo(TJustOne::LockFilePath(QStringLiteral("x"))).absolutePath());
+    // Two copies of one session whose temporary folders differ still meet.
+    const QString name = uniqueName();
+    QTemporaryDir runtime, tempA, tempB;
+    QProcessEnvironment a, b;
+    a.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    a.insert(QStringLiteral("TMPDIR"), tempA.path());
+    b.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    b.insert(QStringLiteral("TMPDIR"), tempB.path());
+    QProcess *holder = startChild(name, QStringLiteral("hold"), a);
+    QByteArray out;
+    while (!out.contains("another=") && holder->waitForReadyRead(10000))
+        out += holder->readAllStandardOutput();
+    QVERIFY2(out.contains("another=0"), out.constData());
+    QProcess *asker = startChild(name, QStringLiteral("ask"), b);
+    QVERIFY(asker->waitForFinished(20000));
+    const QByteArray answer = asker->readAllStandardOutput();
+    holder->kill();
+    holder->waitForFinished(10000);
+    QVERIFY2(answer.contains("another=1") && answer.contains("activated=1"), answer.constData());
 }
 
 DW_TEST_MAIN(TestJustOne)

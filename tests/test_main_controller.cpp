@@ -227,7 +227,7 @@ struct Fixture {
     Fixture()
     {
         hooks.ctl = &ctl;
-        ctl.AppDir = QStringLiteral("/prog/");
+        ctl.DocumentsDir = QStringLiteral("/prog/");
     }
 };
 
@@ -981,7 +981,7 @@ void TestMainController::exportWritesPicture()
     QTemporaryDir dir;
     Fixture f;
     f.page.shown = true;
-    f.ctl.AppDir = dir.path() + QLatin1Char('/');
+    f.ctl.DocumentsDir = dir.path() + QLatin1Char('/');
     f.ctl.CurrentFile = QStringLiteral("/docs/Dec1997.DWF");
     f.ctl.Modified = true;
     f.io.saveAnswer = dir.filePath(QStringLiteral("out"));

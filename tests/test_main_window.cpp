@@ -4,6 +4,7 @@
 
 #include "app/Apputil.h"
 #include "app/Camain.h"
+#include "app/Recurring.h"
 #include "platform/Report.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
@@ -62,6 +63,7 @@ private slots:
     void toolsFormOneGroup();
     void preferencesSurviveRestart();
     void recentFilesInFileMenu();
+    void startConvertsOldRecurringList();
     void toolBarListsWhileEditing_data();
     void toolBarListsWhileEditing();
     void printerTakesThePagesPaper_data();
@@ -537,6 +539,26 @@ void TestMainWindow::recentFilesInFileMenu()
     QCOMPARE(m_messages.calls.size(), shown);  // no message at start
     QVERIFY(!w.CalendarPanel()->isVisible());
     QVERIFY(w.Controller().CurrentFile.isEmpty());
+}
+
+void TestMainWindow::startConvertsOldRecurringList()
+{
+    const QString old = m_dir.filePath(QStringLiteral("DWRECUR.DAT"));
+    {
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1225Christmas Day\r\n0704Independence Day\r\n");
+    }
+    const int shown = m_messages.calls.size();
+    {
+        TCalendarMain w;
+    }
+    QVERIFY(!QFile::exists(old));
+    QCOMPARE(ReadRecurringDatesFile(RecurringDatesFileName()),
+             (QStringList{PadText(QStringLiteral("Christmas Day"), 120) + QStringLiteral("@1225      "),
+                          PadText(QStringLiteral("Independence Day"), 120) + QStringLiteral("@0704      ")}));
+    QCOMPARE(m_messages.calls.size(), shown);
+    QFile::remove(RecurringDatesFileName());
 }
 
 void TestMainWindow::toolBarListsWhileEditing_data()

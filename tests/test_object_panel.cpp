@@ -433,6 +433,18 @@ void TestObjectPanel::unselectableNeverSelected()
     QCOMPARE(f.frame()->IndexOfSelected(f.a), -1);
     f.panel->SelectAllCmd();
     QCOMPARE(f.frame()->IndexOfSelected(f.a), -1);
+    // A click on an unselectable object selects nothing, not even a
+    // selectable one hidden under it: the click's empty rectangle meets
+    // nothing.
+    f.frame()->ClearSelection();
+    PanelFixture g;
+    auto *hidden = g.add(300, 200, 40, 40);
+    auto *cover = g.add(290, 190, 80, 80);
+    cover->SetUnselectable(true);
+    g.press({310, 210});
+    g.release({310, 210});
+    QCOMPARE(g.frame()->SelectedCount(), 0);
+    QCOMPARE(g.frame()->IndexOfSelected(hidden), -1);
 }
 
 class DrawPanel : public TKBasePanel {
@@ -593,6 +605,7 @@ void TestObjectPanel::selectionMarksFollowSelectionCount()
     QCOMPARE(one.pixelColor(18, 18), QColor(Qt::black));   // top-left corner
     QCOMPARE(one.pixelColor(50, 19), QColor(Qt::black));   // top middle
     QCOMPARE(one.pixelColor(30, 19), QColor(Qt::white));   // between marks
+    QCOMPARE(one.pixelColor(40, 40), QColor(Qt::white));   // none at twice its place
     f.frame()->AddToSelection(f.b);
     QImage two = f.panel->grab().toImage();
     QCOMPARE(two.pixelColor(18, 18), QColor(0x80, 0x80, 0x80));

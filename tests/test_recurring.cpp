@@ -42,6 +42,7 @@ private slots:
 
     void convertOldLine();
     void conversionCreatesListAndDeletesOldFile();
+    void conversionMergesIntoExistingList_data();
     void conversionMergesIntoExistingList();
     void failedConversionKeepsOldFile();
 };
@@ -492,16 +493,48 @@ void TestRecurring::conversionCreatesListAndDeletesOldFile()
     QVERIFY(!ConvertOldRecurringDates(dir.path()));
 }
 
+void TestRecurring::conversionMergesIntoExistingList_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QStringList>("expected");
+    const QString july = ConvertOldRecurringLine(QStringLiteral("0704Independence Day"));
+    const QString halloween = ConvertOldRecurringLine(QStringLiteral("1031Halloween"));
+    const QString empty = QString(120, QLatin1Char(' ')) + QLatin1Char('@') + QString(10, QLatin1Char(' '));
+    const QString birthday = line(QStringLiteral("Birthday"), QStringLiteral("@0312"));
+    QTest::newRow("no list yet: every line in order")
+        << QStringList() << QByteArray("0704Independence Day\r\n1031Halloween\r\n")
+        << QStringList{july, halloween};
+    QTest::newRow("repeated lines are all kept")
+        << QStringList() << QByteArray("1031Halloween\r\n1031Halloween\r\n")
+        << QStringList{halloween, halloween};
+    QTest::newRow("empty lines are kept")
+        << QStringList() << QByteArray("0704Independence Day\r\n\r\n1031Halloween\r\n")
+        << QStringList{july, empty, halloween};
+    QTest::newRow("a line the list holds is not added again")
+        << QStringList{birthday, july} << QByteArray("0704Independence Day\n1031Halloween\n")
+        << QStringList{birthday, july, halloween};
+    QTest::newRow("repeats of a line the list holds are not added either")
+        << QStringList{july} << QByteArray("0704Independence Day\n0704Independence Day\n")
+        << QStringList{july};
+    QTest::newRow("another spelling is another line")
+        << QStringList{ConvertOldRecurringLine(QStringLiteral("0704INDEPENDENCE DAY"))}
+        << QByteArray("0704Independence Day\n")
+        << QStringList{ConvertOldRecurringLine(QStringLiteral("0704INDEPENDENCE DAY")), july};
+}
+
 void TestRecurring::conversionMergesIntoExistingList()
 {
+    QFETCH(QStringList, existing);
+    QFETCH(QByteArray, old);
+    QFETCH(QStringList, expected);
     QTemporaryDir dir;
-    const QStringList existing = {line(QStringLiteral("Birthday"), QStringLiteral("@0312")),
-                                  ConvertOldRecurringLine(QStringLiteral("0704INDEPENDENCE DAY"))};
-    WriteRecurringDatesFile(dir.filePath(QStringLiteral("DWRECUR.DAX")), existing);
-    writeFile(dir.filePath(QStringLiteral("DWRECUR.DAT")), "0704Independence Day\n1031Halloween\n");
+    const QString list = dir.filePath(QStringLiteral("DWRECUR.DAX"));
+    if (!existing.isEmpty())
+        WriteRecurringDatesFile(list, existing);
+    writeFile(dir.filePath(QStringLiteral("DWRECUR.DAT")), old);
     QVERIFY(ConvertOldRecurringDates(dir.path()));
-    const QStringList lines = ReadRecurringDatesFile(dir.filePath(QStringLiteral("DWRECUR.DAX")));
-    QCOMPARE(lines, existing + QStringList{ConvertOldRecurringLine(QStringLiteral("1031Halloween"))});
+    QCOMPARE(ReadRecurringDatesFile(list), expected);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("DWRECUR.DAT"))));
 }
 

@@ -5,8 +5,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
 #include <QTextItem>
+
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 
 void dwPrepareTestEnvironment()
 {
@@ -151,4 +155,35 @@ int TTextLog::metric(PaintDeviceMetric metric) const
     case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
     default: return 0;
     }
+}
+
+TChildRun dwRunTestChild(const QString &function, const QProcessEnvironment &env,
+                         qint64 fileSizeLimit)
+{
+    QProcess child;
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : env.keys())
+        all.insert(key, env.value(key));
+    all.insert(QStringLiteral("DW_TEST_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(all);
+    if (fileSizeLimit >= 0) {
+        // Runs in the child between fork and exec; both settings survive exec.
+        child.setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        });
+    }
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {function, QStringLiteral("-silent")});
+    TChildRun run;
+    run.Finished = child.waitForFinished(60000);
+    run.ExitCode = child.exitCode();
+    run.Output = child.readAllStandardOutput();
+    return run;
+}
+
+bool dwIsTestChild()
+{
+    return !qEnvironmentVariableIsEmpty("DW_TEST_CHILD");
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QPaintDevice>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include "platform/ScreenInfo.h"
-
-#include <QPaintDevice>
 
 #include <functional>
 #include <memory>
@@ -79,3 +79,19 @@ private:
     int m_width, m_height;
     std::unique_ptr<Engine> m_engine;
 };
+
+// Runs this test program again as a child that runs only the test function
+// `function`, with `env` added to its environment and DW_TEST_CHILD set.
+// With fileSizeLimit >= 0 no file of the child can grow beyond that many
+// bytes (RLIMIT_FSIZE, with SIGXFSZ ignored so that the write fails with
+// EFBIG instead of ending the child): a full disk that holds for every
+// user, the super-user too.
+struct TChildRun {
+    bool Finished = false;
+    int ExitCode = -1;
+    QByteArray Output;  // standard output
+};
+TChildRun dwRunTestChild(const QString &function, const QProcessEnvironment &env,
+                         qint64 fileSizeLimit = -1);
+// True in a child started by dwRunTestChild.
+bool dwIsTestChild();

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# End to end, as a user would: a document saved onto a small file system,
+# the file system filled up, a day typed into and saved again. The program
+# must say it could not save, keep the unsaved mark and the earlier file;
+# after space is freed the save goes through and the document reopens.
+#
+#   scripts/e2e-full-disk.sh [screenshot folder]
+#
+# Runs the real program under Xvfb (display $DW_E2E_DISPLAY, default :21)
+# and drives it with xdotool. Mounting the small file system (a 200 KB
+# tmpfs) needs root: run as another user, it skips and says so.
+set -euo pipefail
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "e2e-full-disk: skipped (mounting a small file system needs root)"
+  exit 0
+fi
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+app="$here/build/Datewright"
+[ -x "$app" ] || bash "$here/scripts/build.sh"
+display="${DW_E2E_DISPLAY:-:21}"
+work="$(mktemp -d)"
+shots="${1:-$work/shots}"
+mkdir -p "$work/run" "$work/prog" "$work/disk" "$shots"
+chmod 700 "$work/run"
+doc="$work/disk/Dec.DWF"
+
+app_pid=""
+xvfb_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  umount "$work/disk" 2>/dev/null || true
+  if [ -z "${1:-}" ]; then rm -rf "$work/run" "$work/prog"; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "e2e-full-disk: FAILED: $*" >&2
+  echo "screenshots in $shots" >&2
+  exit 1
+}
+
+mount -t tmpfs -o size=200k tmpfs "$work/disk"
+Xvfb "$display" -screen 0 1600x1000x24 >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work" DW_PROGRAM_DIR="$work/prog"
+export QT_QPA_PLATFORM=xcb
+sleep 2
+
+shot() {
+  if command -v import >/dev/null; then
+    import -window root "$shots/$1.png"
+  else
+    xwd -root -silent -out "$shots/$1.xwd"
+  fi
+}
+
+# The main window and where it stands (there is no window manager).
+main_window() { xdotool search --sync --onlyvisible --name '^Datewright' | head -1; }
+click() { # x y, relative to the main window
+  eval "$(xdotool getwindowgeometry --shell "$(main_window)")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+  sleep 0.7
+}
+file_menu() { click 19 9; }
+wait_for() { # window name, seconds
+  for _ in $(seq 1 $(( $2 * 4 ))); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.25
+  done
+  return 1
+}
+start_app() {
+  "$app" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for '^Datewright' 20 || fail "the main window did not appear"
+  sleep 1
+}
+
+start_app
+# File > New, the properties dialog's OK.
+file_menu; xdotool key n
+wait_for '^Calendar Properties$' 10 || fail "File > New showed no properties dialog"
+xdotool key alt+o; sleep 1.5
+# File > Save As onto the small file system.
+file_menu; xdotool key a Return
+wait_for '^Save Calendar File$' 10 || fail "Save As showed no file dialog"
+xdotool type --delay 20 "$doc"; xdotool key Return; sleep 1.5
+[ -s "$doc" ] || fail "Save As wrote no document"
+cp "$doc" "$work/earlier.DWF"
+shot 1-saved
+
+# The file system fills up.
+dd if=/dev/zero of="$work/disk/filler" bs=1k 2>/dev/null || true
+# Type into a day and save.
+click 318 314; xdotool type --delay 30 'Dentist 9:00'; sleep 0.5
+xdotool key ctrl+s
+wait_for '^Information$' 10 || fail "a save onto a full disk gave no message"
+shot 2-full-disk-message
+cmp -s "$doc" "$work/earlier.DWF" || fail "the earlier document changed"
+ls -A "$work/disk" | grep -q '^\.dw-' && fail "a temporary file was left behind"
+xdotool key Return; sleep 0.7
+shot 3-still-unsaved
+
+# Space freed: the same command saves.
+rm -f "$work/disk/filler"
+click 318 314; xdotool key ctrl+s; sleep 1.5
+xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 && fail "the second save failed"
+grep -q 'Dentist 9:00' "$doc" || fail "the saved document lacks the typed text"
+shot 4-saved-again
+
+# Quit, start again: the document reopens with the text.
+file_menu; xdotool key x; sleep 1.5
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+start_app
+shot 5-reopened
+[ "$(xdotool getwindowname "$(main_window)")" = "Datewright  [Dec.DWF]" ] ||
+  fail "the document did not reopen"
+
+echo "e2e-full-disk: passed; screenshots in $shots"
