@@ -24,15 +24,7 @@ struct Channel {
     {
         if (!mask)
             return 0;
-        const uint32_t x = (v & mask) >> shift;
-        if (bits >= 8)
-            return int(x >> (bits - 8));
-        // A narrow channel is widened by repeating its bits, so that its
-        // largest value becomes 255 (a 5-bit 31 is 0xFF, not 0xF8).
-        uint32_t out = 0;
-        for (int filled = 0; filled < 8; filled += bits)
-            out |= (x << (8 - bits)) >> filled;
-        return int(out & 0xFF);
+        return WidenChannel((v & mask) >> shift, bits);
     }
     static Channel of(uint32_t mask)
     {
@@ -121,6 +113,20 @@ void setUsedColorTable(QImage &img, QVector<QRgb> palette, int entries)
 }
 
 }  // namespace
+
+int WidenChannel(uint32_t value, int bits)
+{
+    if (bits <= 0)
+        return 0;
+    if (bits >= 8)
+        return int((value >> (bits - 8)) & 0xFF);
+    // Repeating the bits makes the largest value 255 (a 5-bit 31 is 0xFF,
+    // not 0xF8).
+    uint32_t out = 0;
+    for (int filled = 0; filled < 8; filled += bits)
+        out |= (value << (8 - bits)) >> filled;
+    return int(out & 0xFF);
+}
 
 bool SanePictureSize(qint64 width, qint64 height)
 {

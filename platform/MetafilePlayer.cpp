@@ -193,6 +193,26 @@ enum : uint32_t { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_NO_RECT = 0x100, ETO_
 enum : uint32_t { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3, MWT_SET = 4 };
 // The high bit of an object index names a stock object.
 constexpr uint32_t kStockObject = 0x80000000u;
+enum : uint32_t {
+    WHITE_BRUSH = 0, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
+    WHITE_PEN, BLACK_PEN, NULL_PEN,
+    OEM_FIXED_FONT = 10, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
+    DEFAULT_PALETTE, SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT,
+};
+// Pen styles (low bits), end caps and joins (the bits above them), brush
+// styles and hatches.
+enum : int { PS_SOLID = 0, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL };
+enum : int { PS_ENDCAP_ROUND = 0, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT };
+enum : int { PS_JOIN_ROUND = 0, PS_JOIN_BEVEL, PS_JOIN_MITER };
+enum : int { BS_SOLID = 0, BS_NULL, BS_HATCHED, BS_PATTERN, BS_DIBPATTERN = 5, BS_DIBPATTERNPT };
+enum : int { HS_HORIZONTAL = 0, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS };
+// Mix modes of pens and fills, polygon fill modes, arc directions.
+enum : int {
+    R2_BLACK = 1, R2_NOT = 6, R2_XORPEN = 7, R2_MASKPEN = 9, R2_NOP = 11, R2_COPYPEN = 13,
+    R2_MERGEPEN = 15, R2_WHITE = 16,
+};
+enum : int { ALTERNATE = 1, WINDING = 2 };
+enum : int { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
 
 void setError(QString *error, const QString &text)
 {
@@ -237,15 +257,15 @@ std::optional<QPointF> DeviceMillimetres(QByteArrayView d)
 // ------------------------------------------------------------- objects
 
 struct PenObj {
-    int style = 0;  // PS_SOLID
+    int style = PS_SOLID;
     double width = 0;
     QColor color = Qt::black;
-    int endCap = 0;  // PS_ENDCAP_ROUND
+    int endCap = PS_ENDCAP_ROUND;
     int join = 0;    // PS_JOIN_ROUND
 };
 
 struct BrushObj {
-    int style = 0;  // BS_SOLID
+    int style = BS_SOLID;
     QColor color = Qt::white;
     int hatch = 0;
     QImage pattern;
@@ -280,10 +300,10 @@ struct DcState {
     QColor bkColor = Qt::white;
     int bkMode = OPAQUE;
     int textAlign = 0;   // TA_LEFT | TA_TOP
-    int polyFill = 1;    // ALTERNATE
-    int rop2 = 13;       // R2_COPYPEN
+    int polyFill = ALTERNATE;
+    int rop2 = R2_COPYPEN;
     int mapMode = MM_TEXT;
-    int arcDirection = 1;  // counterclockwise
+    int arcDirection = AD_COUNTERCLOCKWISE;
     QPointF winOrg{0, 0}, winExt{1, 1}, vpOrg{0, 0}, vpExt{1, 1};
     QTransform world;
     bool clipOn = false;
@@ -441,7 +461,7 @@ bool Player::applyTransform()
 QPen Player::qpen() const
 {
     const int style = dc.pen.style & 0x0F;
-    if (style == 5)  // PS_NULL
+    if (style == PS_NULL)
         return QPen(Qt::NoPen);
     QPen pen(dc.pen.color);
     // Width 0 is one device pixel, and so is a width the mapping makes
@@ -455,20 +475,20 @@ QPen Player::qpen() const
         pen.setWidthF(dc.pen.width);
     }
     switch (style) {
-    case 1: pen.setStyle(Qt::DashLine); break;
-    case 2: pen.setStyle(Qt::DotLine); break;
-    case 3: pen.setStyle(Qt::DashDotLine); break;
-    case 4: pen.setStyle(Qt::DashDotDotLine); break;
+    case PS_DASH: pen.setStyle(Qt::DashLine); break;
+    case PS_DOT: pen.setStyle(Qt::DotLine); break;
+    case PS_DASHDOT: pen.setStyle(Qt::DashDotLine); break;
+    case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
     default: pen.setStyle(Qt::SolidLine); break;
     }
     switch (dc.pen.endCap) {
-    case 1: pen.setCapStyle(Qt::SquareCap); break;
-    case 2: pen.setCapStyle(Qt::FlatCap); break;
+    case PS_ENDCAP_SQUARE: pen.setCapStyle(Qt::SquareCap); break;
+    case PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
     default: pen.setCapStyle(Qt::RoundCap); break;
     }
     switch (dc.pen.join) {
-    case 1: pen.setJoinStyle(Qt::BevelJoin); break;
-    case 2: pen.setJoinStyle(Qt::MiterJoin); break;
+    case PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
+    case PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); break;
     default: pen.setJoinStyle(Qt::RoundJoin); break;
     }
     return pen;
@@ -478,24 +498,24 @@ QBrush Player::qbrush() const
 {
     const BrushObj &b = dc.brush;
     switch (b.style) {
-    case 1: return QBrush(Qt::NoBrush);  // BS_NULL
-    case 2: {                            // BS_HATCHED
+    case BS_NULL: return QBrush(Qt::NoBrush);
+    case BS_HATCHED: {
         Qt::BrushStyle s = Qt::HorPattern;
         switch (b.hatch) {
-        case 1: s = Qt::VerPattern; break;
-        case 2: s = Qt::FDiagPattern; break;
-        case 3: s = Qt::BDiagPattern; break;
-        case 4: s = Qt::CrossPattern; break;
-        case 5: s = Qt::DiagCrossPattern; break;
+        case HS_VERTICAL: s = Qt::VerPattern; break;
+        case HS_FDIAGONAL: s = Qt::FDiagPattern; break;
+        case HS_BDIAGONAL: s = Qt::BDiagPattern; break;
+        case HS_CROSS: s = Qt::CrossPattern; break;
+        case HS_DIAGCROSS: s = Qt::DiagCrossPattern; break;
         default: break;
         }
         QBrush br(b.color, s);
         br.setTransform(applied.inverted());  // hatches keep their device size
         return br;
     }
-    case 3:
-    case 5:
-    case 6:
+    case BS_PATTERN:
+    case BS_DIBPATTERN:
+    case BS_DIBPATTERNPT:
         if (!b.pattern.isNull()) {
             QBrush br(b.pattern);
             br.setTransform(applied.inverted());
@@ -511,13 +531,13 @@ bool Player::setRop()
     // Returns false when the drawing leaves the page unchanged.
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (dc.rop2) {
-    case 11: return false;  // R2_NOP
-    case 7: if (rasterOps) mode = QPainter::RasterOp_SourceXorDestination; break;
-    case 6: if (rasterOps) mode = QPainter::RasterOp_NotDestination; break;
-    case 9: if (rasterOps) mode = QPainter::RasterOp_SourceAndDestination; break;
-    case 15: if (rasterOps) mode = QPainter::RasterOp_SourceOrDestination; break;
-    case 1: if (rasterOps) mode = QPainter::RasterOp_ClearDestination; break;
-    case 16: if (rasterOps) mode = QPainter::RasterOp_SetDestination; break;
+    case R2_NOP: return false;
+    case R2_XORPEN: if (rasterOps) mode = QPainter::RasterOp_SourceXorDestination; break;
+    case R2_NOT: if (rasterOps) mode = QPainter::RasterOp_NotDestination; break;
+    case R2_MASKPEN: if (rasterOps) mode = QPainter::RasterOp_SourceAndDestination; break;
+    case R2_MERGEPEN: if (rasterOps) mode = QPainter::RasterOp_SourceOrDestination; break;
+    case R2_BLACK: if (rasterOps) mode = QPainter::RasterOp_ClearDestination; break;
+    case R2_WHITE: if (rasterOps) mode = QPainter::RasterOp_SetDestination; break;
     default: break;
     }
     if (p.compositionMode() != mode)
@@ -534,10 +554,10 @@ void Player::fillAndStroke(const QPainterPath &shape, bool fill, bool stroke)
     if (!applyTransform() || !setRop())
         return;
     QPainterPath s = shape;
-    s.setFillRule(dc.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    s.setFillRule(dc.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     if (fill && dc.brush.style != 1) {
         const QBrush br = qbrush();
-        if (dc.brush.style == 2 && dc.bkMode == OPAQUE)
+        if (dc.brush.style == BS_HATCHED && dc.bkMode == OPAQUE)
             p.fillPath(s, dc.bkColor);
         p.fillPath(s, br);
     }
@@ -623,7 +643,7 @@ void Player::arcLike(QRectF box, QPointF start, QPointF end, ArcKind kind)
     };
     const double t0 = angleOf(start), t1 = angleOf(end);
     double sweep = t1 - t0;
-    if (dc.arcDirection == 2) {  // clockwise
+    if (dc.arcDirection == AD_CLOCKWISE) {
         while (sweep >= 0)
             sweep -= 360;
     } else {
@@ -969,7 +989,7 @@ void Player::patBlt(QRectF r, uint32_t rop)
     case DSTCOPY: break;  // the page itself
     default:
         if (dc.brush.style != 1) {
-            if (dc.brush.style == 2 && dc.bkMode == OPAQUE)
+            if (dc.brush.style == BS_HATCHED && dc.bkMode == OPAQUE)
                 p.fillRect(r, dc.bkColor);
             p.fillRect(r, qbrush());
         }
@@ -1056,16 +1076,17 @@ void Player::selectObject(const GdiObject &o)
 void Player::selectStock(uint32_t index)
 {
     switch (index & 0x7FFFFFFF) {
-    case 0: dc.brush = BrushObj{0, Qt::white, 0, {}}; break;
-    case 1: dc.brush = BrushObj{0, QColor(192, 192, 192), 0, {}}; break;
-    case 2: dc.brush = BrushObj{0, QColor(128, 128, 128), 0, {}}; break;
-    case 3: dc.brush = BrushObj{0, QColor(64, 64, 64), 0, {}}; break;
-    case 4: dc.brush = BrushObj{0, Qt::black, 0, {}}; break;
-    case 5: dc.brush = BrushObj{1, Qt::black, 0, {}}; break;
-    case 6: dc.pen = PenObj{0, 0, Qt::white, 0, 0}; break;
-    case 7: dc.pen = PenObj{0, 0, Qt::black, 0, 0}; break;
-    case 8: dc.pen = PenObj{5, 0, Qt::black, 0, 0}; break;
-    case 10: case 11: case 12: case 13: case 14: case 16: case 17: dc.font = FontObj{}; break;
+    case WHITE_BRUSH: dc.brush = BrushObj{BS_SOLID, Qt::white, 0, {}}; break;
+    case LTGRAY_BRUSH: dc.brush = BrushObj{BS_SOLID, QColor(192, 192, 192), 0, {}}; break;
+    case GRAY_BRUSH: dc.brush = BrushObj{BS_SOLID, QColor(128, 128, 128), 0, {}}; break;
+    case DKGRAY_BRUSH: dc.brush = BrushObj{BS_SOLID, QColor(64, 64, 64), 0, {}}; break;
+    case BLACK_BRUSH: dc.brush = BrushObj{BS_SOLID, Qt::black, 0, {}}; break;
+    case NULL_BRUSH: dc.brush = BrushObj{BS_NULL, Qt::black, 0, {}}; break;
+    case WHITE_PEN: dc.pen = PenObj{PS_SOLID, 0, Qt::white, 0, 0}; break;
+    case BLACK_PEN: dc.pen = PenObj{PS_SOLID, 0, Qt::black, 0, 0}; break;
+    case NULL_PEN: dc.pen = PenObj{PS_NULL, 0, Qt::black, 0, 0}; break;
+    case OEM_FIXED_FONT: case ANSI_FIXED_FONT: case ANSI_VAR_FONT: case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT: case SYSTEM_FIXED_FONT: case DEFAULT_GUI_FONT: dc.font = FontObj{}; break;
     default: break;
     }
 }
@@ -1116,9 +1137,9 @@ FontObj readLogFont16(ByteReader &r, qsizetype end)
 BrushObj patternBrush(const QImage &pattern)
 {
     if (pattern.isNull())
-        return BrushObj{0, Qt::black, 0, {}};
+        return BrushObj{BS_SOLID, Qt::black, 0, {}};
     BrushObj b;
-    b.style = 5;
+    b.style = BS_DIBPATTERN;
     b.pattern = pattern.copy(0, 0, std::min(pattern.width(), 256), std::min(pattern.height(), 256))
                     .convertToFormat(QImage::Format_ARGB32);
     return b;
@@ -1273,8 +1294,8 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         o.brush.style = r.U16();
         o.brush.color = colorRef(r.U32());
         o.brush.hatch = r.U16();
-        if (o.brush.style == 3 || o.brush.style > 6)
-            o.brush.style = 0;  // a pattern needs a bitmap this record does not carry
+        if (o.brush.style == BS_PATTERN || o.brush.style > BS_DIBPATTERNPT)
+            o.brush.style = BS_SOLID;  // a pattern needs a bitmap this record does not carry
         wmfAddObject(o);
         break;
     }
@@ -1699,7 +1720,7 @@ bool Player::emfObjectRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         const uint32_t c = r.U32();
         GdiObject o;
         o.kind = GdiObject::Pen;
-        o.pen.style = brushStyle == 1 ? 5 : int(style & 0x0F);
+        o.pen.style = brushStyle == BS_NULL ? PS_NULL : int(style & 0x0F);
         o.pen.endCap = int((style >> 8) & 0x0F);
         o.pen.join = int((style >> 12) & 0x0F);
         // A cosmetic pen is one pixel whatever its width says.
@@ -1715,8 +1736,8 @@ bool Player::emfObjectRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         o.brush.style = int(r.U32());
         o.brush.color = colorRef(r.U32());
         o.brush.hatch = int(r.U32());
-        if (o.brush.style == 3 || o.brush.style > 6)
-            o.brush.style = 0;
+        if (o.brush.style == BS_PATTERN || o.brush.style > BS_DIBPATTERNPT)
+            o.brush.style = BS_SOLID;
         keep(ih, o);
         break;
     }
@@ -1884,7 +1905,7 @@ bool Player::emfRegionRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         inPath = false;
         QPainterPath s = path;
         path = QPainterPath();
-        s.setFillRule(dc.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+        s.setFillRule(dc.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
         if (!r.Failed())
             combineClip(logicalToDevice().map(s), int(mode));
         break;

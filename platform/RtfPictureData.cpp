@@ -10,12 +10,6 @@ bool sizeAcceptable(qint64 w, qint64 h)
     return w > 0 && h > 0 && w <= 32768 && h <= 32768 && w * h <= RtfMaxPicturePixels;
 }
 
-// A 5-bit channel widened as the bitmap decoder widens it.
-int widen5(int v)
-{
-    return (v << 3) | (v >> 2);
-}
-
 } // namespace
 
 QImage DecodeRtfDib(QByteArrayView dib)
@@ -61,7 +55,7 @@ QImage DecodeDdb(QByteArrayView bits, int width, int height, int bitsPerPixel, i
             case 8: c = qRgb(row[x], row[x], row[x]); break;
             case 16: {
                 const quint16 v = quint16(row[2 * x] | (row[2 * x + 1] << 8));
-                c = qRgb(widen5((v >> 10) & 31), widen5((v >> 5) & 31), widen5(v & 31));
+                c = qRgb(WidenChannel((v >> 10) & 31, 5), WidenChannel((v >> 5) & 31, 5), WidenChannel(v & 31, 5));
                 break;
             }
             case 24: c = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;

@@ -108,6 +108,7 @@ class TestBitmapCodec : public QObject {
 private slots:
     void bothReadersGiveTheSamePixels_data();
     void bothReadersGiveTheSamePixels();
+    void oldBitmapsWidenChannelsAlike();
     void encoderKeepsOrFlattensAlpha();
     void richTextCapsThePictureSize();
 };
@@ -170,6 +171,17 @@ void TestBitmapCodec::bothReadersGiveTheSamePixels()
     QVERIFY2(asDib.isEmpty(), qPrintable(QStringLiteral("packed DIB: ") + asDib));
     const QString inRtf = firstDifference(rtfPicture(rtfWithDib(dib, width, 1)), expected, width);
     QVERIFY2(inRtf.isEmpty(), qPrintable(QStringLiteral("rich text: ") + inRtf));
+}
+
+void TestBitmapCodec::oldBitmapsWidenChannelsAlike()
+{
+    // A 16-bit device-dependent bitmap in rich text: its 5-bit channels
+    // are widened as those of a 5-5-5 DIB above.
+    const QByteArray bits = words16({0x001F, 0x7C00, 0x03E0, 0x4210, 0x0003});
+    const QByteArray rtf = "{\\rtf1{\\pict\\wbitmap0\\picw5\\pich1\\wbmbitspixel16\\wbmplanes1"
+                           "\\wbmwidthbytes10 " + bits.toHex() + "}}";
+    const QString diff = firstDifference(rtfPicture(rtf), {0xFF0000FF, 0xFFFF0000, 0xFF00FF00, 0xFF848484, 0xFF000018}, 5);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void TestBitmapCodec::encoderKeepsOrFlattensAlpha()
