@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the regression seeds of the picture and metafile readers: small
-files whose headers promise far more than their bytes hold, and metafiles
-whose text would reach the glyph rasteriser at absurd sizes.
+files whose headers promise far more than their bytes hold, metafiles
+whose text would reach the glyph rasteriser at absurd sizes, and one whose
+hairlines vanished when it was stretched.
 
     scripts/make-reader-seeds.py <repository root>
 
@@ -94,6 +95,35 @@ def huge_font_emf():
                 text(5, 5, chars, 3)])
 
 
+def wmf_record(function, *words):
+    return struct.pack('<IH', 3 + len(words), function) + struct.pack('<%dh' % len(words), *words)
+
+
+def placeable_wmf(records, width, height):
+    """A placeable WMF of width x height units at 96 units per inch."""
+    head = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, 0, 0, width, height, 96, 0)
+    checksum = 0
+    for (word,) in struct.iter_unpack('<H', head):
+        checksum ^= word
+    body = b''.join(records) + wmf_record(0x0000)
+    largest = max(len(r) for r in records) // 2
+    header = struct.pack('<HHHIHIH', 1, 9, 0x300, 9 + len(body) // 2, 1, largest, 0)
+    return head + struct.pack('<H', checksum) + header + body
+
+
+def hairline_wmf():
+    """A cross of one-unit pens in a window of 1000 x 1000 units: stretched
+    unevenly into a page border, its lines scale below one pixel."""
+    META_SETWINDOWORG, META_SETWINDOWEXT = 0x020B, 0x020C
+    META_CREATEPENINDIRECT, META_SELECTOBJECT = 0x02FA, 0x012D
+    META_MOVETO, META_LINETO = 0x0214, 0x0213
+    return placeable_wmf([wmf_record(META_SETWINDOWORG, 0, 0), wmf_record(META_SETWINDOWEXT, 1000, 1000),
+                          wmf_record(META_CREATEPENINDIRECT, 0, 1, 0, 0, 0), wmf_record(META_SELECTOBJECT, 0),
+                          # y before x: across at y 300, down at x 700
+                          wmf_record(META_MOVETO, 300, 100), wmf_record(META_LINETO, 300, 900),
+                          wmf_record(META_MOVETO, 100, 700), wmf_record(META_LINETO, 900, 700)], 100, 100)
+
+
 def huge_tga():
     """A 22-byte true-colour TGA claiming 10000 x 10000 pixels."""
     head = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, 10000, 10000, 24, 0x20)
@@ -155,6 +185,7 @@ def main(root):
     seeds = {
         'metafile/regress_stretched_text.emf': stretched_text_emf(),
         'metafile/regress_huge_font.emf': huge_font_emf(),
+        'metafile/regress_hairline.wmf': hairline_wmf(),
         'tga/regress_huge_header.tga': huge_tga(),
         'tga/regress_huge_rle.tga': huge_rle_tga(),
         'pcx/regress_huge_header.pcx': huge_pcx(),

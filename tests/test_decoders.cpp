@@ -3,6 +3,7 @@
 // the library interface with its JPEG writer.
 #include "testsupport.h"
 
+#include "platform/ByteReader.h"
 #include "objects/NViewLibLoader.h"
 #include "platform/Dib.h"
 #include "platform/ImageDecoders.h"
@@ -43,17 +44,6 @@ int maxDiff(const QImage &a, const QImage &b)
     return worst;
 }
 
-void put16(QByteArray &b, int v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
-void put32(QByteArray &b, uint32_t v)
-{
-    put16(b, int(v & 0xFFFF));
-    put16(b, int(v >> 16));
-}
-
 // A small picture with a different colour in every pixel.
 QImage pattern(int w, int h)
 {
@@ -70,8 +60,8 @@ QByteArray tgaWithOrigin(const QImage &img, int originBits)
 {
     QByteArray b;
     b.append(char(0)); b.append(char(0)); b.append(char(2));
-    put16(b, 0); put16(b, 0); b.append(char(0));
-    put16(b, 0); put16(b, 0); put16(b, img.width()); put16(b, img.height());
+    AppendLE16(b, 0); AppendLE16(b, 0); b.append(char(0));
+    AppendLE16(b, 0); AppendLE16(b, 0); AppendLE16(b, img.width()); AppendLE16(b, img.height());
     b.append(char(24)); b.append(char(originBits));
     const bool rtl = originBits & 0x10, top = originBits & 0x20;
     for (int row = 0; row < img.height(); ++row) {
@@ -139,9 +129,9 @@ QByteArray pcxFromIndices(const std::vector<std::vector<int>> &idx, int bpp, int
 QByteArray rleBitmap(int bpp, const QByteArray &stream)
 {
     QByteArray dib;
-    put32(dib, 40); put32(dib, 8); put32(dib, 4); put16(dib, 1); put16(dib, bpp);
-    put32(dib, bpp == 8 ? 1 : 2); put32(dib, uint32_t(stream.size())); put32(dib, 0); put32(dib, 0);
-    put32(dib, 5); put32(dib, 0);
+    AppendLE32(dib, 40); AppendLE32(dib, 8); AppendLE32(dib, 4); AppendLE16(dib, 1); AppendLE16(dib, bpp);
+    AppendLE32(dib, bpp == 8 ? 1 : 2); AppendLE32(dib, uint32_t(stream.size())); AppendLE32(dib, 0); AppendLE32(dib, 0);
+    AppendLE32(dib, 5); AppendLE32(dib, 0);
     for (QRgb c : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255), qRgb(0, 0, 0)}) {
         dib.append(char(qBlue(c))); dib.append(char(qGreen(c))); dib.append(char(qRed(c))); dib.append(char(0));
     }
@@ -379,8 +369,8 @@ void TestDecoders::oversizedPicturesRefused_data()
     pcx[8] = char(0xFF); pcx[9] = char(0xFF); pcx[10] = char(0xFF); pcx[11] = char(0xFF);
     QTest::newRow("PCX 65536 x 65536") << "pcx" << pcx;
     QByteArray dib;
-    put32(dib, 40); put32(dib, 19000); put32(dib, 19000); put16(dib, 1); put16(dib, 32);
-    put32(dib, 0); put32(dib, 0); put32(dib, 0); put32(dib, 0); put32(dib, 0); put32(dib, 0);
+    AppendLE32(dib, 40); AppendLE32(dib, 19000); AppendLE32(dib, 19000); AppendLE16(dib, 1); AppendLE16(dib, 32);
+    AppendLE32(dib, 0); AppendLE32(dib, 0); AppendLE32(dib, 0); AppendLE32(dib, 0); AppendLE32(dib, 0); AppendLE32(dib, 0);
     QTest::newRow("DIB 19000 x 19000 x 32") << "dib" << dib;  // 1.4 GB
     QByteArray neg = dib;
     neg[8] = 0; neg[9] = 0; neg[10] = 0; neg[11] = char(0x80);
@@ -420,9 +410,9 @@ void TestDecoders::sizesTheDataCannotFillAreRefusedBeforeAllocating_data()
         rows.append("\xFF\x00\xFF\x00\xFF\x00\xFF\x00\x04\x00\x00\x00", 12);
     rows.append("\x00\x01", 2);
     QByteArray rle;
-    put32(rle, 40); put32(rle, 1024); put32(rle, 768); put16(rle, 1); put16(rle, 8);
-    put32(rle, 1); put32(rle, uint32_t(rows.size())); put32(rle, 0); put32(rle, 0); put32(rle, 1); put32(rle, 0);
-    put32(rle, 0x00FFFFFF);
+    AppendLE32(rle, 40); AppendLE32(rle, 1024); AppendLE32(rle, 768); AppendLE16(rle, 1); AppendLE16(rle, 8);
+    AppendLE32(rle, 1); AppendLE32(rle, uint32_t(rows.size())); AppendLE32(rle, 0); AppendLE32(rle, 0); AppendLE32(rle, 1); AppendLE32(rle, 0);
+    AppendLE32(rle, 0x00FFFFFF);
     QTest::newRow("RLE8 1024 x 768 blank") << "rle" << rle + rows << QSize(1024, 768);
 
     QByteArray pcx(128, '\0');

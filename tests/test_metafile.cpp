@@ -3,6 +3,7 @@
 // borders use.
 #include "testsupport.h"
 
+#include "platform/ByteReader.h"
 #include "platform/MetafilePlayer.h"
 #include "platform/Report.h"
 #include "platform/TPicture.h"
@@ -51,10 +52,10 @@ public:
     Wmf &rec(int fn, std::initializer_list<int> words)
     {
         QByteArray r;
-        put32(r, uint32_t(3 + words.size()));
-        put16(r, fn);
+        AppendLE32(r, uint32_t(3 + words.size()));
+        AppendLE16(r, fn);
         for (int w : words)
-            put16(r, w);
+            AppendLE16(r, w);
         m_records.append(r);
         return *this;
     }
@@ -64,8 +65,8 @@ public:
         if (params.size() % 2)
             params.append('\0');
         QByteArray r;
-        put32(r, uint32_t(3 + params.size() / 2));
-        put16(r, fn);
+        AppendLE32(r, uint32_t(3 + params.size() / 2));
+        AppendLE16(r, fn);
         r.append(params);
         m_records.append(r);
         return *this;
@@ -84,22 +85,20 @@ public:
     QByteArray bytes() const
     {
         QByteArray out;
-        put32(out, 0x9AC6CDD7);
-        put16(out, 0);
-        put16(out, 0); put16(out, 0); put16(out, 100); put16(out, 100);
-        put16(out, 96);
-        put32(out, 0);
-        put16(out, 0);
+        AppendLE32(out, 0x9AC6CDD7);
+        AppendLE16(out, 0);
+        AppendLE16(out, 0); AppendLE16(out, 0); AppendLE16(out, 100); AppendLE16(out, 100);
+        AppendLE16(out, 96);
+        AppendLE32(out, 0);
+        AppendLE16(out, 0);
         const QByteArray body = m_records + QByteArray("\x03\x00\x00\x00\x00\x00", 6);
-        put16(out, 1); put16(out, 9); put16(out, 0x300);
-        put32(out, uint32_t(9 + body.size() / 2));
-        put16(out, 16);
-        put32(out, 64);
-        put16(out, 0);
+        AppendLE16(out, 1); AppendLE16(out, 9); AppendLE16(out, 0x300);
+        AppendLE32(out, uint32_t(9 + body.size() / 2));
+        AppendLE16(out, 16);
+        AppendLE32(out, 64);
+        AppendLE16(out, 0);
         return out + body;
     }
-    static void put16(QByteArray &b, int v) { b.append(char(v & 0xFF)); b.append(char((v >> 8) & 0xFF)); }
-    static void put32(QByteArray &b, uint32_t v) { put16(b, int(v & 0xFFFF)); put16(b, int(v >> 16)); }
 
 private:
     QByteArray m_records;
@@ -109,8 +108,8 @@ private:
 QByteArray dib2x2()
 {
     QByteArray d;
-    Wmf::put32(d, 40); Wmf::put32(d, 2); Wmf::put32(d, 2); Wmf::put16(d, 1); Wmf::put16(d, 24);
-    for (int i = 0; i < 6; ++i) Wmf::put32(d, 0);
+    AppendLE32(d, 40); AppendLE32(d, 2); AppendLE32(d, 2); AppendLE16(d, 1); AppendLE16(d, 24);
+    for (int i = 0; i < 6; ++i) AppendLE32(d, 0);
     d.append(QByteArray("\xFF\x00\x00" "\x00\xFF\x00" "\x00\x00", 8));    // blue, green, pad
     d.append(QByteArray("\x00\x00\xFF" "\xFF\xFF\xFF" "\x00\x00", 8));    // red, white, pad
     return d;
@@ -120,11 +119,11 @@ QByteArray dib2x2()
 QByteArray dibStripes()
 {
     QByteArray d;
-    Wmf::put32(d, 40); Wmf::put32(d, 8); Wmf::put32(d, 8); Wmf::put16(d, 1); Wmf::put16(d, 1);
-    for (int i = 0; i < 6; ++i) Wmf::put32(d, 0);
-    Wmf::put32(d, 0x000000);  // colour 0 black
-    Wmf::put32(d, 0xFFFFFF);  // colour 1 white
-    for (int y = 0; y < 8; ++y) Wmf::put32(d, 0x55);  // 01010101
+    AppendLE32(d, 40); AppendLE32(d, 8); AppendLE32(d, 8); AppendLE16(d, 1); AppendLE16(d, 1);
+    for (int i = 0; i < 6; ++i) AppendLE32(d, 0);
+    AppendLE32(d, 0x000000);  // colour 0 black
+    AppendLE32(d, 0xFFFFFF);  // colour 1 white
+    for (int y = 0; y < 8; ++y) AppendLE32(d, 0x55);  // 01010101
     return d;
 }
 
@@ -136,13 +135,13 @@ public:
     {
         QByteArray body;
         for (int32_t v : values)
-            Wmf::put32(body, uint32_t(v));
+            AppendLE32(body, uint32_t(v));
         body.append(tail);
         while (body.size() % 4)
             body.append('\0');
         QByteArray r;
-        Wmf::put32(r, type);
-        Wmf::put32(r, uint32_t(8 + body.size()));
+        AppendLE32(r, type);
+        AppendLE32(r, uint32_t(8 + body.size()));
         m_records.append(r + body);
         ++m_count;
         return *this;
@@ -158,16 +157,16 @@ public:
     QByteArray bytes() const
     {
         QByteArray h;
-        Wmf::put32(h, 1); Wmf::put32(h, 88);
-        for (int v : {0, 0, 99, 99}) Wmf::put32(h, uint32_t(v));
-        for (int v : {0, 0, 2646, 2646}) Wmf::put32(h, uint32_t(v));
-        Wmf::put32(h, 0x464D4520); Wmf::put32(h, 0x10000);
+        AppendLE32(h, 1); AppendLE32(h, 88);
+        for (int v : {0, 0, 99, 99}) AppendLE32(h, uint32_t(v));
+        for (int v : {0, 0, 2646, 2646}) AppendLE32(h, uint32_t(v));
+        AppendLE32(h, 0x464D4520); AppendLE32(h, 0x10000);
         const QByteArray eof = QByteArray("\x0e\x00\x00\x00\x14\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x14\x00\x00\x00", 20);
-        Wmf::put32(h, uint32_t(88 + m_records.size() + eof.size()));
-        Wmf::put32(h, uint32_t(m_count + 2));
-        Wmf::put16(h, 16); Wmf::put16(h, 0);
-        Wmf::put32(h, 0); Wmf::put32(h, 0); Wmf::put32(h, 0);
-        Wmf::put32(h, 960); Wmf::put32(h, 960); Wmf::put32(h, 254); Wmf::put32(h, 254);
+        AppendLE32(h, uint32_t(88 + m_records.size() + eof.size()));
+        AppendLE32(h, uint32_t(m_count + 2));
+        AppendLE16(h, 16); AppendLE16(h, 0);
+        AppendLE32(h, 0); AppendLE32(h, 0); AppendLE32(h, 0);
+        AppendLE32(h, 960); AppendLE32(h, 960); AppendLE32(h, 254); AppendLE32(h, 254);
         return h + m_records + eof;
     }
 
@@ -180,7 +179,7 @@ QByteArray utf16(const QString &s)
 {
     QByteArray b;
     for (QChar c : s)
-        Wmf::put16(b, c.unicode());
+        AppendLE16(b, c.unicode());
     return b;
 }
 
@@ -194,7 +193,7 @@ struct Probe {
 Emf &emfText(Emf &emf, int height, int escapement, const QString &text, int advance)
 {
     QByteArray font;
-    for (int v : {height, 0, escapement, escapement, 400}) Wmf::put32(font, uint32_t(v));
+    for (int v : {height, 0, escapement, escapement, 400}) AppendLE32(font, uint32_t(v));
     font.append(QByteArray(8, '\0'));
     QByteArray face = utf16(QStringLiteral("DejaVu Sans"));
     face.resize(64, '\0');
@@ -202,11 +201,11 @@ Emf &emfText(Emf &emf, int height, int escapement, const QString &text, int adva
     QByteArray emrtext;
     const int n = int(text.size());
     const int offString = 36 + 40, offDx = offString + ((2 * n + 3) & ~3);
-    for (int v : {10, 10, n, offString, 0, 0, 0, -1, -1, offDx}) Wmf::put32(emrtext, uint32_t(v));
+    for (int v : {10, 10, n, offString, 0, 0, 0, -1, -1, offDx}) AppendLE32(emrtext, uint32_t(v));
     QByteArray chars = utf16(text);
     chars.resize(offDx - offString, '\0');
     emrtext.append(chars);
-    for (int i = 0; i < n; ++i) Wmf::put32(emrtext, uint32_t(advance));
+    for (int i = 0; i < n; ++i) AppendLE32(emrtext, uint32_t(advance));
     return emf.rec(82, {1}, font).select(1).rec(84, {0, 0, 100, 100, 1, 0, 0}, emrtext);
 }
 
@@ -330,16 +329,16 @@ void TestMetafile::wmfRecords_data()
     QTest::newRow("stretched DIB")
         << Wmf().raw(0x0F43, [] {
                QByteArray p;
-               Wmf::put32(p, 0x00CC0020);
-               for (int v : {0, 2, 2, 0, 0, 100, 100, 0, 0}) Wmf::put16(p, v);
+               AppendLE32(p, 0x00CC0020);
+               for (int v : {0, 2, 2, 0, 0, 100, 100, 0, 0}) AppendLE16(p, v);
                return p + dib2x2();
            }()).bytes()
         << std::vector<Probe>{{25, 25, R}, {75, 25, W}, {25, 75, B}, {75, 75, G}};
     QTest::newRow("pattern blit")
         << Wmf().brush(0, G).select(0).raw(0x061D, [] {
                QByteArray p;
-               Wmf::put32(p, 0x00F00021);
-               for (int v : {40, 40, 10, 10}) Wmf::put16(p, v);
+               AppendLE32(p, 0x00F00021);
+               for (int v : {40, 40, 10, 10}) AppendLE16(p, v);
                return p;
            }()).bytes()
         << std::vector<Probe>{{30, 30, G}, {5, 5, W}, {60, 60, W}};
@@ -406,7 +405,7 @@ void TestMetafile::emfRecords_data()
                for (float f : {0.5f, 0.f, 0.f, 0.5f, 50.f, 0.f}) {
                    uint32_t v;
                    std::memcpy(&v, &f, 4);
-                   Wmf::put32(x, v);
+                   AppendLE32(x, v);
                }
                return x;
            }()).brush(1, R).select(1).select(Emf::kNullPen).rect(0, 0, 100, 100).bytes()
@@ -428,8 +427,8 @@ void TestMetafile::emfRecords_data()
         << Emf().brush(1, R).select(1).select(Emf::kNullPen)
                .rec(91, {0, 0, 100, 100, 2, 6}, [] {
                    QByteArray b;
-                   Wmf::put32(b, 3); Wmf::put32(b, 3);
-                   for (int v : {10, 10, 40, 10, 10, 40, 60, 60, 90, 60, 60, 90}) Wmf::put16(b, v);
+                   AppendLE32(b, 3); AppendLE32(b, 3);
+                   for (int v : {10, 10, 40, 10, 10, 40, 60, 60, 90, 60, 60, 90}) AppendLE16(b, v);
                    return b;
                }()).bytes()
         << std::vector<Probe>{{15, 15, R}, {65, 65, R}, {50, 50, W}};
@@ -479,17 +478,17 @@ void TestMetafile::emfRecords()
 void TestMetafile::wmfTextIsDrawnInTextColour()
 {
     QByteArray font;
-    Wmf::put16(font, -30);
-    for (int i = 0; i < 3; ++i) Wmf::put16(font, 0);
-    Wmf::put16(font, 700);
+    AppendLE16(font, -30);
+    for (int i = 0; i < 3; ++i) AppendLE16(font, 0);
+    AppendLE16(font, 700);
     font.append(QByteArray(8, '\0'));
     font.append("DejaVu Sans");
     font.append('\0');
     QByteArray text;
-    Wmf::put16(text, 4);
+    AppendLE16(text, 4);
     text.append("MMMM");
-    Wmf::put16(text, 20);  // y
-    Wmf::put16(text, 5);   // x
+    AppendLE16(text, 20);  // y
+    AppendLE16(text, 5);   // x
     const QByteArray wmf = Wmf().raw(0x02FB, font).select(0).rec(0x0209, {0x00FF, 0}).rec(0x0102, {1})
                                .raw(0x0521, text).bytes();
     TMetafile m;
@@ -513,7 +512,7 @@ void TestMetafile::emfTextAlignment()
 {
     auto textAt = [](int align) {
         QByteArray font;
-        for (int v : {-24, 0, 0, 0, 400}) Wmf::put32(font, uint32_t(v));
+        for (int v : {-24, 0, 0, 0, 400}) AppendLE32(font, uint32_t(v));
         font.append(QByteArray(8, '\0'));
         QByteArray face = utf16(QStringLiteral("DejaVu Sans"));
         face.resize(64, '\0');
@@ -521,7 +520,7 @@ void TestMetafile::emfTextAlignment()
         QByteArray emrtext;
         const QString s = QStringLiteral("HHH");
         // EMRTEXT at offset 36 of the record; string after it and the dx array.
-        for (int v : {50, 50, int(s.size()), 36 + 40, 0, 0, 0, -1, -1, 0}) Wmf::put32(emrtext, uint32_t(v));
+        for (int v : {50, 50, int(s.size()), 36 + 40, 0, 0, 0, -1, -1, 0}) AppendLE32(emrtext, uint32_t(v));
         emrtext.append(utf16(s));
         return Emf().rec(82, {1}, font).select(1).rec(22, {align}).rec(24, {0x0000FF}).rec(18, {1})
             .rec(84, {0, 0, 100, 100, 1, 0, 0}, emrtext).bytes();
@@ -693,13 +692,10 @@ void TestMetafile::hairlinesStayVisibleWhenStretched()
 {
     QFETCH(QSize, size);
     QFETCH(bool, antialiased);
-    // A frame of pens one unit wide in a window of 1000 x 1000 units:
+    // A cross of pens one unit wide in a window of 1000 x 1000 units:
     // across (100..900, 300) and down (700, 100..900).
-    const QByteArray wmf = Wmf().rec(0x020B, {0, 0}).rec(0x020C, {1000, 1000}).pen(0, 1, qRgb(0, 0, 0)).select(0)
-                               .rec(0x0214, {300, 100}).rec(0x0213, {300, 900})
-                               .rec(0x0214, {100, 700}).rec(0x0213, {900, 700}).bytes();
     TMetafile m;
-    QVERIFY(m.LoadFromBytes(wmf));
+    QVERIFY(m.LoadFromBytes(dwFuzzSeed(QStringLiteral("metafile"), QStringLiteral("regress_hairline.wmf"))));
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     {
