@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the component stream reader: as an object
 // clipboard file pasted onto a panel, and as one root component read into
 // an existing object.
+#include "fuzz_common.h"
 #include "framework/ComponentStream.h"
 #include "framework/KGraphc.h"
 #include "framework/Kbasepnl.h"

@@ -261,13 +261,13 @@ struct PenObj {
     double width = 0;
     QColor color = Qt::black;
     int endCap = PS_ENDCAP_ROUND;
-    int join = 0;    // PS_JOIN_ROUND
+    int join = PS_JOIN_ROUND;
 };
 
 struct BrushObj {
     int style = BS_SOLID;
     QColor color = Qt::white;
-    int hatch = 0;
+    int hatch = HS_HORIZONTAL;
     QImage pattern;
 };
 
