@@ -93,6 +93,10 @@ TCalendarMain::~TCalendarMain()
     // The focus moves while the widgets go; the window's parts are gone by then.
     disconnect(m_focusWatch);
     qApp->removeEventFilter(this);
+    // Closing a window that is destroyed while the cell editor has the focus
+    // takes the focus away, after this window's members are gone: the
+    // editor's signals must no longer reach them.
+    disconnect(m_editor, nullptr, this, nullptr);
 }
 
 void TCalendarMain::buildWindow()

@@ -2,12 +2,12 @@
 // painted at 60 % on an A4 page, as the page paints its objects.
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "calendar/Calpanel32.h"
 #include "objects/Kplabel.h"
 #include "objects/PageObjects.h"
 #include "platform/ScreenInfo.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -48,14 +48,4 @@ BENCHMARK(BM_PaintLabels)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

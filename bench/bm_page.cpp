@@ -2,6 +2,7 @@
 // border, writing and reading a full document, printing to PDF.
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "calendar/Calfiles.h"
 #include "calendar/Calpanel32.h"
 #include "framework/KGraphc.h"
@@ -9,7 +10,7 @@
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -177,14 +178,4 @@ BENCHMARK(BM_PrintPageToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

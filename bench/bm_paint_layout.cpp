@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "calendar/Calpanel32.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QLocale>
 #include <QPdfWriter>
@@ -60,26 +60,19 @@ void BM_PrintMonthToPdf(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    return RunBenchmarks(argc, argv, [] {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    for (int l = 0; l < kCalendarLayoutCount; ++l) {
-        for (float zoom : {1.0f, 0.6f}) {
-            const std::string name = "BM_PaintLayout/" +
-                                     CalendarLayoutName(TCalendarLayout(l)).toStdString() +
-                                     (zoom == 1.0f ? "/1.0" : "/0.6");
-            benchmark::RegisterBenchmark(name.c_str(), BM_PaintLayout, TCalendarLayout(l), zoom)
-                ->Unit(benchmark::kMillisecond);
+        for (int l = 0; l < kCalendarLayoutCount; ++l) {
+            for (float zoom : {1.0f, 0.6f}) {
+                const std::string name = "BM_PaintLayout/" +
+                                         CalendarLayoutName(TCalendarLayout(l)).toStdString() +
+                                         (zoom == 1.0f ? "/1.0" : "/0.6");
+                benchmark::RegisterBenchmark(name.c_str(), BM_PaintLayout, TCalendarLayout(l), zoom)
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
-    }
-    benchmark::RegisterBenchmark("BM_PrintMonthToPdf", BM_PrintMonthToPdf)
-        ->Unit(benchmark::kMillisecond);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        benchmark::RegisterBenchmark("BM_PrintMonthToPdf", BM_PrintMonthToPdf)
+            ->Unit(benchmark::kMillisecond);
+    });
 }

@@ -1,29 +1,19 @@
 // Decoding the outside library's formats and playing a page border.
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
+#include "platform/ByteReader.h"
 #include "platform/ImageDecoders.h"
 #include "platform/MetafilePlayer.h"
 #include "platform/ScreenInfo.h"
 #include "platform/TPicture.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
 
 namespace {
-
-void put16(QByteArray &b, int v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
-void put32(QByteArray &b, uint32_t v)
-{
-    put16(b, int(v & 0xFFFF));
-    put16(b, int(v >> 16));
-}
 
 // A photo-like 24-bit picture: smooth gradients with some noise.
 uint8_t sample(int x, int y, int c)
@@ -35,8 +25,8 @@ QByteArray tga1024x768()
 {
     QByteArray b;
     b.append(char(0)); b.append(char(0)); b.append(char(10));  // RLE true colour
-    put16(b, 0); put16(b, 0); b.append(char(0));
-    put16(b, 0); put16(b, 0); put16(b, 1024); put16(b, 768);
+    AppendLE16(b, 0); AppendLE16(b, 0); b.append(char(0));
+    AppendLE16(b, 0); AppendLE16(b, 0); AppendLE16(b, 1024); AppendLE16(b, 768);
     b.append(char(24)); b.append(char(0x20));
     for (int y = 0; y < 768; ++y) {
         for (int x = 0; x < 1024; x += 4) {
@@ -85,9 +75,9 @@ QByteArray borderEmf()
     QByteArray recs;
     int count = 0;
     auto rec = [&](uint32_t type, std::initializer_list<int32_t> v, const QByteArray &tail = {}) {
-        put32(recs, type);
-        put32(recs, uint32_t(8 + 4 * v.size() + tail.size()));
-        for (int32_t x : v) put32(recs, uint32_t(x));
+        AppendLE32(recs, type);
+        AppendLE32(recs, uint32_t(8 + 4 * v.size() + tail.size()));
+        for (int32_t x : v) AppendLE32(recs, uint32_t(x));
         recs.append(tail);
         ++count;
     };
@@ -105,26 +95,26 @@ QByteArray borderEmf()
         rec(39, {1, 0, int32_t(0x2080C0 + i * 3), 0});
         rec(37, {1});
         QByteArray pts;
-        put32(pts, 8);
+        AppendLE32(pts, 8);
         for (int k = 0; k < 8; ++k) {
             const double a = k * M_PI / 4;
-            put16(pts, int(x + std::cos(a) * (k % 2 ? 20 : 45)));
-            put16(pts, int(y + std::sin(a) * (k % 2 ? 20 : 45)));
+            AppendLE16(pts, int(x + std::cos(a) * (k % 2 ? 20 : 45)));
+            AppendLE16(pts, int(y + std::sin(a) * (k % 2 ? 20 : 45)));
         }
         rec(86, {x - 45, y - 45, x + 45, y + 45}, pts);
         rec(40, {1});
     }
     QByteArray h;
-    put32(h, 1); put32(h, 88);
-    for (int v : {0, 0, 793, 1122}) put32(h, uint32_t(v));
-    for (int v : {0, 0, 21000, 29700}) put32(h, uint32_t(v));
-    put32(h, 0x464D4520); put32(h, 0x10000);
-    put32(h, uint32_t(88 + recs.size() + 20)); put32(h, uint32_t(count + 2));
-    put16(h, 4); put16(h, 0);
-    put32(h, 0); put32(h, 0); put32(h, 0);
-    put32(h, 794); put32(h, 1123); put32(h, 210); put32(h, 297);
+    AppendLE32(h, 1); AppendLE32(h, 88);
+    for (int v : {0, 0, 793, 1122}) AppendLE32(h, uint32_t(v));
+    for (int v : {0, 0, 21000, 29700}) AppendLE32(h, uint32_t(v));
+    AppendLE32(h, 0x464D4520); AppendLE32(h, 0x10000);
+    AppendLE32(h, uint32_t(88 + recs.size() + 20)); AppendLE32(h, uint32_t(count + 2));
+    AppendLE16(h, 4); AppendLE16(h, 0);
+    AppendLE32(h, 0); AppendLE32(h, 0); AppendLE32(h, 0);
+    AppendLE32(h, 794); AppendLE32(h, 1123); AppendLE32(h, 210); AppendLE32(h, 297);
     QByteArray eof;
-    put32(eof, 14); put32(eof, 20); put32(eof, 0); put32(eof, 16); put32(eof, 20);
+    AppendLE32(eof, 14); AppendLE32(eof, 20); AppendLE32(eof, 0); AppendLE32(eof, 16); AppendLE32(eof, 20);
     return h + recs + eof;
 }
 
@@ -203,13 +193,4 @@ BENCHMARK(BM_PlayDamagedMetafile)
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

@@ -1,11 +1,11 @@
 // Speed of the rich-text layer: reading a day cell's RTF, and painting the
 // 42 cells of a calendar page through the one shared painter.
+#include "benchsupport.h"
 #include "platform/RtfDocument.h"
 #include "platform/RtfReader.h"
 #include "platform/WPRichText.h"
 #include "platform/WPRtfStorage.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -122,13 +122,4 @@ BENCHMARK(BM_PaintCellsFirstTime)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

@@ -1,9 +1,9 @@
 // From creating the main window until its calendar page has been painted.
 
+#include "benchsupport.h"
 #include "app/Camain.h"
 #include "platform/ScreenInfo.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -33,13 +33,4 @@ static void BM_StartToFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

@@ -1,12 +1,12 @@
 // Writing and reading a component stream of 100 page objects.
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "framework/ComponentStream.h"
 #include "framework/KGraphc.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
 
-#include <QApplication>
 #include <memory>
 #include <vector>
 
@@ -99,14 +99,4 @@ BENCHMARK(BM_StreamRead)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

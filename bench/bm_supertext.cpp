@@ -2,11 +2,11 @@
 // printing one to PDF.
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "objects/ksstext.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -68,14 +68,4 @@ BENCHMARK(BM_PrintSuperTextToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetScreenPixelsPerInch(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }

@@ -593,29 +593,28 @@ QString TReader::TakeIdent()
     }
 }
 
+std::array<uint8_t, 10> TReader::takeExtendedBytes()
+{
+    ++m_pos;
+    need(10);
+    std::array<uint8_t, 10> buf;
+    std::memcpy(buf.data(), m_data + m_pos, 10);
+    m_pos += 10;
+    return buf;
+}
+
 double TReader::TakeFloat()
 {
-    if (PeekValue() == vaExtended) {
-        ++m_pos;
-        need(10);
-        uint8_t buf[10];
-        std::memcpy(buf, m_data + m_pos, 10);
-        m_pos += 10;
-        return ExtendedToDouble(buf);
-    }
+    if (PeekValue() == vaExtended)
+        return ExtendedToDouble(takeExtendedBytes().data());
     return TakeInteger();
 }
 
 float TReader::TakeSingle()
 {
-    if (PeekValue() == vaExtended) {
-        ++m_pos;
-        need(10);
-        uint8_t buf[10];
-        std::memcpy(buf, m_data + m_pos, 10);
-        m_pos += 10;
-        return ExtendedToSingle(buf);
-    }
+    // Straight from extended to single: through double it is rounded twice.
+    if (PeekValue() == vaExtended)
+        return ExtendedToSingle(takeExtendedBytes().data());
     return float(TakeInteger());
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -500,6 +501,8 @@ private:
     }
     void need(qsizetype n) const;
     uint32_t takeLength();
+    // The ten bytes of an extended value after its type byte.
+    std::array<uint8_t, 10> takeExtendedBytes();
     void takeSignature();
     void takePropertyValue(void *object, const TPropInfo &p);
     // The component records after a component's properties, until 0x00.

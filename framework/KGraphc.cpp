@@ -4,21 +4,13 @@
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
 #include "platform/ScreenInfo.h"
+#include "platform/SysUtils.h"
 #include "platform/TCanvas.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
-#include <cmath>
-
-namespace {
-// Round to nearest, halves to the even neighbour.
-int roundHalfEven(double v)
-{
-    return int(std::nearbyint(v));
-}
-} // namespace
 
 TKGraphicControl::TKGraphicControl(QObject *owner) : QObject(owner)
 {
@@ -174,8 +166,8 @@ void TKGraphicControl::SetObjectZoom(float z)
     if (!(z > 0) || z == m_zoom)
         return;
     const float ratio = z / (m_zoom > 0 ? m_zoom : 1.0f);
-    SetBounds(roundHalfEven(m_left * double(ratio)), roundHalfEven(m_top * double(ratio)),
-              roundHalfEven(m_width * double(ratio)), roundHalfEven(m_height * double(ratio)));
+    SetBounds(RoundHalfEven(m_left * double(ratio)), RoundHalfEven(m_top * double(ratio)),
+              RoundHalfEven(m_width * double(ratio)), RoundHalfEven(m_height * double(ratio)));
     m_zoom = z;
     if (!m_loading)
         BoundsChanged();
@@ -382,25 +374,20 @@ void TKGraphicControl::RequestFitSelection()
         m_panel->PostFitSelection();
 }
 
-void TKGraphicControl::CenterVertically()
-{
-    if (!m_panel)
-        return;
-    SetTop(m_panel->height() / 2 - m_height / 2);
-    NotifyChanged();
-    QCoreApplication::processEvents();
-    if (m_panel)
-        m_panel->update();
-}
+void TKGraphicControl::CenterVertically() { centerOnPanel(Qt::Vertical); }
+void TKGraphicControl::CenterHorizontally() { centerOnPanel(Qt::Horizontal); }
 
-void TKGraphicControl::CenterHorizontally()
+void TKGraphicControl::centerOnPanel(Qt::Orientation direction)
 {
     if (!m_panel)
         return;
-    SetLeft(m_panel->width() / 2 - m_width / 2);
+    if (direction == Qt::Vertical)
+        SetTop(m_panel->height() / 2 - m_height / 2);
+    else
+        SetLeft(m_panel->width() / 2 - m_width / 2);
     NotifyChanged();
     QCoreApplication::processEvents();
-    if (m_panel)
+    if (m_panel) // pending events may have taken the object off its panel
         m_panel->update();
 }
 

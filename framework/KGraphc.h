@@ -173,6 +173,7 @@ public:
 
 private:
     void fontChanged();
+    void centerOnPanel(Qt::Orientation direction);
     void runMenuCommand(int code);
 
     TKBasePanel *m_panel = nullptr;

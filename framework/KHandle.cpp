@@ -164,14 +164,20 @@ void TKHandle::RemoveFromSelection(TKGraphicControl *object)
         m_panel->ReleaseFrameCapture();
         return;
     }
-    int minL = INT_MAX, minT = INT_MAX, maxR = INT_MIN, maxB = INT_MIN;
-    for (TKGraphicControl *o : m_selection) {
-        minL = std::min(minL, o->Left());
-        minT = std::min(minT, o->Top());
-        maxR = std::max(maxR, o->Left() + o->Width());
-        maxB = std::max(maxB, o->Top() + o->Height());
+    const TRect b = selectionBounds();
+    SetFrameBounds(b.Left - 2, b.Top - 2, b.Right - b.Left + 5, b.Bottom - b.Top + 5);
+}
+
+TRect TKHandle::selectionBounds() const
+{
+    TRect b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const TKGraphicControl *o : m_selection) {
+        b.Left = std::min(b.Left, o->Left());
+        b.Top = std::min(b.Top, o->Top());
+        b.Right = std::max(b.Right, o->Left() + o->Width());
+        b.Bottom = std::max(b.Bottom, o->Top() + o->Height());
     }
-    SetFrameBounds(minL - 2, minT - 2, maxR - minL + 5, maxB - minT + 5);
+    return b;
 }
 
 void TKHandle::ClearSelection()
@@ -190,14 +196,8 @@ void TKHandle::FitToSelection()
 {
     if (m_selection.isEmpty())
         return;
-    int minL = INT_MAX, minT = INT_MAX, maxR = INT_MIN, maxB = INT_MIN;
-    for (TKGraphicControl *o : m_selection) {
-        minL = std::min(minL, o->Left());
-        minT = std::min(minT, o->Top());
-        maxR = std::max(maxR, o->Left() + o->Width());
-        maxB = std::max(maxB, o->Top() + o->Height());
-    }
-    SetFrameBounds(minL - 2, minT - 2, maxR - minL + 6, maxB - minT + 6);
+    const TRect b = selectionBounds();
+    SetFrameBounds(b.Left - 2, b.Top - 2, b.Right - b.Left + 6, b.Bottom - b.Top + 6);
 }
 
 int TKHandle::IndexOfSelected(const TKGraphicControl *object) const
@@ -222,39 +222,27 @@ TKGraphicControl *TKHandle::SelectedObjectAt(int x, int y) const
     return nullptr;
 }
 
-void TKHandle::BringSelectionToFront()
+void TKHandle::BringSelectionToFront() { restackSelection(&TKBasePanel::BringObjectToFront); }
+void TKHandle::SendSelectionToBack() { restackSelection(&TKBasePanel::SendObjectToBack); }
+
+void TKHandle::restackSelection(void (TKBasePanel::*restack)(TKGraphicControl *))
 {
     if (m_selection.isEmpty())
         return;
     for (TKGraphicControl *o : m_selection)
-        m_panel->BringObjectToFront(o);
+        (m_panel->*restack)(o);
     SetFocus();
 }
 
-void TKHandle::SendSelectionToBack()
-{
-    if (m_selection.isEmpty())
-        return;
-    for (TKGraphicControl *o : m_selection)
-        m_panel->SendObjectToBack(o);
-    SetFocus();
-}
+void TKHandle::SetGridX(int v) { setGrid(m_gridX, m_configuredGridX, v); }
+void TKHandle::SetGridY(int v) { setGrid(m_gridY, m_configuredGridY, v); }
 
-void TKHandle::SetGridX(int v)
+void TKHandle::setGrid(int &grid, int &configured, int v)
 {
     v = std::clamp(v, 1, 32);
-    if (v == m_gridX && v == m_configuredGridX)
+    if (v == grid && v == configured)
         return;
-    m_gridX = m_configuredGridX = v;
-    Invalidate();
-}
-
-void TKHandle::SetGridY(int v)
-{
-    v = std::clamp(v, 1, 32);
-    if (v == m_gridY && v == m_configuredGridY)
-        return;
-    m_gridY = m_configuredGridY = v;
+    grid = configured = v;
     Invalidate();
 }
 

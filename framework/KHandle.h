@@ -113,6 +113,12 @@ public:
     TRect DragBounds(int x, int y) const;
 
 private:
+    // Moves each selected object, in selection order, to the top or bottom.
+    void restackSelection(void (TKBasePanel::*restack)(TKGraphicControl *));
+    // The smallest rectangle holding every selected object.
+    TRect selectionBounds() const;
+    // One grid step (1..32) in use and as configured for snapping.
+    void setGrid(int &grid, int &configured, int v);
     void drawDragOutline(int x, int y, bool draw);
     void clampToPanel(int &x, int &y) const;
     void forward(TMouseButton button, bool down, int x, int y);

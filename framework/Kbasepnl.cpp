@@ -4,6 +4,7 @@
 #include "framework/Kfiler.h"
 #include "framework/TickCount.h"
 #include "platform/AppDir.h"
+#include "platform/SysUtils.h"
 #include "platform/FontDialog.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <cmath>
 
 namespace {
 const QEvent::Type kFitSelectionEvent = QEvent::Type(QEvent::User + 42);
@@ -41,10 +41,6 @@ TShiftState keyShift(Qt::KeyboardModifiers m)
     return s;
 }
 
-int roundHalfEven(double v)
-{
-    return int(std::nearbyint(v));
-}
 } // namespace
 
 TKBasePanel::TKBasePanel(QWidget *parent) : QWidget(parent)
@@ -280,7 +276,7 @@ void TKBasePanel::SetZoom(float zoom)
     m_zooming = true;
     const float current = m_zoom > 0 ? m_zoom : 1.0f;
     const float ratio = zoom / current;
-    resize(roundHalfEven(width() * double(ratio)), roundHalfEven(height() * double(ratio)));
+    resize(RoundHalfEven(width() * double(ratio)), RoundHalfEven(height() * double(ratio)));
     m_zoom = zoom;
     const QList<TKGraphicControl *> objects = m_objects;
     for (TKGraphicControl *o : objects)
@@ -1044,23 +1040,17 @@ void TKBasePanel::alignSelection(TAlignEdge edge)
     update();
 }
 
-void TKBasePanel::CenterVerticallyCmd()
-{
-    if (!m_frame->HasSelection())
-        return;
-    const QList<TKGraphicControl *> sel = m_frame->Selection();
-    for (TKGraphicControl *o : sel)
-        o->CenterVertically();
-    update();
-}
+void TKBasePanel::CenterVerticallyCmd() { centerSelection(&TKGraphicControl::CenterVertically); }
+void TKBasePanel::CenterHorizontallyCmd() { centerSelection(&TKGraphicControl::CenterHorizontally); }
 
-void TKBasePanel::CenterHorizontallyCmd()
+void TKBasePanel::centerSelection(void (TKGraphicControl::*center)())
 {
     if (!m_frame->HasSelection())
         return;
+    // A copy: each centring lets pending events run.
     const QList<TKGraphicControl *> sel = m_frame->Selection();
     for (TKGraphicControl *o : sel)
-        o->CenterHorizontally();
+        (o->*center)();
     update();
 }
 

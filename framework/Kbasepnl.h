@@ -202,6 +202,7 @@ private:
     // outermost object on that side.
     enum class TAlignEdge { Left, Right, Top, Bottom };
     void alignSelection(TAlignEdge edge);
+    void centerSelection(void (TKGraphicControl::*center)());
     TKGraphicControl *objectAt(int x, int y) const;
     // Sends a button event to whatever lies at (x, y) below the frame.
     void dispatchBelowFrame(TMouseButton button, bool down, TShiftState shift, int x, int y);

@@ -5,6 +5,7 @@
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
 #include "platform/AtomicFile.h"
+#include "platform/SysUtils.h"
 
 #include <QFile>
 #include <cmath>
@@ -25,8 +26,8 @@ void appendAtPageScale(TWriter &writer, TKGraphicControl *object)
     const bool wasLoading = object->IsLoading();
     object->BeginLoading(); // no notices while the bounds are borrowed
     const double r = 1.0 / zoom;
-    object->SetBounds(int(std::nearbyint(saved.Left * r)), int(std::nearbyint(saved.Top * r)),
-                      int(std::nearbyint(saved.Width() * r)), int(std::nearbyint(saved.Height() * r)));
+    object->SetBounds(RoundHalfEven(saved.Left * r), RoundHalfEven(saved.Top * r),
+                      RoundHalfEven(saved.Width() * r), RoundHalfEven(saved.Height() * r));
     try {
         writer.AppendRootComponent(dynamic_cast<const void *>(object), *info);
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -12,9 +13,9 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:libfontconfig\n";
 }
 
-// Drawing needs a GUI application (fonts); the replay driver makes one,
-// a libFuzzer binary does not.
-inline void EnsureGuiApplication()
+// Drawing needs a GUI application (fonts), pages and panels a widget
+// application; the replay driver makes one, a libFuzzer binary does not.
+template <class TApplication> void EnsureApplication()
 {
     if (QCoreApplication::instance())
         return;
@@ -22,5 +23,8 @@ inline void EnsureGuiApplication()
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    static TApplication app(argc, argv);
 }
+
+inline void EnsureGuiApplication() { EnsureApplication<QGuiApplication>(); }
+inline void EnsureWidgetApplication() { EnsureApplication<QApplication>(); }

@@ -3,13 +3,13 @@
 // takes effect whole; either way the page draws and prints afterwards
 // without an error escaping.
 #include "fuzz_common.h"
+
 #include "calendar/Calfiles.h"
 #include "calendar/Calpanel32.h"
 #include "framework/KGraphc.h"
 #include "objects/PageObjects.h"
 #include "platform/Report.h"
 
-#include <QApplication>
 #include <QImage>
 #include <cstdint>
 #include <cstdlib>
@@ -31,18 +31,11 @@ public:
 };
 
 struct Setup {
-    QApplication *app = nullptr;
     QObject owner;
     TCalendarPanel32 *page = nullptr;
     Setup()
     {
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "fuzz_document";
-            static char *argv[] = {name, nullptr};
-            app = new QApplication(argc, argv);
-        }
+        EnsureWidgetApplication();
         RegisterClass<TFuzzBox>(TFuzzBox::StaticTypeInfo());
         // The program's own page objects, as the main window registers them.
         RegisterPageObjects();

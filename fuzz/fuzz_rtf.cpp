@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the RTF reader, paints what it read, and checks
 // that our writer's output of it reads back as the same text.
 #include "fuzz_common.h"
+
 #include "platform/RtfDocument.h"
 #include "platform/RtfReader.h"
 #include "platform/RtfWriter.h"

@@ -2,12 +2,12 @@
 // clipboard file pasted onto a panel, and as one root component read into
 // an existing object.
 #include "fuzz_common.h"
+
 #include "framework/ComponentStream.h"
 #include "framework/KGraphc.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <cstdint>
 
@@ -51,17 +51,10 @@ public:
 };
 
 struct Setup {
-    QApplication *app = nullptr;
     TKBasePanel *panel = nullptr;
     Setup()
     {
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "fuzz_stream";
-            static char *argv[] = {name, nullptr};
-            app = new QApplication(argc, argv);
-        }
+        EnsureWidgetApplication();
         RegisterClass<TFuzzObject>(TFuzzObject::StaticTypeInfo());
         panel = new TKBasePanel;
         panel->DeleteClipboardOnDestroy = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cmath>
 #include <stdexcept>
 
 // Dates and times as the page stores them: a double counting days since
@@ -25,3 +26,10 @@ void DecodeTime(TDateTime time, int &hour, int &minute, int &second, int &msec);
 int DayOfWeek(TDateTime date);
 // A valid date can be built from these numbers.
 bool IsValidDate(int year, int month, int day);
+
+// Rounds to the nearest integer, halves to the even neighbour (2.5 gives 2,
+// 3.5 gives 4): how zoomed bounds and sizes are rounded.
+inline int RoundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}

@@ -66,57 +66,30 @@ void TFont::changed()
         OnChange();
 }
 
-void TFont::SetName(const QString &name)
+template <class T> void TFont::store(T &field, const T &value)
 {
-    if (name.isEmpty() || name == m_name)
+    if (field == value)
         return;
-    m_name = name;
+    field = value;
     changed();
 }
 
-void TFont::SetHeight(int height)
+void TFont::SetName(const QString &name)
 {
-    if (height == m_height)
-        return;
-    m_height = height;
-    changed();
+    if (!name.isEmpty())
+        store(m_name, name);
 }
+
+void TFont::SetHeight(int height) { store(m_height, height); }
 
 int TFont::Size() const { return -MulDiv(m_height, 72, m_ppi); }
 
 void TFont::SetSize(int points) { SetHeight(-MulDiv(points, m_ppi, 72)); }
 
-void TFont::SetStyle(TFontStyles style)
-{
-    if (style == m_style)
-        return;
-    m_style = style;
-    changed();
-}
-
-void TFont::SetColor(TColor color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    changed();
-}
-
-void TFont::SetPitch(TFontPitch pitch)
-{
-    if (pitch == m_pitch)
-        return;
-    m_pitch = pitch;
-    changed();
-}
-
-void TFont::SetCharSet(uint8_t charset)
-{
-    if (charset == m_charset)
-        return;
-    m_charset = charset;
-    changed();
-}
+void TFont::SetStyle(TFontStyles style) { store(m_style, style); }
+void TFont::SetColor(TColor color) { store(m_color, color); }
+void TFont::SetPitch(TFontPitch pitch) { store(m_pitch, pitch); }
+void TFont::SetCharSet(uint8_t charset) { store(m_charset, charset); }
 
 QFont TFont::ToQFont(double scale) const
 {

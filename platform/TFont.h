@@ -56,6 +56,8 @@ public:
 
 private:
     void changed();
+    // Stores a different value and raises OnChange; an equal one does nothing.
+    template <class T> void store(T &field, const T &value);
 
     QString m_name = QStringLiteral("MS Sans Serif");
     int m_height = -11;

@@ -62,28 +62,25 @@ void TWhatsThisPopup::ShowAt(const QPoint &globalPos)
     setFocus();
 }
 
+// A click on the popup or F1 leads on to the help file; any other click
+// or key only closes it.
 void TWhatsThisPopup::mousePressEvent(QMouseEvent *event)
 {
-    if (rect().contains(event->position().toPoint())) {
-        auto more = OnMore;
-        close();
-        if (more)
-            more();
-        return;
-    }
-    close();
+    closeAndLeadOn(rect().contains(event->position().toPoint()));
 }
 
 void TWhatsThisPopup::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        auto more = OnMore;
-        close();
-        if (more)
-            more();
-        return;
-    }
+    closeAndLeadOn(event->key() == Qt::Key_F1);
+}
+
+void TWhatsThisPopup::closeAndLeadOn(bool more)
+{
+    // Closing may free the popup: keep the handler first.
+    const auto onMore = more ? OnMore : std::function<void()>();
     close();
+    if (onMore)
+        onMore();
 }
 
 TWhatsThisHelp::TWhatsThisHelp(QWidget *dialog) : QObject(dialog), m_dialog(dialog)

@@ -29,6 +29,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void closeAndLeadOn(bool more);
+
     QString m_text;
     QLabel *m_label;
 };

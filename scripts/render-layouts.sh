@@ -5,10 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$here/build/layouts}"
-cmake -S "$here" -B "$here/build" -G Ninja >/dev/null
-cmake --build "$here/build" -j4 --target test_calendar_look >/dev/null
-mkdir -p "$out"
-DW_RENDER_DIR="$out" QT_QPA_PLATFORM=offscreen "$here/build/tests/test_calendar_look" -silent
+"$here/scripts/render-test.sh" test_calendar_look "$out"
 if command -v pdftoppm >/dev/null; then
   pdftoppm -png -r 96 -singlefile "$out/month.pdf" "$out/month-pdf"
 fi

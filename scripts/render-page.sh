@@ -5,8 +5,5 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$here/build/page-shots}"
-cmake -S "$here" -B "$here/build" -G Ninja >/dev/null
-cmake --build "$here/build" -j4 --target test_calendar_print >/dev/null
-mkdir -p "$out"
-DW_RENDER_DIR="$out" QT_QPA_PLATFORM=offscreen "$here/build/tests/test_calendar_print" -silent
+"$here/scripts/render-test.sh" test_calendar_print "$out"
 echo "Pictures in $out"

@@ -12,20 +12,6 @@ Q_DECLARE_METATYPE(TRect)
 Q_DECLARE_METATYPE(TCalendarLayout)
 
 namespace {
-// A page as the geometry table describes it: Letter, half-inch margins,
-// no page border, March 1998.
-void setUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper = 0)
-{
-    p.SetPaperSize(paper);
-    p.SetLeftMarginInch(0.5f);
-    p.SetTopMarginInch(0.5f);
-    p.SetRightMarginInch(0.5f);
-    p.SetBottomMarginInch(0.5f);
-    p.SetMainCalYear(1998);
-    p.SetMainCalMonth(3);
-    p.SetCalendarLayout(layout);
-}
-
 const TRect kNone{-1, -1, -1, -1};
 } // namespace
 
@@ -118,7 +104,7 @@ void TestCalendarGeometry::workedValues()
     QFETCH(int, lastYear);
 
     TCalendarPanel32 p;
-    setUpTablePage(p, layout);
+    dwSetUpTablePage(p, layout);
     // A sentinel shows that pages of small months leave the rectangle alone.
     const TRect computed = p.MainCalendarRect;
     p.MainCalendarRect = {1, 2, 3, 4};
@@ -168,7 +154,7 @@ void TestCalendarGeometry::pageSizes()
     QFETCH(int, h);
     SetScreenPixelsPerInch(ppi);
     TCalendarPanel32 p;
-    setUpTablePage(p, layout, uint8_t(paper));
+    dwSetUpTablePage(p, layout, uint8_t(paper));
     QCOMPARE(p.PageWidth, w);
     QCOMPARE(p.PageHeight, h);
     QCOMPARE(p.MarginRect, (TRect{ppi / 2, ppi / 2, w - ppi / 2, h - ppi / 2}));
@@ -182,7 +168,7 @@ void TestCalendarGeometry::borderInsetMovesCalendarNotMargins()
     QFile::remove(file);
     QVERIFY(QFile::copy(dwTestData(QStringLiteral("Borders/Frame.wls")), file));
     TCalendarPanel32 p;
-    setUpTablePage(p, loFCMinisInTitleLS);
+    dwSetUpTablePage(p, loFCMinisInTitleLS);
     p.SetWMFBorderFile(QStringLiteral("geotest")); // any case finds the file
     QCOMPARE(p.WMFBorderFile(), QStringLiteral("geotest"));
     QCOMPARE(p.MainCalendarRect, (TRect{95, 95, 961, 721}));
@@ -207,7 +193,7 @@ void TestCalendarGeometry::zoomSizesControl()
 {
     TCalendarPanel32 p;
     p.SetZoom(0.601f);
-    setUpTablePage(p, loFullCalendar);
+    dwSetUpTablePage(p, loFullCalendar);
     QCOMPARE(p.width(), 490);
     QCOMPARE(p.height(), 634);
     // The geometry stays at 100 %.
@@ -339,7 +325,7 @@ void TestCalendarGeometry::gridCoversAreaEdges()
 {
     QFETCH(TCalendarLayout, layout);
     TCalendarPanel32 p;
-    setUpTablePage(p, layout);
+    dwSetUpTablePage(p, layout);
     const TRect S{50, 50, p.PageWidth - 50, p.PageHeight - 50};
     const TRect &a = p.MiniRects[1];
     const TRect &z = p.MiniRects[p.MiniCount];
@@ -380,7 +366,7 @@ void TestCalendarGeometry::everyLayoutOnA4At120Ppi()
     SetScreenPixelsPerInch(120);
     for (int l = 0; l < kCalendarLayoutCount; ++l) {
         TCalendarPanel32 p;
-        setUpTablePage(p, TCalendarLayout(l), 1);
+        dwSetUpTablePage(p, TCalendarLayout(l), 1);
         const bool land = l <= 17 && l % 2 == 1;
         QCOMPARE(p.PageWidth, land ? 1402 : 992);
         QCOMPARE(p.PageHeight, land ? 992 : 1402);

@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -18,11 +17,7 @@ namespace {
 TCalendarAttributes englishMonth(int month, int year, const TRect &r)
 {
     TCalendarAttributes a;
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
-    for (int m = 1; m <= 12; ++m)
-        a.MonthNames[m] = en.monthName(m);
-    for (int d = 1; d <= 7; ++d)
-        a.DayNames[d] = en.dayName(d == 1 ? 7 : d - 1);
+    dwSetEnglishNames(a);
     a.Month = month;
     a.Year = year;
     a.CalendarRect = r;

@@ -10,19 +10,6 @@
 
 Q_DECLARE_METATYPE(TRect)
 
-namespace {
-void tablePage(TCalendarPanel32 &p, TCalendarLayout layout)
-{
-    p.SetLeftMarginInch(0.5f);
-    p.SetTopMarginInch(0.5f);
-    p.SetRightMarginInch(0.5f);
-    p.SetBottomMarginInch(0.5f);
-    p.SetMainCalYear(1998);
-    p.SetMainCalMonth(3);
-    p.SetCalendarLayout(layout);
-}
-} // namespace
-
 // How the page hands its settings and geometry to the renderer on the
 // screen and on paper.
 class TestCalendarPage : public QObject {
@@ -51,7 +38,7 @@ void TestCalendarPage::screenAt120Ppi()
 {
     SetScreenPixelsPerInch(120);
     TCalendarPanel32 p;
-    tablePage(p, loFullCalendar);
+    dwSetUpTablePage(p, loFullCalendar);
     const QImage img = p.RenderToBitmap();
     QCOMPARE(img.size(), QSize(1020, 1320));
     QCOMPARE(p.MainAttributes.MinTitleHeight, 180);
@@ -77,7 +64,7 @@ void TestCalendarPage::screenRecordAtZoom()
 {
     TCalendarPanel32 p;
     p.SetZoom(0.601f);
-    tablePage(p, loFullCalendar);
+    dwSetUpTablePage(p, loFullCalendar);
     const QImage img = p.RenderToBitmap();
     QCOMPARE(img.size(), QSize(490, 634));
     const TCalendarAttributes &a = p.MainAttributes;
@@ -99,7 +86,7 @@ void TestCalendarPage::screenRecordAtZoom()
 void TestCalendarPage::titleBandAtLeastInchAndHalf()
 {
     TCalendarPanel32 p;
-    tablePage(p, LOFullCalendarLS);
+    dwSetUpTablePage(p, LOFullCalendarLS);
     p.RenderToBitmap();
     QCOMPARE(p.MainAttributes.MinTitleHeight, 144);
     QVERIFY(p.MainAttributes.DayNamesRect.Top - p.MainAttributes.TitleRect.Top >= 144);
@@ -114,7 +101,7 @@ void TestCalendarPage::titleBandAtLeastInchAndHalf()
 void TestCalendarPage::centredNumbersLeaveNoTextArea()
 {
     TCalendarPanel32 p;
-    tablePage(p, loFullCalendar);
+    dwSetUpTablePage(p, loFullCalendar);
     p.SetNumberPosition(cnpCenter);
     p.RenderToBitmap();
     for (int i = 1; i <= 42; ++i)
@@ -125,7 +112,7 @@ void TestCalendarPage::centredNumbersLeaveNoTextArea()
 void TestCalendarPage::miniRecordsOnScreen()
 {
     TCalendarPanel32 p;
-    tablePage(p, loFC12After);
+    dwSetUpTablePage(p, loFC12After);
     p.SetMiniCalBGColor(clYellow);
     p.SetMiniHeadersBGColor(clBlack);
     p.SetMiniShowYear(false);
@@ -150,7 +137,7 @@ void TestCalendarPage::miniRecordsOnScreen()
 void TestCalendarPage::printedInchRectangle()
 {
     TCalendarPanel32 p;
-    tablePage(p, loFullCalendar);
+    dwSetUpTablePage(p, loFullCalendar);
     QCOMPARE(p.MainCalendarRect, (TRect{50, 50, 766, 1006}));
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 600);
@@ -168,7 +155,7 @@ void TestCalendarPage::printedAtOffsetAnd120Ppi()
 {
     SetScreenPixelsPerInch(120);
     TCalendarPanel32 p;
-    tablePage(p, loFullCalendar);
+    dwSetUpTablePage(p, loFullCalendar);
     QCOMPARE(p.MainCalendarRect, (TRect{62, 62, 958, 1258}));
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 300);
@@ -181,7 +168,7 @@ void TestCalendarPage::printedAtOffsetAnd120Ppi()
 void TestCalendarPage::printedSmallMonthsOnePixelLarger()
 {
     TCalendarPanel32 p;
-    tablePage(p, loMC24Month);
+    dwSetUpTablePage(p, loMC24Month);
     p.PrintMainAttributes.CalendarRect = {1, 2, 3, 4};
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 96);
@@ -198,7 +185,7 @@ void TestCalendarPage::printedSmallMonthsOnePixelLarger()
 void TestCalendarPage::printingTwiceGivesSamePage()
 {
     TCalendarPanel32 p;
-    tablePage(p, loFC6Before6After);
+    dwSetUpTablePage(p, loFC6Before6After);
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 300);
     p.PrintTo(report, 0, 0);
@@ -215,7 +202,7 @@ void TestCalendarPage::printingTwiceGivesSamePage()
 void TestCalendarPage::plannersPaintAndPrint()
 {
     TCalendarPanel32 p;
-    tablePage(p, loWeek);
+    dwSetUpTablePage(p, loWeek);
     // No day chosen yet: the week starts on the 1st.
     QCOMPARE(p.MainCalDay(), 0);
     p.RenderToBitmap();

@@ -16,11 +16,7 @@ namespace {
 TCalendarAttributes englishPlanner(int year, int month, int day, const TRect &r)
 {
     TCalendarAttributes a;
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
-    for (int m = 1; m <= 12; ++m)
-        a.MonthNames[m] = en.monthName(m);
-    for (int d = 1; d <= 7; ++d)
-        a.DayNames[d] = en.dayName(d == 1 ? 7 : d - 1);
+    dwSetEnglishNames(a);
     a.Year = year;
     a.Month = month;
     a.Day = day;

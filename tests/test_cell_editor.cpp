@@ -9,7 +9,6 @@ namespace {
 
 struct FakeCells : ICellEditorView {
     QString cells[43];
-    bool room[43];  // the cell has a free text rectangle
     QString editorText;
     int editorOver = 0;
     bool visible = false, focused = false;
@@ -18,10 +17,6 @@ struct FakeCells : ICellEditorView {
     TCellEditController *ctl = nullptr;
     int modifiedCalls = 0;
 
-    FakeCells()
-    {
-        for (bool &r : room) r = true;
-    }
     void PlaceOver(int cell, const QRect &b, int w, int h, int z) override
     {
         editorOver = cell;
@@ -39,7 +34,7 @@ struct FakeCells : ICellEditorView {
     bool EditorFocused() const override { return focused; }
     void fire(int cell)
     {
-        if (cell < 1 || cell > 42 || !room[cell]) return;
+        if (cell < 1 || cell > 42) return;
         ctl->CellClicked(cell, {5, 5}, 10 * cell, 20, 10 * cell + 49, 59, 0.601f);
     }
     void FireNextCell(int cell) override
@@ -110,23 +105,20 @@ void TestCellEditor::tabMoves_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<bool>("shift");
-    QTest::addColumn<int>("noRoomAt");  // a cell without a text area, 0 for none
     QTest::addColumn<int>("to");
-    QTest::newRow("next") << 10 << false << 0 << 11;
-    QTest::newRow("previous") << 10 << true << 0 << 9;
-    QTest::newRow("last cell") << 42 << false << 0 << 42;
-    QTest::newRow("first cell back") << 1 << true << 0 << 1;
-    QTest::newRow("next has no day") << 30 << false << 31 << 30;
+    QTest::newRow("next") << 10 << false << 11;
+    QTest::newRow("previous") << 10 << true << 9;
+    QTest::newRow("last cell") << 42 << false << 42;
+    QTest::newRow("first cell back") << 1 << true << 1;
+    // Which cells Tab may enter is the page's rule: see the main-window tests.
 }
 
 void TestCellEditor::tabMoves()
 {
     QFETCH(int, from);
     QFETCH(bool, shift);
-    QFETCH(int, noRoomAt);
     QFETCH(int, to);
     Fixture f;
-    if (noRoomAt) f.view.room[noRoomAt] = false;
     f.view.fire(from);
     f.view.type(QStringLiteral("a"));
     QVERIFY(f.ctl.TabKey(shift));  // taken either way: no tab reaches the text

@@ -3,8 +3,8 @@
 // the library interface with its JPEG writer.
 #include "testsupport.h"
 
-#include "platform/ByteReader.h"
 #include "objects/NViewLibLoader.h"
+#include "platform/ByteReader.h"
 #include "platform/Dib.h"
 #include "platform/ImageDecoders.h"
 #include "platform/ImageLibrary.h"

@@ -425,7 +425,10 @@ void TestMainController::captions()
     QCOMPARE(ZoomCaptionText(0.601f), QStringLiteral("60%"));
     QCOMPARE(ZoomCaptionText(1.001f), QStringLiteral("100%"));
     QCOMPARE(ZoomCaptionText(1.0f), QStringLiteral("100%"));
-    QCOMPARE(ZoomCaptionText(0.905f), QStringLiteral("90%"));  // 90.5 ties to even
+    // Halves that single precision holds exactly: ties go to the even neighbour.
+    QCOMPARE(ZoomCaptionText(0.125f), QStringLiteral("12%"));  // 12.5, not 13
+    QCOMPARE(ZoomCaptionText(0.625f), QStringLiteral("62%"));  // 62.5, not 63
+    QCOMPARE(ZoomCaptionText(0.375f), QStringLiteral("38%"));  // 37.5 goes up
 
     // After File > New the caption says untitled until the next SetCaption.
     Fixture f;

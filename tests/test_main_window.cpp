@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -58,6 +59,10 @@ private slots:
     void printToPdf();
     void cellEditorOverPage();
     void typingIntoDaysOfTheRealPage();
+    void tabAtTheEdgesOfTheMonth_data();
+    void tabAtTheEdgesOfTheMonth();
+    void buttonsFollowThePage_data();
+    void buttonsFollowThePage();
     void iconDropOnDay_data();
     void iconDropOnDay();
     void toolsFormOneGroup();
@@ -313,16 +318,18 @@ void TestMainWindow::printToPdf()
     QCOMPARE(waste.Left, 0.0);
     const TCopyPlan plan = PlanCopies(printer.ChosenCopies(), printer.DriverMaxCopies());
     printer.SetDriverCopies(plan.DriverCopies);
+    // The window's own print callback, as its Print command hands it over.
+    TMainController &ctl = w.Controller();
+    ctl.CopiesToPrint = plan.CopiesToPrint;
+    const float zoom = w.CalendarPanel()->Zoom();
+    QVERIFY(zoom != 1.0f);
     QString error;
-    const bool ok = printer.Run(
-        [&](TBaseReport &report) {
-            for (int i = 1; i <= plan.CopiesToPrint; ++i) {
-                w.CalendarPanel()->PrintTo(report, 0, 0);
-                if (i < plan.CopiesToPrint) report.NewPage();
-            }
-        },
-        &error);
+    const bool ok = printer.Run([&](TBaseReport &report) { ctl.PrintPages(report); }, &error);
     QVERIFY2(ok, qPrintable(error));
+    QVERIFY(ctl.PrintDone);
+    // Afterwards the page has its zoom and its painting back.
+    QCOMPARE(w.CalendarPanel()->Zoom(), zoom);
+    QVERIFY(!w.CalendarPanel()->PaintSuppressed);
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -446,6 +453,130 @@ void TestMainWindow::typingIntoDaysOfTheRealPage()
     s.w.findChild<QAction *>(QStringLiteral("mnuClearAllCellContents"))->trigger();
     QVERIFY(!s.page()->HasCellContents());
     QVERIFY(s.w.Controller().Modified);
+}
+
+void TestMainWindow::tabAtTheEdgesOfTheMonth_data()
+{
+    // March 2027 starts on a Monday: with weeks from Sunday day 1 is cell 2
+    // and day 31 cell 32. Day numbers in the upper right corner leave every
+    // cell a text area, days or not, so Tab steps into the day-less cells
+    // and stops only at the ends of the grid.
+    const int first = QDate(2027, 3, 1).dayOfWeek() % 7 + 1;
+    const int last = first + 30;
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("to");
+    QTest::newRow("past the last day") << last << false << last + 1;
+    QTest::newRow("before the first day") << first << true << first - 1;
+    QTest::newRow("last cell") << 42 << false << 42;
+    QTest::newRow("first cell") << 1 << true << 1;
+}
+
+void TestMainWindow::tabAtTheEdgesOfTheMonth()
+{
+    QFETCH(int, from);
+    QFETCH(bool, shift);
+    QFETCH(int, to);
+    ShownPage s;
+    TWPRichText *editor = s.w.WPRichText1();
+    QTest::mouseClick(s.page(), Qt::LeftButton, {}, s.pointIn(from));
+    QTRY_VERIFY(editor->isVisible());
+    QCOMPARE(s.w.CellEditor().CurrentCell, from);
+    auto typing = [] { return QApplication::focusWidget(); };
+    QTRY_VERIFY(typing() && editor->isAncestorOf(typing()));
+    QTest::keyClicks(typing(), QStringLiteral("Note"));
+    QTest::keyClick(typing(), shift ? Qt::Key_Backtab : Qt::Key_Tab);
+    QCOMPARE(s.w.CellEditor().CurrentCell, to);
+    QVERIFY(editor->isVisible());
+    if (to != from) {
+        QCOMPARE(s.page()->CellStorage(from)->RtfText().PlainText(), QStringLiteral("Note"));
+        QVERIFY(editor->IsEmpty());
+    } else {
+        QCOMPARE(editor->Document()->toPlainText(), QStringLiteral("Note")); // no tab typed
+    }
+}
+
+void TestMainWindow::buttonsFollowThePage_data()
+{
+    QTest::addColumn<bool>("pageShown");
+    QTest::addColumn<bool>("smallMonths");
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("printers");
+    QTest::addColumn<bool>("typing");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<bool>("saveShown");
+    QTest::addColumn<bool>("cancelShown");
+    // What is enabled by the page's state, as the command table gives it.
+    const QStringList cells{"mnuFillCalendarwithRecurringDates", "mnuUserTitle",
+                            "mnuClearAllCellContents", "ShowHideIconTool"};
+    const QStringList page{"mnuSaveAs",    "mnuProperties",   "PropertiesButton", "mnuPrintSetup",
+                           "ZoomSpinner", "mnuSaveAsBitmap", "mnuSaveAsJPG"};
+    const QStringList print{"mnuPrintCalendar", "Printbutton"};
+    const QStringList titled{"mnuSave", "mnuCancelChanges"};
+    QTest::newRow("no document")
+        << false << false << false << false << true << false << QStringList{} << false << false;
+    QTest::newRow("file, page hidden")
+        << false << false << true << true << true << false << QStringList{"mnuSave"} << true << true;
+    QTest::newRow("new page, no printers")
+        << true << false << false << true << false << false << cells + page << true << false;
+    QTest::newRow("saved") << true << false << true << false << true << false
+                           << cells + page + print + titled << false << false;
+    QTest::newRow("saved, then changed") << true << false << true << true << true << false
+                                         << cells + page + print + titled << true << true;
+    QTest::newRow("small months") << true << true << true << false << true << false
+                                  << page + print + titled << false << false;
+    QTest::newRow("typing in a day") << true << false << false << false << false << true
+                                     << cells + page + QStringList{"WPToolBar1"} << false << false;
+}
+
+void TestMainWindow::buttonsFollowThePage()
+{
+    QFETCH(bool, pageShown);
+    QFETCH(bool, smallMonths);
+    QFETCH(bool, file);
+    QFETCH(bool, modified);
+    QFETCH(bool, printers);
+    QFETCH(bool, typing);
+    QFETCH(QStringList, enabled);
+    QFETCH(bool, saveShown);
+    QFETCH(bool, cancelShown);
+    ShownPage s;
+    TMainController &c = s.w.Controller();
+    if (typing) {
+        QTest::mouseClick(s.page(), Qt::LeftButton, {}, s.pointIn(s.cellOf(5)));
+        TWPRichText *editor = s.w.WPRichText1();
+        QTRY_VERIFY(QApplication::focusWidget() && editor->isAncestorOf(QApplication::focusWidget()));
+    }
+    if (smallMonths) s.page()->SetCalendarLayout(loMC12Month);
+    if (!pageShown) s.page()->hide();
+    c.CurrentFile = file ? m_dir.filePath(QStringLiteral("Buttons.DWF")) : QString();
+    c.PrintersAvailable = printers;
+    c.SetModified(modified);
+    s.w.SetButtons();
+
+    const QStringList keptOff{"mnuFillCalendarwithRecurringDates", "mnuUserTitle",
+                              "ShowHideIconTool"};
+    for (const char *name :
+         {"mnuFillCalendarwithRecurringDates", "mnuUserTitle", "mnuClearAllCellContents",
+          "ShowHideIconTool", "mnuSave", "WPToolBar1", "mnuSaveAs", "mnuProperties",
+          "PropertiesButton", "mnuPrintSetup", "ZoomSpinner", "mnuSaveAsBitmap", "mnuSaveAsJPG",
+          "mnuPrintCalendar", "Printbutton", "mnuCancelChanges"}) {
+        QObject *o = s.w.findChild<QObject *>(QLatin1String(name));
+        QVERIFY2(o, name);
+        auto *action = qobject_cast<QAction *>(o);
+        const bool on = action ? action->isEnabled() : static_cast<QWidget *>(o)->isEnabled();
+        const bool want = enabled.contains(QLatin1String(name));
+        if (want && keptOff.contains(QLatin1String(name)))
+            QEXPECT_FAIL("", "the window keeps these off until the windows behind them exist",
+                         Continue);
+        QVERIFY2(on == want, name);
+    }
+    QCOMPARE(s.w.findChild<QWidget *>(QStringLiteral("Savebutton"))->isVisibleTo(&s.w), saveShown);
+    QCOMPARE(s.w.findChild<QWidget *>(QStringLiteral("CancelButton"))->isVisibleTo(&s.w),
+             cancelShown);
+    QCOMPARE(s.w.findChild<QToolButton *>(QStringLiteral("ShowHideIconTool"))->text(),
+             QStringLiteral("Show Icon Tool"));
 }
 
 void TestMainWindow::iconDropOnDay_data()

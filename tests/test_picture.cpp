@@ -2,6 +2,7 @@
 // and the recording metafile canvas.
 #include "testsupport.h"
 
+#include "platform/ByteReader.h"
 #include "platform/Dib.h"
 #include "platform/Report.h"
 #include "platform/TPicture.h"
@@ -189,8 +190,8 @@ void TestPicture::metafileBytesKeptAsRead()
     // A tiny placeable WMF: 1 inch (1440 units) wide, half an inch high,
     // with an unknown record that must survive untouched.
     QByteArray wmf;
-    auto w16 = [&](int v) { wmf.append(char(v & 0xFF)); wmf.append(char((v >> 8) & 0xFF)); };
-    auto w32 = [&](uint32_t v) { w16(int(v & 0xFFFF)); w16(int(v >> 16)); };
+    auto w16 = [&](int v) { AppendLE16(wmf, uint32_t(v)); };
+    auto w32 = [&](uint32_t v) { AppendLE32(wmf, v); };
     w32(0x9AC6CDD7); w16(0); w16(0); w16(0); w16(1440); w16(720); w16(1440); w32(0); w16(0);
     w16(1); w16(9); w16(0x300); w32(9 + 4 + 3); w16(0); w32(4); w16(0);
     w32(4); w16(0x0999); w16(0x1234);  // unknown record

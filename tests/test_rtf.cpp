@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "platform/ByteReader.h"
 #include "platform/RtfDocument.h"
 #include "platform/RtfPictureData.h"
 #include "platform/RtfReader.h"
@@ -687,26 +688,24 @@ void TestRtf::oldBitmapAndMetafilePictures()
 void TestRtf::metafilePlaysWithoutARenderer()
 {
     // A placeable metafile of one green rectangle over its whole frame.
-    auto w16 = [](QByteArray &b, int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto w32 = [&](QByteArray &b, quint32 v) { w16(b, int(v & 0xFFFF)); w16(b, int(v >> 16)); };
     QByteArray head;
-    w32(head, 0x9AC6CDD7u);
+    AppendLE32(head, 0x9AC6CDD7u);
     for (int v : {0, 0, 0, 100, 100, 1440})
-        w16(head, v);
-    w32(head, 0);
+        AppendLE16(head, v);
+    AppendLE32(head, 0);
     quint16 sum = 0;
     for (int k = 0; k < 20; k += 2)
         sum ^= quint16(uchar(head[k]) | (uchar(head[k + 1]) << 8));
-    w16(head, sum);
+    AppendLE16(head, sum);
     QByteArray recs;
-    w32(recs, 7); w16(recs, 0x02FC); w16(recs, 0); w32(recs, 0x0000C800); w16(recs, 0);
-    w32(recs, 4); w16(recs, 0x012D); w16(recs, 0);
-    w32(recs, 7); w16(recs, 0x041B); w16(recs, 100); w16(recs, 100); w16(recs, 0); w16(recs, 0);
-    w32(recs, 3); w16(recs, 0);
+    AppendLE32(recs, 7); AppendLE16(recs, 0x02FC); AppendLE16(recs, 0); AppendLE32(recs, 0x0000C800); AppendLE16(recs, 0);
+    AppendLE32(recs, 4); AppendLE16(recs, 0x012D); AppendLE16(recs, 0);
+    AppendLE32(recs, 7); AppendLE16(recs, 0x041B); AppendLE16(recs, 100); AppendLE16(recs, 100); AppendLE16(recs, 0); AppendLE16(recs, 0);
+    AppendLE32(recs, 3); AppendLE16(recs, 0);
     QByteArray std;
-    w16(std, 1); w16(std, 9); w16(std, 0x0300);
-    w32(std, quint32((18 + recs.size()) / 2));
-    w16(std, 1); w32(std, 7); w16(std, 0);
+    AppendLE16(std, 1); AppendLE16(std, 9); AppendLE16(std, 0x0300);
+    AppendLE32(std, quint32((18 + recs.size()) / 2));
+    AppendLE16(std, 1); AppendLE32(std, 7); AppendLE16(std, 0);
     const QByteArray wmf = head + std + recs;
     const QByteArray rtf = "{\\rtf1{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 " + wmf.toHex() + "}}";
     auto doc = ReadRtfDocument(rtf);
