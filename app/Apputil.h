@@ -19,6 +19,9 @@
 
 class QWidget;
 
+// The program's version, shown by the About box and the configuration report.
+inline const QString VersionText = QStringLiteral("3.2j");
+
 // ---------------------------------------------------------------------------
 // Program folder and preferences file
 

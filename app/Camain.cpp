@@ -1,8 +1,16 @@
 #include "app/Camain.h"
 
 #include "app/Apputil.h"
+#include "app/AsstOrb.h"
 #include "app/Calprop.h"
+#include "app/ConfigInfo.h"
+#include "app/Gettitle.h"
+#include "app/KUrlForm.h"
+#include "app/Recd.h"
+#include "app/Recfill.h"
 #include "app/Recurring.h"
+#include "app/Selrecu.h"
+#include "app/Splash.h"
 #include "objects/PageObjects.h"
 #include "platform/FontDialog.h"
 #include "platform/WPRichText.h"
@@ -12,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -140,6 +149,12 @@ void TCalendarMain::buildWindow()
                             ui->DrawRichText,   ui->DrawSuperText,   ui->PSpeedButton1};
     m_tools.setExclusive(true);
     for (int i = 0; i < 6; ++i) m_tools.addButton(tools[i], i);
+
+    m_assistant = new TAssistantOrb(this);
+    m_assistant->setObjectName(QStringLiteral("AssistantOrb1"));
+    m_assistant->Caption = QStringLiteral("Quick Tips");
+    m_assistant->Toggle = 13623572;
+    TAssistantOrb::AddStandardTopics(*m_assistant);
 }
 
 void TCalendarMain::connectCommands()
@@ -153,13 +168,23 @@ void TCalendarMain::connectCommands()
     connect(ui->mnuSaveAsJPG, &QAction::triggered, this, [&c] { c.ExportPicture(true); });
     connect(ui->mnuProperties, &QAction::triggered, this, [this] { RunProperties(); });
     connect(ui->mnuCancelChanges, &QAction::triggered, this, [&c] { c.CancelChanges(); });
+    connect(ui->mnuUserTitle, &QAction::triggered, this, [this] { userTitle(); });
     connect(ui->mnuClearAllCellContents, &QAction::triggered, this,
             [this] { clearAllCellContents(); });
     connect(ui->mnuPrintCalendar, &QAction::triggered, this, [&c] { c.Print(); });
     connect(ui->mnuPrintSetup, &QAction::triggered, this, [&c] { c.PrintSetup(); });
+    connect(ui->mnuFillCalendarwithRecurringDates, &QAction::triggered, this,
+            [this] { mnuFillCalendarwithRecurringDatesClick(); });
+    connect(ui->mnuEditrecurringDates, &QAction::triggered, this,
+            [this] { mnuEditrecurringDatesClick(); });
     connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
     connect(ui->DefaultEditorFont1, &QAction::triggered, this, [this] { chooseDefaultFont(); });
     connect(ui->Contents1, &QAction::triggered, this, [] { ShowHelpContents(); });
+    connect(ui->About1, &QAction::triggered, this, [] { ShowAboutBox(); });
+    connect(ui->VisitOurInternetW1, &QAction::triggered, this, [] { OpenMakerWebSite(); });
+    connect(ui->mnuBonusArtwork, &QAction::triggered, this, [] { ShowBonusArtPage(); });
+    connect(ui->ConfigurationInformation1, &QAction::triggered, this,
+            [this] { configurationInformation(); });
     connect(ui->Technicalsupport1, &QAction::triggered, this,
             [] { ShowHelpContext(HelpTechnicalSupport); });
     connect(ui->FrequentlyAskedQuestions1, &QAction::triggered, this,
@@ -182,6 +207,7 @@ void TCalendarMain::connectCommands()
     connect(ui->Printbutton, &QToolButton::clicked, this, [&c] { c.Print(); });
     connect(ui->Savebutton, &QToolButton::clicked, this, [&c] { c.SaveButton(); });
     connect(ui->CancelButton, &QToolButton::clicked, this, [&c] { c.CancelChanges(); });
+    connect(ui->Assistantbutton, &QToolButton::clicked, this, [this] { m_assistant->Execute(); });
     connect(&m_tools, &QButtonGroup::idClicked, this, [this](int id) { setTool(id); });
 
     connect(m_editor, &TWPRichText::Changed, this, [this] { m_cellCtl->EditorChanged(); });
@@ -425,6 +451,8 @@ void TCalendarMain::SetButtons()
     ui->PropertiesButton->setEnabled(s.Properties);
     ui->mnuCancelChanges->setEnabled(s.CancelChanges);
     ui->mnuClearAllCellContents->setEnabled(s.ClearAllCells);
+    ui->mnuFillCalendarwithRecurringDates->setEnabled(s.FillRecurring);
+    ui->mnuUserTitle->setEnabled(s.UserTitle);
     ui->mnuPrintSetup->setEnabled(s.PrintSetup);
     ui->mnuPrintCalendar->setEnabled(s.PrintCalendar);
     ui->Printbutton->setEnabled(s.PrintButton);
@@ -434,14 +462,8 @@ void TCalendarMain::SetButtons()
     ui->CancelButton->setVisible(s.CancelButtonVisible);
     ui->ShowHideIconTool->setText(s.ShowHideIconCaption);
 
-    // Their windows come with the icon palette, the recurring dates, the
-    // quick tips, the page objects and the Help menu's small windows.
-    for (QAction *a : {ui->mnuUserTitle, ui->mnuFillCalendarwithRecurringDates,
-                       ui->mnuEditrecurringDates, ui->About1, ui->VisitOurInternetW1,
-                       ui->mnuBonusArtwork, ui->ConfigurationInformation1})
-        a->setEnabled(false);
-    for (QToolButton *b : {ui->ShowHideIconTool, ui->Assistantbutton,
-                           ui->DrawImageButton, ui->DrawRichText})
+    // Its window comes with the icon palette.
+    for (QToolButton *b : {ui->ShowHideIconTool})
         b->setEnabled(false);
 }
 
@@ -548,6 +570,77 @@ void TCalendarMain::clearAllCellContents()
     m_page->ClearAllCells();
     m_page->Repaint();
     m_ctl->SetModified(true);
+}
+
+// --- recurring dates -------------------------------------------------------------
+
+void TCalendarMain::mnuEditrecurringDatesClick()
+{
+    HidePaletteForDialog();
+    EditRecurringDates();
+    RestorePaletteAfterDialog();
+}
+
+void TCalendarMain::mnuFillCalendarwithRecurringDatesClick()
+{
+    FillCalendarWithRecurringDates(SelectRecurringDates);
+}
+
+void TCalendarMain::FillCalendarWithRecurringDates(
+    const std::function<bool(QStringList &)> &choose)
+{
+    TRecurringFill fill(*m_io, *this);
+    fill.Choose = choose;
+    fill.PutTextOnDay = [this](const QDate &date, const QString &text) {
+        PuttextOnDay(date, text);
+    };
+    fill.Run(m_calendar->MainCalYear(), m_calendar->MainCalMonth());
+}
+
+void TCalendarMain::PuttextOnDay(const QDate &date, const QString &text)
+{
+    const int remembered = m_cellCtl->CurrentCell;
+    DoSaveRichtext();
+    // By the whole date: a planner's cells may show the next month's days.
+    const int cell = m_calendar->CellOfDate(date);
+    if (cell < 1) return;
+    // The hidden cell editor is the working document; what it is given is
+    // no typing of the user's.
+    const bool typing = m_cellCtl->EditorActive;
+    m_cellCtl->EditorActive = false;
+    m_editor->SetRtfText(*m_calendar->GetCellRtf(cell));
+    QTextCharFormat format;
+    if (m_editor->IsEmpty()) {
+        SetDefaultFontNow();
+        format = m_editor->CurrentCharFormat();
+    } else {
+        format = LastSizedCharFormat(*m_editor);
+    }
+    m_editor->AppendParagraph(text, format);
+    m_cellCtl->EditorActive = typing;
+    // The fill refreshes the buttons once at its end.
+    m_ctl->Modified = true;
+    m_calendar->SetCellRtf(cell, m_editor->GetRtfText());
+    if (remembered > 0) m_calendar->FireCellEvent(remembered);
+}
+
+void TCalendarMain::userTitle()
+{
+    TUserTitleForm form(this);
+    form.TitleText()->setText(m_calendar->UserTitle());
+    CenterForm(&form);
+    if (form.exec() != DialogKit::mrOk) return;
+    // An empty title gives the page its own title again.
+    m_page->SetUserTitle(form.TitleText()->text());
+    m_ctl->SetModified(true);
+}
+
+void TCalendarMain::configurationInformation()
+{
+    TConfigurationInfo dialog(this);
+    WriteConfigurationReport(dialog, Prefs, VersionText);
+    CenterForm(&dialog);
+    dialog.exec();
 }
 
 void TCalendarMain::openRecent(const QString &path)

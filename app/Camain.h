@@ -15,12 +15,14 @@
 #include <QDropEvent>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
 class TCalendarMain;
 }
 
+class TAssistantOrb;
 class TWPRichText;
 class TWPToolBar;
 
@@ -36,6 +38,7 @@ public:
     TCellEditController &CellEditor() { return *m_cellCtl; }
     TWPRichText *WPRichText1() const { return m_editor; }
     TWPToolBar *WPToolBar1() const { return m_toolBar; }
+    TAssistantOrb *AssistantOrb1() const { return m_assistant; }
 
     // Preferences held by the window (DW.ini).
     TPreferences Prefs;
@@ -51,6 +54,16 @@ public:
     // The first activation: placement, printers, a new calendar of today's
     // month and the most recent file. Later calls do nothing.
     void FormActivate();
+
+    // Recurring dates: the list editor, and the fill of the page's month
+    // with the entries `choose` keeps (the selection dialog from the menu).
+    void mnuEditrecurringDatesClick();
+    void mnuFillCalendarwithRecurringDatesClick();
+    void FillCalendarWithRecurringDates(const std::function<bool(QStringList &)> &choose);
+    // Appends `text` as a new paragraph to the day cell showing `date`: in
+    // the default editor font in an empty cell, else in the attributes of
+    // the cell's last formatted character. Nothing when no cell shows it.
+    void PuttextOnDay(const QDate &date, const QString &text);
 
     // IMainHooks
     void DoSaveRichtext() override;
@@ -97,6 +110,8 @@ private:
     void clearAllCellContents();
     void openRecent(const QString &path);
     void chooseDefaultFont();
+    void userTitle();
+    void configurationInformation();
 
     std::unique_ptr<Ui::TCalendarMain> ui;
     TMainPage *m_calendar = nullptr;
@@ -111,6 +126,7 @@ private:
     TWPRichText *m_editor = nullptr;
     TWPRichText *m_master = nullptr;
     TWPToolBar *m_toolBar = nullptr;
+    TAssistantOrb *m_assistant = nullptr;
     QButtonGroup m_tools;
     QMetaObject::Connection m_focusWatch;
     bool m_closing = false;

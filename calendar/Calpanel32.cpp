@@ -1242,6 +1242,40 @@ int TCalendarPanel32::CellOfDay(int day) const
     return -1;
 }
 
+QDate TCalendarPanel32::CellDate(int index) const
+{
+    const int day = CellDay(index);
+    if (day < 1)
+        return {};
+    switch (LayoutKind()) {
+    case 0:
+        return QDate(m_mainCalYear, m_mainCalMonth, day);
+    case 2:
+    case 3: {
+        // Row i of a week planner is the planner's first day + i - 1; the
+        // "Notes" row after the days has no day.
+        const int span = LayoutKind() == 2 ? 7 : 14;
+        if (index > span)
+            return {};
+        const QDate date =
+            QDate(m_mainCalYear, m_mainCalMonth, std::max(1, m_mainCalDay)).addDays(index - 1);
+        return date.day() == day ? date : QDate();
+    }
+    default:
+        return {};
+    }
+}
+
+int TCalendarPanel32::CellOfDate(const QDate &date) const
+{
+    if (!date.isValid())
+        return -1;
+    for (int i = 1; i <= CellCount; ++i)
+        if (CellDate(i) == date)
+            return i;
+    return -1;
+}
+
 void TCalendarPanel32::ClearAllCells()
 {
     for (int i = 1; i <= CellCount; ++i) {

@@ -9,6 +9,7 @@
 #include "platform/WPRichText.h"
 #include "platform/WPRtfStorage.h"
 
+#include <QDate>
 #include <QImage>
 #include <QString>
 #include <array>
@@ -212,6 +213,12 @@ public:
     int CellDay(int index) const;
     // First cell showing `day` (0: the first without a day); -1 when none.
     int CellOfDay(int day) const;
+    // The date cell `index` shows in the most recent drawing: a day of the
+    // page's month, or of the span of a week planner (which may run into the
+    // next month); invalid for a cell without a day.
+    QDate CellDate(int index) const;
+    // First cell showing `date`; -1 when the page does not show it.
+    int CellOfDate(const QDate &date) const;
     void ClearAllCells();
     bool HasCellContents() const;
     bool HasDayCells() const;

@@ -6,6 +6,12 @@
 #include <QPainter>
 #include <algorithm>
 
+const QStringList &BorderStyleNames()
+{
+    static const QStringList names = {QStringLiteral("bsNone"), QStringLiteral("bsSingle")};
+    return names;
+}
+
 TGraphicPanel::TGraphicPanel(QWidget *parent) : QWidget(parent)
 {
     resize(185, 41);

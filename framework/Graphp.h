@@ -3,6 +3,7 @@
 #include "platform/TFont.h"
 #include "platform/Types.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -11,6 +12,8 @@ class TCanvas;
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised };
 enum TBorderStyle : uint8_t { bsNone, bsSingle };
+// The names page objects store their BorderStyle with: "bsNone", "bsSingle".
+const QStringList &BorderStyleNames();
 
 // A panel look-alike: bevels, border, fill and one line of caption. Used
 // as the clickable cells of the time grid and as framed areas.

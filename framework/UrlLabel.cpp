@@ -1,8 +1,9 @@
 #include "framework/UrlLabel.h"
 
+#include "platform/DesktopUrl.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -27,13 +28,7 @@ void TUrlLabel::SetFontColor(TColor c)
     setPalette(pal);
 }
 
-std::function<bool(const QUrl &)> &TUrlLabel::UrlOpener()
-{
-    static std::function<bool(const QUrl &)> opener = [](const QUrl &url) {
-        return QDesktopServices::openUrl(url);
-    };
-    return opener;
-}
+std::function<bool(const QUrl &)> &TUrlLabel::UrlOpener() { return DesktopUrlOpener(); }
 
 QString TUrlLabel::Target() const
 {
@@ -72,9 +67,11 @@ void TUrlLabel::click()
     const QString target = Target();
     if (target.isEmpty())
         return;
-    const QUrl url = TargetToUrl(target);
-    if (url.isValid() && UrlOpener())
-        UrlOpener()(url);
+    if (OpenTarget) {
+        OpenTarget(target);
+        return;
+    }
+    OpenUrlOnDesktop(TargetToUrl(target));
 }
 
 void TUrlLabel::CopyCaption()

@@ -32,10 +32,13 @@ public:
     // mail address or a local file.
     static QUrl TargetToUrl(const QString &target);
 
-    // Replaceable opener (the desktop's URL opener by default).
+    // The desktop's URL opener (platform/DesktopUrl.h).
     static std::function<bool(const QUrl &)> &UrlOpener();
 
     std::function<void()> OnClick;
+    // When set, a click hands the target to it instead of opening it: a
+    // window whose link shows a setting opens only what it allows.
+    std::function<void(const QString &target)> OpenTarget;
 
     QMenu *ContextMenu() const { return m_menu; }
     void CopyCaption();

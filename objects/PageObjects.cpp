@@ -1,7 +1,9 @@
 #include "objects/PageObjects.h"
 
 #include "calendar/Calpanel32.h"
+#include "objects/Kimage.h"
 #include "objects/Kplabel.h"
+#include "objects/Kprichl.h"
 #include "objects/kcalflat.h"
 #include "objects/ksstext.h"
 
@@ -37,6 +39,21 @@ void RegisterPageObjects()
         // Each page-object kind adds its registration here.
         RegisterClasses<TKBaseLabel, TKPLabel>();
         RegisterPageObjectKind(psLabel, labelKind());
+        RegisterPageObjectKind(
+            psImage, {[](QObject *owner, TCalendarPanel32 &) -> TKGraphicControl * { return new TKImage(owner); },
+                      {},
+                      [](TKGraphicControl *o) { static_cast<TKImage *>(o)->LoadImageFromDisk(); }});
+        RegisterPageObjectKind(psRichLabel,
+                               {[](QObject *owner, TCalendarPanel32 &) -> TKGraphicControl * {
+                                    return new TKPRichBaseLabel(owner);
+                                },
+                                [](TKGraphicControl *o) {
+                                    auto *label = static_cast<TKPRichBaseLabel *>(o);
+                                    label->SetTransparent(false);
+                                    label->SetBorderStyle(bsSingle);
+                                },
+                                [](TKGraphicControl *o) { static_cast<TKPRichBaseLabel *>(o)->Edit(); }});
+        RegisterClasses<TKImage, TKPRichBaseLabel>();
         RegisterClasses<TKFlatCalendar>();
         // A new floating calendar shows this month as a new object does;
         // it has no first edit step.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
@@ -115,6 +116,36 @@ QToolButton *TKDialog::CreateWhatsThisButton(QWidget *parent)
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QToolButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
     return button;
+}
+
+void TKDialog::AddWhatsThisMenu(QWidget *control, QWidget *source)
+{
+    if (!control)
+        return;
+    if (!m_whatsThisMenu) {
+        m_whatsThisMenu = new QMenu(this);
+        m_whatsThisMenu->setObjectName(QStringLiteral("WhatsThisMenu"));
+        m_whatsThisMenu->addAction(QStringLiteral("What's this?"), this, [this] {
+            if (m_menuControl)
+                m_whatsThis->ShowFor(m_menuControl, m_menuPos);
+        });
+    }
+    QWidget *from = source ? source : control;
+    from->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPointer<QWidget> target(control);
+    connect(from, &QWidget::customContextMenuRequested, this, [this, from, target](const QPoint &pos) {
+        if (target)
+            OpenWhatsThisMenu(target, from->mapToGlobal(pos));
+    });
+}
+
+void TKDialog::OpenWhatsThisMenu(QWidget *control, const QPoint &globalPos)
+{
+    if (!m_whatsThisMenu || !control)
+        return;
+    m_menuControl = control;
+    m_menuPos = globalPos;
+    m_whatsThisMenu->popup(globalPos);
 }
 
 int TKDialog::CurrentHelpContext() const

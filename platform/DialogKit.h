@@ -3,11 +3,13 @@
 #include "platform/Types.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 
 class QAbstractButton;
+class QMenu;
 class QToolButton;
 class TWhatsThisHelp;
 
@@ -52,6 +54,25 @@ void CenterOver(QWidget *form, const QWidget *over);
 
 } // namespace DialogKit
 
+// Runs dialogs of one class modally (exec), unless a test has put a
+// runner in its place that answers them:
+//   TDialogRunner<TKImageBrowser>::Set([](TKImageBrowser &b) { ...; return mrOk; });
+template <class Dialog>
+class TDialogRunner {
+public:
+    using Runner = std::function<int(Dialog &)>;
+    // An empty runner restores exec().
+    static void Set(Runner runner) { runner_() = std::move(runner); }
+    static int Run(Dialog &dialog) { return runner_() ? runner_()(dialog) : dialog.exec(); }
+
+private:
+    static Runner &runner_()
+    {
+        static Runner r;
+        return r;
+    }
+};
+
 // Base of every modal dialog: OK and Cancel set the modal result, Help
 // opens the help layer at the dialog's context, "What's this?" help is
 // built in and the first activation runs FirstActivate once.
@@ -77,6 +98,13 @@ public:
     void SetHint(const QString &controlName, const QString &hint);
     // A small "?" button that switches what's-this mode on.
     QToolButton *CreateWhatsThisButton(QWidget *parent);
+    // The context menu "What's this?" on a control: it shows the popup
+    // text of the control. `source` is the widget whose context-menu
+    // request opens it, when that is a part of the control.
+    void AddWhatsThisMenu(QWidget *control, QWidget *source = nullptr);
+    // Opens that menu for a control, as a right click on it does.
+    void OpenWhatsThisMenu(QWidget *control, const QPoint &globalPos);
+    QMenu *WhatsThisMenu() const { return m_whatsThisMenu; }
 
     // Escape and the window's close button end the dialog with Cancel.
     void reject() override;
@@ -96,4 +124,7 @@ protected:
 private:
     TWhatsThisHelp *m_whatsThis;
     bool m_activated = false;
+    QMenu *m_whatsThisMenu = nullptr;
+    QPointer<QWidget> m_menuControl;
+    QPoint m_menuPos;
 };

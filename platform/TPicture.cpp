@@ -376,11 +376,33 @@ bool TMetafile::LoadFromBytes(QByteArrayView bytes, QString *error)
     return true;
 }
 
+namespace {
+
+// A WMF file whose header claims more words than the whole file holds was
+// cut short (an EMF header's size is checked with the header itself).
+// Some writers count the placeable header in that size, so the whole file
+// is the measure. Only files are held to this: pictures inside documents
+// open as before.
+bool wmfFileCutShort(QByteArrayView bytes)
+{
+    TMetafileHeader h;
+    if (!ReadMetafileHeader(bytes, &h) || h.enhanced)
+        return false;
+    const qsizetype start = h.placeable ? 22 : 0;
+    return qint64(PeekU32(bytes, start + 6)) * 2 > bytes.size();
+}
+
+} // namespace
+
 void TMetafile::LoadFromFile(const QString &fileName)
 {
     QByteArray bytes;
     QString error;
-    if (!ReadWholeFile(fileName, &bytes, &error) || !LoadFromBytes(bytes, &error))
+    if (!ReadWholeFile(fileName, &bytes, &error))
+        throw EInvalidGraphic(error);
+    if (wmfFileCutShort(bytes))
+        throw EInvalidGraphic(QStringLiteral("The metafile is cut short"));
+    if (!LoadFromBytes(bytes, &error))
         throw EInvalidGraphic(error.isEmpty() ? QStringLiteral("Invalid metafile") : error);
 }
 

@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -428,6 +429,27 @@ bool TWPRichText::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
+    }
+    case QEvent::MouseButtonPress: {
+        // A click in the empty part of the editor, below or beside the
+        // text, still edits the text: the caret goes to the nearest place.
+        // (The scene would otherwise take the focus from the text.)
+        if (!m_item || watched != m_view->viewport())
+            break;
+        const auto *me = static_cast<QMouseEvent *>(event);
+        const QPointF inItem = m_item->mapFromScene(m_view->mapToScene(me->position().toPoint()));
+        if (m_item->boundingRect().contains(inItem))
+            break;
+        const int hit = m_doc->documentLayout()->hitTest(inItem, Qt::FuzzyHit);
+        QTextCursor c = m_item->textCursor();
+        c.setPosition(hit >= 0 ? hit : m_doc->characterCount() - 1);
+        m_item->setTextCursor(c);
+        m_view->setFocus(Qt::MouseFocusReason);
+        m_item->setFocus(Qt::MouseFocusReason);
+        ensureCaretVisible();
+        emit CursorPositionChanged();
+        emit CurrentCharFormatChanged(CurrentCharFormat());
+        return true;
     }
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:

@@ -8,7 +8,11 @@
 #include "framework/TickCount.h"
 #include "platform/TCanvas.h"
 
+#include <QAction>
+#include <QImage>
+#include <QMenu>
 #include <QObject>
+#include <QPainter>
 
 // A filled box with a colour and a caption, standing in for a page object.
 class TTestBox : public TKGraphicControl {
@@ -81,6 +85,26 @@ struct TTestClock {
 inline void RegisterTestClasses()
 {
     RegisterClasses<TTestBox, TTestDisc>();
+}
+
+// The entry of an object's menu with that caption; nullptr when none.
+inline QAction *ObjectMenuItem(TKGraphicControl *o, const QString &caption)
+{
+    for (QAction *a : o->ObjectMenu()->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+// The object painted on its own, over a background of one colour.
+inline QImage PaintedObject(TKGraphicControl *o, QRgb background)
+{
+    QImage img(o->Width(), o->Height(), QImage::Format_RGB32);
+    img.fill(background);
+    QPainter p(&img);
+    TCanvas c(&p);
+    o->PaintToCanvas(c, 0, 0);
+    return img;
 }
 
 // Readable failures for rectangles.

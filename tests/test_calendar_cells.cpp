@@ -73,6 +73,8 @@ private slots:
     void hitTestsUseLastDrawing();
     void cellOfDay_data();
     void cellOfDay();
+    void cellOfDate_data();
+    void cellOfDate();
     void clearAllCellsKeepsDays();
     void cellAccessOutOfRange();
     void cellEventParameters();
@@ -129,6 +131,39 @@ void TestCalendarCells::cellOfDay()
     TCalendarPanel32 p;
     drawnMonth(p, month, year);
     QCOMPARE(p.CellOfDay(day), cell);
+}
+
+void TestCalendarCells::cellOfDate_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("firstDay");  // of December 1997
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("cell");
+    // The week from Sunday 28 December 1997 shows 28-31 Dec and 1-3 Jan.
+    QTest::newRow("week, first row") << int(loWeek) << 28 << QDate(1997, 12, 28) << 1;
+    QTest::newRow("week, next year") << int(loWeek) << 28 << QDate(1998, 1, 1) << 5;
+    QTest::newRow("week, day not shown") << int(loWeek) << 28 << QDate(1997, 12, 1) << -1;
+    QTest::newRow("week, after its span") << int(loWeek) << 28 << QDate(1998, 1, 4) << -1;
+    QTest::newRow("two weeks, last row") << int(lo2Week) << 28 << QDate(1998, 1, 10) << 14;
+    // December 1997 begins on a Monday.
+    QTest::newRow("month") << int(loFullCalendar) << 1 << QDate(1997, 12, 31) << 31 + 1;
+    QTest::newRow("month, next month") << int(loFullCalendar) << 1 << QDate(1998, 1, 1) << -1;
+    QTest::newRow("day planner") << int(loDay10) << 28 << QDate(1997, 12, 28) << -1;
+    QTest::newRow("invalid date") << int(loWeek) << 28 << QDate() << -1;
+}
+
+void TestCalendarCells::cellOfDate()
+{
+    QFETCH(int, layout);
+    QFETCH(int, firstDay);
+    QFETCH(QDate, date);
+    QFETCH(int, cell);
+    TCalendarPanel32 p;
+    drawnMonth(p, 12, 1997, TCalendarLayout(layout));
+    p.SetMainCalDay(firstDay);
+    p.RenderToBitmap();
+    QCOMPARE(p.CellOfDate(date), cell);
+    if (cell > 0) QCOMPARE(p.CellDate(cell), date);
 }
 
 void TestCalendarCells::clearAllCellsKeepsDays()

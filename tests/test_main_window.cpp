@@ -555,8 +555,7 @@ void TestMainWindow::buttonsFollowThePage()
     c.SetModified(modified);
     s.w.SetButtons();
 
-    const QStringList keptOff{"mnuFillCalendarwithRecurringDates", "mnuUserTitle",
-                              "ShowHideIconTool"};
+    const QStringList keptOff{"ShowHideIconTool"};
     for (const char *name :
          {"mnuFillCalendarwithRecurringDates", "mnuUserTitle", "mnuClearAllCellContents",
           "ShowHideIconTool", "mnuSave", "WPToolBar1", "mnuSaveAs", "mnuProperties",

@@ -7,11 +7,13 @@
 #include "app/Apputil.h"
 #include "app/Calprop.h"
 #include "app/Camain.h"
+#include "app/Recd.h"
 #include "calendar/Calfiles.h"
 #include "pageobject_fixture.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "ui_Calprop.h"
+#include "ui_Recd.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +162,10 @@ void TestSaves::fullDiskKeepsEarlierFile_data()
                                  << (QStringList{"Unable to save <file>"} + told);
     QTest::newRow("DW.ini") << "ini" << "DW.ini" << told;
     QTest::newRow("DWRECUR.DAX") << "recurring" << "DWRECUR.DAX" << told;
+    // The list editor's OK keeps the dialog open.
+    QTest::newRow("recurring-dates editor")
+        << "recurringEditor" << "DWRECUR.DAX"
+        << (QStringList{"result=0", "Unable to save the recurring dates."} + told);
     QTest::newRow("object clipboard") << "clipboard" << "Clipbrd.tmp" << told;
     QTest::newRow("JPG export") << "export" << "May2026.JPG" << QStringList{"written=0"};
 }
@@ -183,6 +189,8 @@ void TestSaves::fullDiskKeepsEarlierFile()
     } else if (kind == QLatin1String("recurring")) {
         earlier = "Birthday@0312\r\n";
         putFile(dir.filePath(QStringLiteral("DWRECUR.DAT")), "1225Christmas Day\r\n0704Independence Day\r\n");
+    } else if (kind == QLatin1String("recurringEditor")) {
+        earlier = QByteArray("Keep me").leftJustified(120, ' ') + "@0101     \r\n";
     } else {
         earlier = "earlier bytes";
     }
@@ -245,6 +253,12 @@ void TestSaves::child()
     } else if (kind == QLatin1String("recurring")) {
         // The start converts DWRECUR.DAT into the list.
         TCalendarMain w;
+    } else if (kind == QLatin1String("recurringEditor")) {
+        TEditRecurringDates editor;
+        editor.List().Load({QStringLiteral("A").leftJustified(120) + QStringLiteral("@0101     "),
+                            QStringLiteral("B").leftJustified(120) + QStringLiteral("@0202     ")});
+        editor.Form()->okbutton->click();
+        report(QStringLiteral("result"), QString::number(editor.result()));
     } else if (kind == QLatin1String("clipboard")) {
         QWidget window;
         TKBasePanel panel(&window);

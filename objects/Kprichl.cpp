@@ -1,0 +1,255 @@
+#include "objects/Kprichl.h"
+
+#include "framework/Kbasepnl.h"
+#include "framework/RtfStream.h"
+#include "objects/Kprichle.h"
+#include "platform/ColorButtons.h"
+#include "platform/Hourglass.h"
+#include "platform/Report.h"
+#include "platform/ScreenInfo.h"
+#include "platform/TCanvas.h"
+#include "platform/TPicture.h"
+#include "platform/WPRichText.h"
+
+#include <QFrame>
+
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct HourglassScope {
+    HourglassScope() { BeginHourglass(); }
+    ~HourglassScope() { EndHourglass(); }
+};
+
+QWidget *formOf(QObject *object)
+{
+    for (QObject *o = object; o; o = o->parent())
+        if (auto *w = qobject_cast<QWidget *>(o))
+            return w->window();
+    return nullptr;
+}
+
+} // namespace
+
+TWPRichText *FindMasterRichText(QObject *owner)
+{
+    QWidget *form = formOf(owner);
+    if (!form)
+        return nullptr;
+    for (TWPRichText *candidate : form->findChildren<TWPRichText *>())
+        if (candidate->objectName().toUpper() == MasterRichTextName)
+            return candidate;
+    return nullptr;
+}
+
+int LabelSizeAt100(int pixels, float zoom)
+{
+    if (!(zoom > 0))
+        return pixels;
+    const float ratio = 1.0f / zoom;
+    // Bounds read from a damaged document may be anything.
+    return int(std::clamp(std::nearbyint(pixels * double(ratio)), -1e9, 1e9));
+}
+
+int LabelPageTwips(int pixels, float zoom)
+{
+    const int64_t twips = int64_t(LabelSizeAt100(pixels, zoom)) * 1440 / ScreenPixelsPerInch();
+    return int(std::clamp<int64_t>(twips, 0, std::numeric_limits<int>::max()));
+}
+
+TKPRichBaseLabel::TKPRichBaseLabel(QObject *owner) : TKGraphicControl(owner)
+{
+    SetBounds(0, 0, 190, 33);
+}
+
+TKPRichBaseLabel::~TKPRichBaseLabel() = default;
+
+const TTypeInfo &TKPRichBaseLabel::StaticTypeInfo()
+{
+    static const TTypeInfo info =
+        TClassBuilder<TKPRichBaseLabel>(QStringLiteral("TKPRichBaseLabel"))
+            .Inherits<TKGraphicControl>(TKGraphicControl::StaticTypeInfo())
+            .Object(
+                QStringLiteral("RTFText"),
+                [](TKPRichBaseLabel &o) -> const TWPRTFTextIo * { return &o.m_text.RtfText(); },
+                TWPRTFTextIoTypeInfo())
+            .Enum(QStringLiteral("BorderStyle"), BorderStyleNames(), &TKPRichBaseLabel::BorderStyle,
+                  &TKPRichBaseLabel::SetBorderStyle)
+            .Boolean(QStringLiteral("Transparent"), &TKPRichBaseLabel::Transparent,
+                     &TKPRichBaseLabel::SetTransparent)
+            .Color(QStringLiteral("BGColor"), &TKPRichBaseLabel::BGColor, &TKPRichBaseLabel::SetBGColor)
+            .Build();
+    return info;
+}
+
+// --- writers ------------------------------------------------------------------
+
+void TKPRichBaseLabel::SetRTFText(const TWPRTFTextIo &text)
+{
+    if (text == m_text.RtfText())
+        return;
+    m_text.SetRtfText(text);
+    Invalidate();
+    NotifyChanged();
+}
+
+void TKPRichBaseLabel::SetBGColor(TColor value)
+{
+    if (value == m_bgColor)
+        return;
+    m_bgColor = value;
+    Invalidate();
+    NotifyChanged();
+}
+
+void TKPRichBaseLabel::SetTransparent(bool value)
+{
+    if (value == m_transparent)
+        return;
+    m_transparent = value;
+    Invalidate();
+    // Saved with the document, so it is a change like any other.
+    if (!IsLoading())
+        NotifyChanged();
+}
+
+void TKPRichBaseLabel::SetBorderStyle(TBorderStyle value)
+{
+    if (value == m_borderStyle)
+        return;
+    m_borderStyle = value;
+    Invalidate();
+    NotifyChanged();
+}
+
+// --- set-up and menu ------------------------------------------------------------
+
+void TKPRichBaseLabel::Loaded()
+{
+    TKGraphicControl::Loaded();
+    m_master = FindMasterRichText(parent());
+    if (!m_master)
+        throw ENoMasterWPRich(QStringLiteral("No master rich text object found"));
+    EditHandler = [this](QObject *) { Edit(); };
+}
+
+void TKPRichBaseLabel::BuildObjectMenu(QMenu *menu)
+{
+    TKGraphicControl::BuildObjectMenu(menu);
+    if (!m_master)
+        return;
+    menu->addSeparator();
+    m_transparentItem = menu->addAction(QStringLiteral("Transparent"), this,
+                                        [this] { SetTransparent(!m_transparent); });
+    m_transparentItem->setCheckable(true);
+    menu->addAction(QStringLiteral("Background Color"), this, [this] { ChooseBackgroundColor(); });
+    m_borderItem = menu->addAction(QStringLiteral("Border"), this, [this] {
+        SetBorderStyle(m_borderStyle == bsSingle ? bsNone : bsSingle);
+    });
+    m_borderItem->setCheckable(true);
+    menu->addAction(QStringLiteral("Edit"), this, [this] { Edit(); });
+    UpdatePopupMenu();
+}
+
+void TKPRichBaseLabel::UpdatePopupMenu()
+{
+    if (m_transparentItem)
+        m_transparentItem->setChecked(m_transparent);
+    if (m_borderItem)
+        m_borderItem->setChecked(m_borderStyle == bsSingle);
+}
+
+void TKPRichBaseLabel::ChooseBackgroundColor()
+{
+    const std::optional<TColor> chosen =
+        DialogKit::ChooseColor(m_bgColor, Panel() ? Panel()->window() : nullptr);
+    if (!chosen)
+        return;
+    SetBGColor(*chosen);
+    NotifyChanged();
+    SetTransparent(false);
+    Invalidate();
+}
+
+// --- the editor ---------------------------------------------------------------
+
+void TKPRichBaseLabel::Edit()
+{
+    HourglassScope busy;
+    TRichTextLabelEditor editor(Panel() ? Panel()->window() : nullptr);
+    PrepareEditor(editor);
+    if (TDialogRunner<TRichTextLabelEditor>::Run(editor) == DialogKit::mrOk)
+        SetRTFText(editor.WPRichText1()->GetRtfText());
+}
+
+void TKPRichBaseLabel::PrepareEditor(TRichTextLabelEditor &editor) const
+{
+    TWPRichText *text = editor.WPRichText1();
+    text->SetRtfText(m_text.RtfText());
+    if (!m_transparent)
+        editor.SetPanelColor(m_bgColor);
+    // The label's size on the page at the current zoom, plus one pixel.
+    editor.WPPanel()->resize(Width() + 1, Height() + 1);
+    const float zoom = Zoom();
+    text->SetMargins(0, 0, 0, 0);
+    text->SetPageSize(LabelPageTwips(Width(), zoom), LabelPageTwips(Height(), zoom));
+    // Lines break at the page width, as on the page and on paper.
+    text->SetWordWrap(false);
+    text->SetZooming(int(std::nearbyint(double(zoom) * 100)));
+}
+
+// --- painting and printing --------------------------------------------------------
+
+void TKPRichBaseLabel::DrawRichText(TCanvas &canvas)
+{
+    if (!m_master)
+        return;
+    const int w = Width(), h = Height();
+    const float zoom = Zoom();
+    canvas.Pen = TPen{clBlack, psSolid, 1, pmCopy};
+    canvas.SetBrush(m_transparent ? TBrush{clWhite, bsClear} : TBrush{m_bgColor, bsSolid});
+    canvas.FillRect({0, 0, w, h});
+    m_master->SetRtfText(m_text.RtfText());
+    m_master->SetZooming(int(zoom * 100));
+    m_master->SetMargins(0, 0, 0, 0);
+    m_master->SetPageSize(LabelPageTwips(w, zoom), LabelPageTwips(h, zoom));
+    // The page is the label at 100 %: lines break at its width whatever
+    // the zoom, the same in the editor and on paper.
+    m_master->SetWordWrap(false);
+    m_master->PaintTo(canvas, {0, 0, w, h});
+    if (m_borderStyle == bsSingle) {
+        canvas.Pen = TPen{clBlack, psSolid, 1, pmCopy};
+        canvas.SetBrushStyle(bsClear);
+        canvas.Rectangle(0, 0, w, h);
+    }
+}
+
+void TKPRichBaseLabel::Paint()
+{
+    if (IsPaintSuppressed())
+        return;
+    if (TCanvas *canvas = DrawCanvas())
+        DrawRichText(*canvas);
+    DrawSelectionMarks();
+}
+
+std::unique_ptr<TMetafile> TKPRichBaseLabel::CreateMetafile()
+{
+    auto metafile = std::make_unique<TMetafile>();
+    TMetafileCanvas recorder(*metafile, Width(), Height());
+    DrawRichText(recorder.Canvas());
+    recorder.End();
+    return metafile;
+}
+
+void TKPRichBaseLabel::PrintObject(TBaseReport &report, double xInch, double yInch)
+{
+    const TInchRect r = PrintRect(xInch, yInch);
+    const std::unique_ptr<TMetafile> metafile = CreateMetafile();
+    report.StretchDraw(r.X1, r.Y1, r.X2, r.Y2, *metafile);
+}
