@@ -8,6 +8,7 @@
 #include "platform/ScreenInfo.h"
 #include "platform/TPicture.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -160,6 +161,35 @@ void BM_PlayMetafile(benchmark::State &state)
     state.counters["records"] = 2004;
 }
 BENCHMARK(BM_PlayMetafile)->Unit(benchmark::kMillisecond);
+
+// The damaged metafiles kept as regression seeds, played into a day cell,
+// a page at 96 pixels per inch and a page printed at 300 dpi: the target
+// is well under 100 ms for each (before their mending: seconds and
+// hundreds of megabytes).
+void BM_PlayDamagedMetafile(benchmark::State &state)
+{
+    static const char *const seeds[] = {"regress_stretched_text.emf", "regress_huge_font.emf"};
+    static const QSize targets[] = {QSize(120, 90), QSize(794, 1123), QSize(2480, 3508)};
+    QFile f(QStringLiteral(DW_SOURCE_DIR "/fuzz/corpus/metafile/") + QLatin1String(seeds[state.range(0)]));
+    if (!f.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("seed missing");
+        return;
+    }
+    const QByteArray emf = f.readAll();
+    const QSize size = targets[state.range(1)];
+    QImage page(size, QImage::Format_RGB32);
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        QPainter p(&page);
+        PlayMetafile(p, emf, QRectF(QPointF(0, 0), size));
+        p.end();
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+BENCHMARK(BM_PlayDamagedMetafile)
+    ->ArgNames({"seed", "target"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // either fails with a stream error or gives a label that lays out, paints
 // at two zooms and all four angles, prints and writes again, and whose
 // bounds never go below one pixel, whatever its depths, font and text.
+#include "fuzz_common.h"
 #include "framework/ComponentStream.h"
 #include "framework/Kbasepnl.h"
 #include "objects/Kplabel.h"

@@ -26,12 +26,6 @@ QString blocksText(const QTextDocument &doc)
 }
 } // namespace
 
-// Fontconfig keeps what it loads for a new font name in caches of its own.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     EnsureGuiApplication();

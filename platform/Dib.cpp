@@ -24,12 +24,7 @@ struct Channel {
     {
         if (!mask)
             return 0;
-        const uint32_t x = (v & mask) >> shift;
-        if (bits >= 8)
-            return int(x >> (bits - 8));
-        // Spread a narrow channel over 0..255.
-        const uint32_t max = (1u << bits) - 1;
-        return int((x * 255 + max / 2) / max);
+        return WidenChannel((v & mask) >> shift, bits);
     }
     static Channel of(uint32_t mask)
     {
@@ -47,6 +42,11 @@ struct Channel {
         return c;
     }
 };
+
+// Run-length data of real pictures stays well under this many pixels per
+// byte (a blank row of 640 pixels takes 8 bytes); a header that promises
+// more than its data can plausibly fill is refused before allocating.
+constexpr qint64 kMaxRlePixelsPerByte = 2000;
 
 void decodeRle(QImage &img, QByteArrayView bits, bool rle4)
 {
@@ -98,7 +98,35 @@ void decodeRle(QImage &img, QByteArrayView bits, bool rle4)
     }
 }
 
+// The image keeps the colour table the file gave, so that it is written
+// back the same; indices past a short table point at black entries.
+void setUsedColorTable(QImage &img, QVector<QRgb> palette, int entries)
+{
+    int used = entries;
+    for (int y = 0; y < img.height() && used < palette.size(); ++y) {
+        const uchar *s = img.constScanLine(y);
+        for (int x = 0; x < img.width(); ++x)
+            used = std::max(used, int(s[x]) + 1);
+    }
+    palette.resize(std::min<qsizetype>(used, palette.size()));
+    img.setColorTable(palette);
+}
+
 }  // namespace
+
+int WidenChannel(uint32_t value, int bits)
+{
+    if (bits <= 0)
+        return 0;
+    if (bits >= 8)
+        return int((value >> (bits - 8)) & 0xFF);
+    // Repeating the bits makes the largest value 255 (a 5-bit 31 is 0xFF,
+    // not 0xF8).
+    uint32_t out = 0;
+    for (int filled = 0; filled < 8; filled += bits)
+        out |= (value << (8 - bits)) >> filled;
+    return int(out & 0xFF);
+}
 
 bool SanePictureSize(qint64 width, qint64 height)
 {
@@ -219,6 +247,10 @@ QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int
     const int w = info.width, h = info.height;
     QImage img;
     if (rle8 || rle4) {
+        if (qint64(w) * h > qint64(bits.size()) * kMaxRlePixelsPerByte) {
+            setError(error, QStringLiteral("Bitmap data is too short for its size"));
+            return {};
+        }
         img = QImage(w, h, QImage::Format_Indexed8);
         if (img.isNull()) {
             setError(error, QStringLiteral("Out of memory"));
@@ -227,6 +259,7 @@ QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int
         img.setColorTable(palette);
         img.fill(0);
         decodeRle(img, bits, rle4);
+        setUsedColorTable(img, palette, entries);
         return img;
     }
 
@@ -260,8 +293,7 @@ QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int
                 d[x] = uchar((b >> shift) & maskBits);
             }
         }
-        // Indices past a short colour table point at black entries, as
-        // the table was filled above.
+        setUsedColorTable(img, palette, entries);
     } else {
         bool alpha = false;
         Channel cr, cg, cb, ca;
@@ -279,11 +311,14 @@ QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int
             } else {
                 cr = Channel::of(0x00FF0000); cg = Channel::of(0x0000FF00); cb = Channel::of(0x000000FF);
             }
-            // Icons keep their alpha channel; so do bitmaps that declare one.
-            if (forcedHeight > 0)
-                ca = Channel::of(0xFF000000);
-            else if (hasMasks && masks[3])
+            // Bitmaps that declare an alpha mask keep it. Without masks the
+            // fourth byte is alpha as soon as one pixel uses it (icons,
+            // pictures of the clipboard and of rich text); all zero means
+            // an unused byte and an opaque picture.
+            if (hasMasks && masks[3])
                 ca = Channel::of(masks[3]);
+            else if (!fields)
+                ca = Channel::of(0xFF000000);
         }
         alpha = ca.mask != 0;
         img = QImage(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -381,22 +416,19 @@ QImage DecodeBmpOrDib(QByteArrayView data, QString *error)
     return DecodePackedDib(data, error);
 }
 
-namespace {
-
-
-}  // namespace
-
-QByteArray EncodePackedDib(const QImage &source)
+QByteArray EncodePackedDib(const QImage &source, TDibAlpha alphaRule)
 {
     if (source.isNull())
         return {};
     const bool indexed = source.format() == QImage::Format_Indexed8 && source.colorCount() > 0 &&
                          source.colorCount() <= 256;
+    const bool alpha = !indexed && alphaRule == TDibAlpha::Keep && source.hasAlphaChannel();
     const QImage img = indexed ? source
+                       : alpha ? source.convertToFormat(QImage::Format_ARGB32)
                                : (source.hasAlphaChannel() ? FlattenOnWhite(source)
                                                            : source.convertToFormat(QImage::Format_RGB32));
     const int w = img.width(), h = img.height();
-    const int bpp = indexed ? 8 : 24;
+    const int bpp = indexed ? 8 : alpha ? 32 : 24;
     const qsizetype stride = ((qsizetype(w) * bpp + 31) / 32) * 4;
     const int colors = indexed ? img.colorCount() : 0;
     QByteArray b;
@@ -428,10 +460,13 @@ QByteArray EncodePackedDib(const QImage &source)
             std::memcpy(d, img.constScanLine(y), size_t(w));
         } else {
             const auto *s = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-            for (int x = 0; x < w; ++x) {
-                d[3 * x] = char(qBlue(s[x]));
-                d[3 * x + 1] = char(qGreen(s[x]));
-                d[3 * x + 2] = char(qRed(s[x]));
+            const int step = bpp / 8;
+            for (int x = 0; x < w; ++x, d += step) {
+                d[0] = char(qBlue(s[x]));
+                d[1] = char(qGreen(s[x]));
+                d[2] = char(qRed(s[x]));
+                if (alpha)
+                    d[3] = char(qAlpha(s[x]));
             }
         }
     }

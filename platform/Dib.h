@@ -15,6 +15,9 @@
 constexpr int kMaxPictureSide = 20000;
 constexpr qint64 kMaxPictureBytes = 400ll * 1024 * 1024;
 bool SanePictureSize(qint64 width, qint64 height);
+// A colour channel of `bits` bits as 0..255: narrow channels widened by
+// repeating their bits, wide ones cut to their top eight.
+int WidenChannel(uint32_t value, int bits);
 
 struct TDibInfo {
     int width = 0;
@@ -42,11 +45,16 @@ QImage DecodeBmpFile(QByteArrayView file, QString *error = nullptr);
 // A BMP file or, failing its "BM" mark, a bare DIB.
 QImage DecodeBmpOrDib(QByteArrayView data, QString *error = nullptr);
 
+// What the encoder does with transparency: compose it over white into a
+// 24-bit picture, or keep it as the fourth byte of a 32-bit one (which
+// the decoder reads back as alpha).
+enum class TDibAlpha { FlattenOnWhite, Keep };
+
 // A complete BMP file of the image: 8 bits with palette for indexed
 // images, 24 bits otherwise (alpha is dropped).
 QByteArray EncodeBmpFile(const QImage &image);
 // The same without the 14-byte file header (a packed DIB).
-QByteArray EncodePackedDib(const QImage &image);
+QByteArray EncodePackedDib(const QImage &image, TDibAlpha alpha = TDibAlpha::FlattenOnWhite);
 
 // Composes any transparency of `image` over white; the result is RGB32.
 QImage FlattenOnWhite(const QImage &image);

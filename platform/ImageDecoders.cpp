@@ -114,7 +114,16 @@ QImage DecodeTga(QByteArrayView data, QString *error)
         return {};
     }
 
+    // The data must be able to fill the picture before it is allocated: a
+    // raw picture stores every pixel, a run-length packet of 1 + pixel
+    // bytes gives at most 128 pixels.
     const qsizetype count = qsizetype(width) * height;
+    const qsizetype remaining = data.size() - r.Pos();
+    const qsizetype canYield = rle ? (remaining + pixelBytes) / (1 + pixelBytes) * 128 : remaining / pixelBytes;
+    if (count > canYield) {
+        setError(error, QStringLiteral("TGA data is truncated"));
+        return {};
+    }
     QImage img(width, height, QImage::Format_RGB32);
     if (img.isNull()) {
         setError(error, QStringLiteral("Out of memory"));
@@ -148,10 +157,6 @@ QImage DecodeTga(QByteArrayView data, QString *error)
     qsizetype pos = r.Pos();
     const qsizetype n = data.size();
     if (!rle) {
-        if (count * pixelBytes > n - pos) {
-            setError(error, QStringLiteral("TGA data is truncated"));
-            return {};
-        }
         if (base == 2 && depth == 24) {
             for (qsizetype i = 0; i < count; ++i, pos += 3)
                 store(qRgb(bytes[pos + 2], bytes[pos + 1], bytes[pos]));
@@ -251,6 +256,13 @@ QImage DecodePcx(QByteArrayView data, QString *error)
         palette[1] = qRgb(255, 255, 255);
     }
 
+    // The data must be able to fill the picture before it is allocated:
+    // a run of two bytes gives at most 63.
+    const qsizetype stored = dataEnd - 128;
+    if (lineBytes * height > (encoded ? stored * 32 : stored)) {
+        setError(error, QStringLiteral("PCX data is truncated"));
+        return {};
+    }
     QImage img(width, height, QImage::Format_RGB32);
     if (img.isNull()) {
         setError(error, QStringLiteral("Out of memory"));

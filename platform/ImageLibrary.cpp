@@ -17,15 +17,21 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-QImage readWithQt(QByteArrayView bytes, const char *format, QString *error)
+}  // namespace
+
+QImage ReadImageWithQt(QByteArrayView bytes, const char *format, qint64 maxPixels, QString *error)
 {
     QByteArray copy(bytes.data(), bytes.size());
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setAllocationLimit(int(kMaxPictureBytes / (1024 * 1024)));
+    const qint64 cap = std::min(maxPixels, kMaxPictureBytes / 4);
+    reader.setAllocationLimit(int(std::max<qint64>(1, cap * 4 / (1024 * 1024))));
+    auto acceptable = [&](QSize s) {
+        return SanePictureSize(s.width(), s.height()) && qint64(s.width()) * s.height() <= cap;
+    };
     const QSize size = reader.size();
-    if (size.isValid() && !SanePictureSize(size.width(), size.height())) {
+    if (size.isValid() && !acceptable(size)) {
         setError(error, QStringLiteral("Picture size out of range"));
         return {};
     }
@@ -34,19 +40,21 @@ QImage readWithQt(QByteArrayView bytes, const char *format, QString *error)
         setError(error, reader.errorString());
         return {};
     }
+    if (!acceptable(img.size())) {
+        setError(error, QStringLiteral("Picture size out of range"));
+        return {};
+    }
     return img;
 }
-
-}  // namespace
 
 QImage DecodePictureBytes(QByteArrayView bytes, const QString &extension, QString *error)
 {
     const QString ext = extension.toUpper();
     QImage img;
     if (bytes.startsWith("\xFF\xD8\xFF")) {
-        img = readWithQt(bytes, "JPEG", error);
+        img = ReadImageWithQt(bytes, "JPEG", kMaxPictureBytes / 4, error);
     } else if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
-        img = readWithQt(bytes, "GIF", error);
+        img = ReadImageWithQt(bytes, "GIF", kMaxPictureBytes / 4, error);
     } else if (bytes.startsWith("BM") || ext == QLatin1String("BMP") || ext == QLatin1String("DIB") ||
                ext == QLatin1String("RLE")) {
         img = DecodeBmpOrDib(bytes, error);
@@ -56,9 +64,9 @@ QImage DecodePictureBytes(QByteArrayView bytes, const QString &extension, QStrin
     } else if (ext == QLatin1String("TGA")) {
         img = DecodeTga(bytes, error);
     } else if (ext == QLatin1String("JPG") || ext == QLatin1String("JIF") || ext == QLatin1String("JPEG")) {
-        img = readWithQt(bytes, "JPEG", error);
+        img = ReadImageWithQt(bytes, "JPEG", kMaxPictureBytes / 4, error);
     } else if (ext == QLatin1String("GIF")) {
-        img = readWithQt(bytes, "GIF", error);
+        img = ReadImageWithQt(bytes, "GIF", kMaxPictureBytes / 4, error);
     } else {
         setError(error, QStringLiteral("Unknown picture format"));
     }

@@ -37,5 +37,9 @@ private:
 // Decodes picture bytes; `extension` (without the dot, any case) picks
 // the reader, the bytes' own signature decides where it says more.
 QImage DecodePictureBytes(QByteArrayView bytes, const QString &extension, QString *error = nullptr);
+// Bytes in a format Qt reads (JPEG, GIF, PNG): a picture larger than the
+// caps of Dib.h or than `maxPixels` is refused before it is decoded.
+QImage ReadImageWithQt(QByteArrayView bytes, const char *format, qint64 maxPixels,
+                       QString *error = nullptr);
 // A JPEG of the image in memory at the given quality.
 QByteArray EncodeJpeg(const QImage &image, int quality);

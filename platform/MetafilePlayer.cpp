@@ -14,6 +14,7 @@
 #include <QPolygonF>
 #include <QTransform>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,193 @@ constexpr uint32_t kEmfSignature = 0x464D4520;
 constexpr int kMaxObjects = 65535;
 constexpr int kMaxSavedStates = 1024;
 constexpr double kMaxCoord = 1e9;
+// Largest scale of a usable mapping, in device pixels per logical unit.
+constexpr double kMaxScale = 1e7;
+// Glyphs are drawn by the rasteriser up to this ratio of their x and y
+// scales, as outlines beyond it.
+constexpr double kMaxGlyphStretch = 4;
+// Larger glyphs are filled as outlines.
+constexpr int kMaxRenderedGlyphPixels = 256;
+// Plausible reference devices of an EMF header, in pixels per millimetre
+// (13 to 12700 dots per inch), and their largest ratio of x to y density.
+constexpr double kMinPixelsPerMm = 0.5;
+constexpr double kMaxPixelsPerMm = 500;
+constexpr double kMaxDensityRatio = 16;
+
+// Record types of Windows metafiles (WMF), by their names in the format.
+enum WmfRecordType : uint16_t {
+    META_EOF = 0x0000,
+    META_SAVEDC = 0x001E,
+    META_CREATEPALETTE = 0x00F7,
+    META_SETBKMODE = 0x0102,
+    META_SETMAPMODE = 0x0103,
+    META_SETROP2 = 0x0104,
+    META_SETPOLYFILLMODE = 0x0106,
+    META_SETSTRETCHBLTMODE = 0x0107,
+    META_RESTOREDC = 0x0127,
+    META_PAINTREGION = 0x012B,
+    META_SELECTCLIPREGION = 0x012C,
+    META_SELECTOBJECT = 0x012D,
+    META_SETTEXTALIGN = 0x012E,
+    META_DIBCREATEPATTERNBRUSH = 0x0142,
+    META_DELETEOBJECT = 0x01F0,
+    META_CREATEPATTERNBRUSH = 0x01F9,
+    META_SETBKCOLOR = 0x0201,
+    META_SETTEXTCOLOR = 0x0209,
+    META_SETWINDOWORG = 0x020B,
+    META_SETWINDOWEXT = 0x020C,
+    META_SETVIEWPORTORG = 0x020D,
+    META_SETVIEWPORTEXT = 0x020E,
+    META_OFFSETWINDOWORG = 0x020F,
+    META_OFFSETVIEWPORTORG = 0x0211,
+    META_LINETO = 0x0213,
+    META_MOVETO = 0x0214,
+    META_OFFSETCLIPRGN = 0x0220,
+    META_FILLREGION = 0x0228,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEFONTINDIRECT = 0x02FB,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_POLYGON = 0x0324,
+    META_POLYLINE = 0x0325,
+    META_SCALEWINDOWEXT = 0x0410,
+    META_SCALEVIEWPORTEXT = 0x0412,
+    META_EXCLUDECLIPRECT = 0x0415,
+    META_INTERSECTCLIPRECT = 0x0416,
+    META_ELLIPSE = 0x0418,
+    META_RECTANGLE = 0x041B,
+    META_SETPIXEL = 0x041F,
+    META_TEXTOUT = 0x0521,
+    META_POLYPOLYGON = 0x0538,
+    META_ROUNDRECT = 0x061C,
+    META_PATBLT = 0x061D,
+    META_CREATEREGION = 0x06FF,
+    META_ARC = 0x0817,
+    META_PIE = 0x081A,
+    META_CHORD = 0x0830,
+    META_DIBBITBLT = 0x0940,
+    META_EXTTEXTOUT = 0x0A32,
+    META_DIBSTRETCHBLT = 0x0B41,
+    META_SETDIBTODEV = 0x0D33,
+    META_STRETCHDIB = 0x0F43,
+};
+
+// Record types of enhanced metafiles (EMF), by their names in the format.
+enum EmfRecordType : uint32_t {
+    EMR_HEADER = 1,
+    EMR_POLYBEZIER = 2,
+    EMR_POLYGON = 3,
+    EMR_POLYLINE = 4,
+    EMR_POLYBEZIERTO = 5,
+    EMR_POLYLINETO = 6,
+    EMR_POLYPOLYLINE = 7,
+    EMR_POLYPOLYGON = 8,
+    EMR_SETWINDOWEXTEX = 9,
+    EMR_SETWINDOWORGEX = 10,
+    EMR_SETVIEWPORTEXTEX = 11,
+    EMR_SETVIEWPORTORGEX = 12,
+    EMR_EOF = 14,
+    EMR_SETPIXELV = 15,
+    EMR_SETMAPMODE = 17,
+    EMR_SETBKMODE = 18,
+    EMR_SETPOLYFILLMODE = 19,
+    EMR_SETROP2 = 20,
+    EMR_SETTEXTALIGN = 22,
+    EMR_SETTEXTCOLOR = 24,
+    EMR_SETBKCOLOR = 25,
+    EMR_OFFSETCLIPRGN = 26,
+    EMR_MOVETOEX = 27,
+    EMR_EXCLUDECLIPRECT = 29,
+    EMR_INTERSECTCLIPRECT = 30,
+    EMR_SCALEVIEWPORTEXTEX = 31,
+    EMR_SCALEWINDOWEXTEX = 32,
+    EMR_SAVEDC = 33,
+    EMR_RESTOREDC = 34,
+    EMR_SETWORLDTRANSFORM = 35,
+    EMR_MODIFYWORLDTRANSFORM = 36,
+    EMR_SELECTOBJECT = 37,
+    EMR_CREATEPEN = 38,
+    EMR_CREATEBRUSHINDIRECT = 39,
+    EMR_DELETEOBJECT = 40,
+    EMR_ANGLEARC = 41,
+    EMR_ELLIPSE = 42,
+    EMR_RECTANGLE = 43,
+    EMR_ROUNDRECT = 44,
+    EMR_ARC = 45,
+    EMR_CHORD = 46,
+    EMR_PIE = 47,
+    EMR_CREATEPALETTE = 49,
+    EMR_LINETO = 54,
+    EMR_ARCTO = 55,
+    EMR_SETARCDIRECTION = 57,
+    EMR_BEGINPATH = 59,
+    EMR_ENDPATH = 60,
+    EMR_CLOSEFIGURE = 61,
+    EMR_FILLPATH = 62,
+    EMR_STROKEANDFILLPATH = 63,
+    EMR_STROKEPATH = 64,
+    EMR_SELECTCLIPPATH = 67,
+    EMR_ABORTPATH = 68,
+    EMR_FILLRGN = 71,
+    EMR_PAINTRGN = 74,
+    EMR_EXTSELECTCLIPRGN = 75,
+    EMR_BITBLT = 76,
+    EMR_STRETCHBLT = 77,
+    EMR_SETDIBITSTODEVICE = 80,
+    EMR_STRETCHDIBITS = 81,
+    EMR_EXTCREATEFONTINDIRECTW = 82,
+    EMR_EXTTEXTOUTA = 83,
+    EMR_EXTTEXTOUTW = 84,
+    EMR_POLYBEZIER16 = 85,
+    EMR_POLYGON16 = 86,
+    EMR_POLYLINE16 = 87,
+    EMR_POLYBEZIERTO16 = 88,
+    EMR_POLYLINETO16 = 89,
+    EMR_POLYPOLYLINE16 = 90,
+    EMR_POLYPOLYGON16 = 91,
+    EMR_CREATEMONOBRUSH = 93,
+    EMR_CREATEDIBPATTERNBRUSHPT = 94,
+    EMR_EXTCREATEPEN = 95,
+    EMR_ALPHABLEND = 114,
+};
+
+// Raster operations of the blit records that draw no bitmap.
+enum : uint32_t {
+    BLACKNESS = 0x00000042,
+    DSTINVERT = 0x00550009,
+    PATINVERT = 0x005A0049,
+    DSTCOPY = 0x00AA0029,
+    SRCCOPY = 0x00CC0020,
+    WHITENESS = 0x00FF0062,
+};
+
+// Text alignment, background mode, text output options, world-transform
+// modes.
+enum : int { TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24 };
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+enum : uint32_t { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_NO_RECT = 0x100, ETO_PDY = 0x2000 };
+enum : uint32_t { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3, MWT_SET = 4 };
+// The high bit of an object index names a stock object.
+constexpr uint32_t kStockObject = 0x80000000u;
+enum : uint32_t {
+    WHITE_BRUSH = 0, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
+    WHITE_PEN, BLACK_PEN, NULL_PEN,
+    OEM_FIXED_FONT = 10, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
+    DEFAULT_PALETTE, SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT,
+};
+// Pen styles (low bits), end caps and joins (the bits above them), brush
+// styles and hatches.
+enum : int { PS_SOLID = 0, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL };
+enum : int { PS_ENDCAP_ROUND = 0, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT };
+enum : int { PS_JOIN_ROUND = 0, PS_JOIN_BEVEL, PS_JOIN_MITER };
+enum : int { BS_SOLID = 0, BS_NULL, BS_HATCHED, BS_PATTERN, BS_DIBPATTERN = 5, BS_DIBPATTERNPT };
+enum : int { HS_HORIZONTAL = 0, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS };
+// Mix modes of pens and fills, polygon fill modes, arc directions.
+enum : int {
+    R2_BLACK = 1, R2_NOT = 6, R2_XORPEN = 7, R2_MASKPEN = 9, R2_NOP = 11, R2_COPYPEN = 13,
+    R2_MERGEPEN = 15, R2_WHITE = 16,
+};
+enum : int { ALTERNATE = 1, WINDING = 2 };
+enum : int { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
 
 void setError(QString *error, const QString &text)
 {
@@ -42,20 +230,44 @@ bool isSane(double v)
     return std::isfinite(v) && std::abs(v) < kMaxCoord;
 }
 
+// A mapping that can draw: finite, invertible and not absurdly scaled.
+bool usableTransform(const QTransform &t)
+{
+    for (double v : {t.m11(), t.m12(), t.m21(), t.m22()})
+        if (!std::isfinite(v) || std::abs(v) > kMaxScale)
+            return false;
+    return std::isfinite(t.dx()) && std::isfinite(t.dy()) && std::abs(t.determinant()) > 1e-18;
+}
+
+// Reference-device pixels per millimetre of an EMF header; none when the
+// header's sizes are missing or implausible.
+std::optional<QPointF> DeviceMillimetres(QByteArrayView d)
+{
+    const int32_t devW = int32_t(PeekU32(d, 72)), devH = int32_t(PeekU32(d, 76));
+    const int32_t mmW = int32_t(PeekU32(d, 80)), mmH = int32_t(PeekU32(d, 84));
+    if (devW <= 0 || devH <= 0 || mmW <= 0 || mmH <= 0)
+        return std::nullopt;
+    const double x = double(devW) / mmW, y = double(devH) / mmH;
+    auto plausible = [](double v) { return v >= kMinPixelsPerMm && v <= kMaxPixelsPerMm; };
+    if (!plausible(x) || !plausible(y) || x / y > kMaxDensityRatio || y / x > kMaxDensityRatio)
+        return std::nullopt;
+    return QPointF(x, y);
+}
+
 // ------------------------------------------------------------- objects
 
 struct PenObj {
-    int style = 0;  // PS_SOLID
+    int style = PS_SOLID;
     double width = 0;
     QColor color = Qt::black;
-    int endCap = 0;  // PS_ENDCAP_ROUND
-    int join = 0;    // PS_JOIN_ROUND
+    int endCap = PS_ENDCAP_ROUND;
+    int join = PS_JOIN_ROUND;
 };
 
 struct BrushObj {
-    int style = 0;  // BS_SOLID
+    int style = BS_SOLID;
     QColor color = Qt::white;
-    int hatch = 0;
+    int hatch = HS_HORIZONTAL;
     QImage pattern;
 };
 
@@ -86,18 +298,20 @@ struct DcState {
     FontObj font;
     QColor textColor = Qt::black;
     QColor bkColor = Qt::white;
-    int bkMode = 2;      // OPAQUE
+    int bkMode = OPAQUE;
     int textAlign = 0;   // TA_LEFT | TA_TOP
-    int polyFill = 1;    // ALTERNATE
-    int rop2 = 13;       // R2_COPYPEN
+    int polyFill = ALTERNATE;
+    int rop2 = R2_COPYPEN;
     int mapMode = MM_TEXT;
-    int arcDirection = 1;  // counterclockwise
+    int arcDirection = AD_COUNTERCLOCKWISE;
     QPointF winOrg{0, 0}, winExt{1, 1}, vpOrg{0, 0}, vpExt{1, 1};
     QTransform world;
     bool clipOn = false;
     QPainterPath clip;  // final device coordinates
     QPointF cur;
 };
+
+enum class ArcKind { Arc, Chord, Pie, ArcTo };
 
 class Player {
 public:
@@ -112,7 +326,11 @@ private:
     QTransform pageTransform() const;
     QTransform logicalToDevice() const { return dc.world * pageTransform() * toTarget * base; }
     QTransform deviceToFinal() const { return toTarget * base; }
-    void applyTransform();
+    // Puts the mapping of the current state on the painter; false when it
+    // cannot draw (then nothing is drawn).
+    bool applyTransform();
+    // The picture's area on the painter's device, in device pixels.
+    QRectF visibleDeviceRect() const;
     // Drawing helpers (logical coordinates).
     QPen qpen() const;
     QBrush qbrush() const;
@@ -124,7 +342,7 @@ private:
     void rectangle(QRectF r);
     void roundRect(QRectF r, double w, double h);
     void ellipse(QRectF r);
-    void arcLike(QRectF box, QPointF start, QPointF end, int kind);  // 0 arc, 1 chord, 2 pie, 3 arcto
+    void arcLike(QRectF box, QPointF start, QPointF end, ArcKind kind);
     void lineTo(QPointF pt);
     void moveTo(QPointF pt);
     void polyBezier(const QPolygonF &pts, bool fromCurrent);
@@ -147,6 +365,17 @@ private:
     bool playEmf();
     void wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype recSize);
     void emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    // The record families of an EMF; each gives false for a record type
+    // that is not one of its own.
+    bool emfPolyRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfShapeRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfTextRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfObjectRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfStateRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfMappingRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfPathRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfRegionRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
 
     int wmfAddObject(const GdiObject &o);
 
@@ -172,6 +401,8 @@ private:
     bool inPath = false;
     QPainterPath path;
     mutable QHash<QString, QFont> fontCache;
+    // No glyph is taller than the picture it is drawn into.
+    int maxGlyphPixels = 1;
 };
 
 // ---------------------------------------------------------- transforms
@@ -210,16 +441,19 @@ QTransform Player::pageTransform() const
            QTransform::fromTranslate(dc.vpOrg.x(), dc.vpOrg.y());
 }
 
-void Player::applyTransform()
+bool Player::applyTransform()
 {
     if (clipDirty)
         applyClip();
     const QTransform t = logicalToDevice();
+    if (!usableTransform(t))
+        return false;
     if (transformDirty || t != applied) {
         p.setWorldTransform(t);
         applied = t;
         transformDirty = false;
     }
+    return true;
 }
 
 // ---------------------------------------------------------- pens, brushes
@@ -227,31 +461,34 @@ void Player::applyTransform()
 QPen Player::qpen() const
 {
     const int style = dc.pen.style & 0x0F;
-    if (style == 5)  // PS_NULL
+    if (style == PS_NULL)
         return QPen(Qt::NoPen);
     QPen pen(dc.pen.color);
-    // Width 0 is one device pixel; any other width is in logical units.
-    if (dc.pen.width <= 0) {
+    // Width 0 is one device pixel, and so is a width the mapping makes
+    // thinner than that (a hairline of a picture stretched small), as GDI
+    // draws it; any other width is in logical units.
+    const double scale = std::min(std::hypot(applied.m11(), applied.m12()), std::hypot(applied.m21(), applied.m22()));
+    if (dc.pen.width <= 0 || dc.pen.width * scale < 1) {
         pen.setCosmetic(true);
         pen.setWidthF(1);
     } else {
         pen.setWidthF(dc.pen.width);
     }
     switch (style) {
-    case 1: pen.setStyle(Qt::DashLine); break;
-    case 2: pen.setStyle(Qt::DotLine); break;
-    case 3: pen.setStyle(Qt::DashDotLine); break;
-    case 4: pen.setStyle(Qt::DashDotDotLine); break;
+    case PS_DASH: pen.setStyle(Qt::DashLine); break;
+    case PS_DOT: pen.setStyle(Qt::DotLine); break;
+    case PS_DASHDOT: pen.setStyle(Qt::DashDotLine); break;
+    case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
     default: pen.setStyle(Qt::SolidLine); break;
     }
     switch (dc.pen.endCap) {
-    case 1: pen.setCapStyle(Qt::SquareCap); break;
-    case 2: pen.setCapStyle(Qt::FlatCap); break;
+    case PS_ENDCAP_SQUARE: pen.setCapStyle(Qt::SquareCap); break;
+    case PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
     default: pen.setCapStyle(Qt::RoundCap); break;
     }
     switch (dc.pen.join) {
-    case 1: pen.setJoinStyle(Qt::BevelJoin); break;
-    case 2: pen.setJoinStyle(Qt::MiterJoin); break;
+    case PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
+    case PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); break;
     default: pen.setJoinStyle(Qt::RoundJoin); break;
     }
     return pen;
@@ -261,24 +498,24 @@ QBrush Player::qbrush() const
 {
     const BrushObj &b = dc.brush;
     switch (b.style) {
-    case 1: return QBrush(Qt::NoBrush);  // BS_NULL
-    case 2: {                            // BS_HATCHED
+    case BS_NULL: return QBrush(Qt::NoBrush);
+    case BS_HATCHED: {
         Qt::BrushStyle s = Qt::HorPattern;
         switch (b.hatch) {
-        case 1: s = Qt::VerPattern; break;
-        case 2: s = Qt::FDiagPattern; break;
-        case 3: s = Qt::BDiagPattern; break;
-        case 4: s = Qt::CrossPattern; break;
-        case 5: s = Qt::DiagCrossPattern; break;
+        case HS_VERTICAL: s = Qt::VerPattern; break;
+        case HS_FDIAGONAL: s = Qt::FDiagPattern; break;
+        case HS_BDIAGONAL: s = Qt::BDiagPattern; break;
+        case HS_CROSS: s = Qt::CrossPattern; break;
+        case HS_DIAGCROSS: s = Qt::DiagCrossPattern; break;
         default: break;
         }
         QBrush br(b.color, s);
         br.setTransform(applied.inverted());  // hatches keep their device size
         return br;
     }
-    case 3:
-    case 5:
-    case 6:
+    case BS_PATTERN:
+    case BS_DIBPATTERN:
+    case BS_DIBPATTERNPT:
         if (!b.pattern.isNull()) {
             QBrush br(b.pattern);
             br.setTransform(applied.inverted());
@@ -294,13 +531,13 @@ bool Player::setRop()
     // Returns false when the drawing leaves the page unchanged.
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (dc.rop2) {
-    case 11: return false;  // R2_NOP
-    case 7: if (rasterOps) mode = QPainter::RasterOp_SourceXorDestination; break;
-    case 6: if (rasterOps) mode = QPainter::RasterOp_NotDestination; break;
-    case 9: if (rasterOps) mode = QPainter::RasterOp_SourceAndDestination; break;
-    case 15: if (rasterOps) mode = QPainter::RasterOp_SourceOrDestination; break;
-    case 1: if (rasterOps) mode = QPainter::RasterOp_ClearDestination; break;
-    case 16: if (rasterOps) mode = QPainter::RasterOp_SetDestination; break;
+    case R2_NOP: return false;
+    case R2_XORPEN: if (rasterOps) mode = QPainter::RasterOp_SourceXorDestination; break;
+    case R2_NOT: if (rasterOps) mode = QPainter::RasterOp_NotDestination; break;
+    case R2_MASKPEN: if (rasterOps) mode = QPainter::RasterOp_SourceAndDestination; break;
+    case R2_MERGEPEN: if (rasterOps) mode = QPainter::RasterOp_SourceOrDestination; break;
+    case R2_BLACK: if (rasterOps) mode = QPainter::RasterOp_ClearDestination; break;
+    case R2_WHITE: if (rasterOps) mode = QPainter::RasterOp_SetDestination; break;
     default: break;
     }
     if (p.compositionMode() != mode)
@@ -314,14 +551,13 @@ void Player::fillAndStroke(const QPainterPath &shape, bool fill, bool stroke)
         path.addPath(shape);
         return;
     }
-    applyTransform();
-    if (!setRop())
+    if (!applyTransform() || !setRop())
         return;
     QPainterPath s = shape;
-    s.setFillRule(dc.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    s.setFillRule(dc.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     if (fill && dc.brush.style != 1) {
         const QBrush br = qbrush();
-        if (dc.brush.style == 2 && dc.bkMode == 2)
+        if (dc.brush.style == BS_HATCHED && dc.bkMode == OPAQUE)
             p.fillPath(s, dc.bkColor);
         p.fillPath(s, br);
     }
@@ -342,8 +578,7 @@ void Player::drawPolyline(const QPolygonF &poly)
             path.lineTo(poly[i]);
         return;
     }
-    applyTransform();
-    if (!setRop())
+    if (!applyTransform() || !setRop())
         return;
     const QPen pen = qpen();
     if (pen.style() == Qt::NoPen)
@@ -396,7 +631,7 @@ void Player::ellipse(QRectF r)
     fillAndStroke(s);
 }
 
-void Player::arcLike(QRectF box, QPointF start, QPointF end, int kind)
+void Player::arcLike(QRectF box, QPointF start, QPointF end, ArcKind kind)
 {
     box = box.normalized();
     if (box.width() <= 0 || box.height() <= 0)
@@ -408,7 +643,7 @@ void Player::arcLike(QRectF box, QPointF start, QPointF end, int kind)
     };
     const double t0 = angleOf(start), t1 = angleOf(end);
     double sweep = t1 - t0;
-    if (dc.arcDirection == 2) {  // clockwise
+    if (dc.arcDirection == AD_CLOCKWISE) {
         while (sweep >= 0)
             sweep -= 360;
     } else {
@@ -416,13 +651,13 @@ void Player::arcLike(QRectF box, QPointF start, QPointF end, int kind)
             sweep += 360;
     }
     QPainterPath s;
-    if (kind == 2) {
+    if (kind == ArcKind::Pie) {
         s.moveTo(c);
         s.arcTo(box, t0, sweep);
         s.closeSubpath();
     } else {
         s.arcMoveTo(box, t0);
-        if (kind == 3) {
+        if (kind == ArcKind::ArcTo) {
             const QPointF first = s.currentPosition();
             if (inPath) {
                 path.lineTo(first);
@@ -432,17 +667,17 @@ void Player::arcLike(QRectF box, QPointF start, QPointF end, int kind)
             s = QPainterPath(first);
         }
         s.arcTo(box, t0, sweep);
-        if (kind == 1)
+        if (kind == ArcKind::Chord)
             s.closeSubpath();
     }
-    if (kind == 3) {
+    if (kind == ArcKind::ArcTo) {
         dc.cur = s.currentPosition();
         if (inPath) {
             path.connectPath(s);
             return;
         }
     }
-    fillAndStroke(s, kind == 1 || kind == 2, true);
+    fillAndStroke(s, kind == ArcKind::Chord || kind == ArcKind::Pie, true);
 }
 
 void Player::moveTo(QPointF pt)
@@ -501,7 +736,9 @@ void Player::polyBezier(const QPolygonF &pts, bool fromCurrent)
 
 QFont Player::qfont(double deviceHeight) const
 {
-    const int px = std::clamp(int(std::lround(deviceHeight)), 1, 4000);
+    const int px = std::isfinite(deviceHeight)
+                       ? int(std::clamp(std::round(deviceHeight), 1.0, double(maxGlyphPixels)))
+                       : 1;
     const QString key = dc.font.face + QLatin1Char('/') + QString::number(px) + QLatin1Char('/') +
                         QString::number(dc.font.weight) + QLatin1Char(dc.font.italic ? 'i' : '-') +
                         QLatin1Char(dc.font.underline ? 'u' : '-') + QLatin1Char(dc.font.strikeOut ? 's' : '-');
@@ -526,33 +763,34 @@ void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx
     if (clipDirty)
         applyClip();
     const QTransform t = logicalToDevice();
+    if (!usableTransform(t))
+        return;
     const double sx = std::hypot(t.m11(), t.m12());
     const double sy = std::hypot(t.m21(), t.m22());
-    if (!(sx > 0) || !(sy > 0) || !isSane(sx) || !isSane(sy))
-        return;
-    const bool updateCp = dc.textAlign & 1;
+    const bool updateCp = dc.textAlign & TA_UPDATECP;
     if (updateCp)
         ref = dc.cur;
 
-    // Opaque rectangle first (ETO_OPAQUE).
-    if (useRect && (options & 2) && !inPath) {
-        applyTransform();
+    // Opaque rectangle first.
+    if (useRect && (options & ETO_OPAQUE) && !inPath && applyTransform()) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.fillRect(rect.normalized(), dc.bkColor);
     }
     if (str.isEmpty())
         return;
 
-    // Character height in logical units: a negative height is the
-    // character height, a positive one the cell height.
+    // Character height in device pixels (qfont keeps it within the
+    // picture): a negative height is the character height, a positive
+    // one the cell height.
     double h = std::abs(double(dc.font.height));
     if (h == 0)
         h = 12 / sy;
-    QFont font = qfont(h * sy);
+    const double wanted = std::min(h * sy, double(maxGlyphPixels));
+    QFont font = qfont(wanted);
     if (dc.font.height > 0) {
         const QFontMetricsF fm(font);
         if (fm.height() > 0)
-            font = qfont(h * sy * h * sy / fm.height());
+            font = qfont(wanted * wanted / fm.height());
     }
     const QFontMetricsF fm(font);
     const double stretch = sx / sy;
@@ -571,16 +809,16 @@ void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx
         width = fm.horizontalAdvance(str);
     }
     double ox = 0;
-    switch (dc.textAlign & 6) {
-    case 2: ox = -width; break;     // TA_RIGHT
-    case 6: ox = -width / 2; break;  // TA_CENTER
+    switch (dc.textAlign & TA_CENTER) {
+    case TA_RIGHT: ox = -width; break;
+    case TA_CENTER: ox = -width / 2; break;
     default: break;
     }
     double oy = fm.ascent();  // TA_TOP: baseline below the point
-    if ((dc.textAlign & 24) == 24)
-        oy = 0;  // TA_BASELINE
-    else if (dc.textAlign & 8)
-        oy = -fm.descent();  // TA_BOTTOM
+    if ((dc.textAlign & TA_BASELINE) == TA_BASELINE)
+        oy = 0;
+    else if (dc.textAlign & TA_BOTTOM)
+        oy = -fm.descent();
 
     const QPointF dev = t.map(ref);
     QTransform local;
@@ -604,25 +842,54 @@ void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx
         return;
     }
 
+    // Glyphs reach the glyph renderer only at moderate sizes and under a
+    // near-uniform scale. Text stretched further (a damaged header can ask
+    // for 10^4 to 1, which the renderer does not survive) and large
+    // letters (a missing glyph's box is rendered as a bitmap of its full
+    // size) are filled as outlines.
+    const bool asOutlines = stretch > kMaxGlyphStretch || stretch < 1 / kMaxGlyphStretch ||
+                            font.pixelSize() > kMaxRenderedGlyphPixels;
+    // Glyphs wholly outside the picture are not drawn at all.
+    const QRectF visible = visibleDeviceRect();
+    auto shows = [&](double x, double w) {
+        const double margin = fm.height();
+        return local.mapRect(QRectF(x - margin, oy - fm.ascent() - margin, w + 2 * margin, 3 * margin))
+            .intersects(visible);
+    };
+    auto draw = [&](QPointF at, const QString &s) {
+        if (asOutlines) {
+            QPainterPath outline;
+            outline.addText(at, font, s);
+            p.fillPath(outline, dc.textColor);
+        } else {
+            p.drawText(at, s);
+        }
+    };
+
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.save();
     p.setWorldTransform(local);
-    if (useRect && (options & 4)) {  // ETO_CLIPPED
+    if (useRect && (options & ETO_CLIPPED)) {
         bool ok = true;
         const QTransform toLocal = (t * local.inverted(&ok));
         if (ok)
             p.setClipPath(toLocal.map([&] { QPainterPath r; r.addRect(rect.normalized()); return r; }()),
                           Qt::IntersectClip);
     }
-    if (dc.bkMode == 2 && !(useRect && (options & 2)))
+    if (dc.bkMode == OPAQUE && !(useRect && (options & ETO_OPAQUE)))
         p.fillRect(QRectF(ox, oy - fm.ascent(), width, fm.ascent() + fm.descent()), dc.bkColor);
     p.setFont(font);
     p.setPen(dc.textColor);
     if (xs.empty()) {
-        p.drawText(QPointF(ox, oy), str);
+        if (shows(ox, width))
+            draw(QPointF(ox, oy), str);
     } else {
-        for (qsizetype i = 0; i < str.size(); ++i)
-            p.drawText(QPointF(ox + xs[size_t(i)], oy), QString(str[i]));
+        for (qsizetype i = 0; i < str.size(); ++i) {
+            const QString ch(str[i]);
+            const double x = ox + xs[size_t(i)];
+            if (shows(x, fm.horizontalAdvance(ch)))
+                draw(QPointF(x, oy), ch);
+        }
     }
     p.restore();
     transformDirty = true;  // restore() brought back the applied transform, but be safe
@@ -632,6 +899,15 @@ void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx
         if (ok)
             dc.cur = back.map(local.map(QPointF(ox + width, 0)));
     }
+}
+
+QRectF Player::visibleDeviceRect() const
+{
+    QRectF r = deviceToFinal().mapRect(header.frame);
+    const QPaintDevice *device = p.device();
+    if (device && device->width() > 0 && device->height() > 0)
+        r = r.intersected(QRectF(0, 0, device->width(), device->height()));
+    return r;
 }
 
 // --------------------------------------------------------------- bitmaps
@@ -649,9 +925,8 @@ void Player::image(const QImage &source, QRectF dest, QRectF src, uint32_t rop)
         dest = dest.normalized();
     }
     src = src.normalized().intersected(QRectF(0, 0, img.width(), img.height()));
-    if (src.isEmpty() || dest.isEmpty())
+    if (src.isEmpty() || dest.isEmpty() || !applyTransform())
         return;
-    applyTransform();
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     const uint32_t r = rop >> 16;
     if (r == 0xCC || r == 0) {
@@ -697,11 +972,12 @@ void Player::patBlt(QRectF r, uint32_t rop)
     if (inPath)
         return;
     r = r.normalized();
-    applyTransform();
+    if (!applyTransform())
+        return;
     switch (rop) {
-    case 0x00000042: p.fillRect(r, Qt::black); break;  // BLACKNESS
-    case 0x00FF0062: p.fillRect(r, Qt::white); break;  // WHITENESS
-    case 0x00550009:                                    // DSTINVERT
+    case BLACKNESS: p.fillRect(r, Qt::black); break;
+    case WHITENESS: p.fillRect(r, Qt::white); break;
+    case DSTINVERT:
         if (rasterOps || blendModes) {
             p.setCompositionMode(rasterOps ? QPainter::RasterOp_NotDestination
                                            : QPainter::CompositionMode_Difference);
@@ -709,7 +985,7 @@ void Player::patBlt(QRectF r, uint32_t rop)
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
         break;
-    case 0x005A0049:  // PATINVERT
+    case PATINVERT:
         if (rasterOps || blendModes) {
             p.setCompositionMode(rasterOps ? QPainter::RasterOp_SourceXorDestination
                                            : QPainter::CompositionMode_Difference);
@@ -717,10 +993,10 @@ void Player::patBlt(QRectF r, uint32_t rop)
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
         break;
-    case 0x00AA0029: break;  // the page itself
+    case DSTCOPY: break;  // the page itself
     default:
         if (dc.brush.style != 1) {
-            if (dc.brush.style == 2 && dc.bkMode == 2)
+            if (dc.brush.style == BS_HATCHED && dc.bkMode == OPAQUE)
                 p.fillRect(r, dc.bkColor);
             p.fillRect(r, qbrush());
         }
@@ -807,16 +1083,17 @@ void Player::selectObject(const GdiObject &o)
 void Player::selectStock(uint32_t index)
 {
     switch (index & 0x7FFFFFFF) {
-    case 0: dc.brush = BrushObj{0, Qt::white, 0, {}}; break;
-    case 1: dc.brush = BrushObj{0, QColor(192, 192, 192), 0, {}}; break;
-    case 2: dc.brush = BrushObj{0, QColor(128, 128, 128), 0, {}}; break;
-    case 3: dc.brush = BrushObj{0, QColor(64, 64, 64), 0, {}}; break;
-    case 4: dc.brush = BrushObj{0, Qt::black, 0, {}}; break;
-    case 5: dc.brush = BrushObj{1, Qt::black, 0, {}}; break;
-    case 6: dc.pen = PenObj{0, 0, Qt::white, 0, 0}; break;
-    case 7: dc.pen = PenObj{0, 0, Qt::black, 0, 0}; break;
-    case 8: dc.pen = PenObj{5, 0, Qt::black, 0, 0}; break;
-    case 10: case 11: case 12: case 13: case 14: case 16: case 17: dc.font = FontObj{}; break;
+    case WHITE_BRUSH: dc.brush = BrushObj{BS_SOLID, Qt::white, 0, {}}; break;
+    case LTGRAY_BRUSH: dc.brush = BrushObj{BS_SOLID, QColor(192, 192, 192), 0, {}}; break;
+    case GRAY_BRUSH: dc.brush = BrushObj{BS_SOLID, QColor(128, 128, 128), 0, {}}; break;
+    case DKGRAY_BRUSH: dc.brush = BrushObj{BS_SOLID, QColor(64, 64, 64), 0, {}}; break;
+    case BLACK_BRUSH: dc.brush = BrushObj{BS_SOLID, Qt::black, 0, {}}; break;
+    case NULL_BRUSH: dc.brush = BrushObj{BS_NULL, Qt::black, 0, {}}; break;
+    case WHITE_PEN: dc.pen = PenObj{PS_SOLID, 0, Qt::white, 0, 0}; break;
+    case BLACK_PEN: dc.pen = PenObj{PS_SOLID, 0, Qt::black, 0, 0}; break;
+    case NULL_PEN: dc.pen = PenObj{PS_NULL, 0, Qt::black, 0, 0}; break;
+    case OEM_FIXED_FONT: case ANSI_FIXED_FONT: case ANSI_VAR_FONT: case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT: case SYSTEM_FIXED_FONT: case DEFAULT_GUI_FONT: dc.font = FontObj{}; break;
     default: break;
     }
 }
@@ -863,13 +1140,15 @@ FontObj readLogFont16(ByteReader &r, qsizetype end)
     return f;
 }
 
-BrushObj brushFromDib(QByteArrayView dib)
+// A pattern brush of a bitmap, at most 256 pixels a side.
+BrushObj patternBrush(const QImage &pattern)
 {
+    if (pattern.isNull())
+        return BrushObj{BS_SOLID, Qt::black, 0, {}};
     BrushObj b;
-    b.style = 5;
-    b.pattern = DecodePackedDib(dib).convertToFormat(QImage::Format_ARGB32);
-    if (b.pattern.width() > 256 || b.pattern.height() > 256)
-        b.pattern = b.pattern.copy(0, 0, std::min(b.pattern.width(), 256), std::min(b.pattern.height(), 256));
+    b.style = BS_DIBPATTERN;
+    b.pattern = pattern.copy(0, 0, std::min(pattern.width(), 256), std::min(pattern.height(), 256))
+                    .convertToFormat(QImage::Format_ARGB32);
     return b;
 }
 
@@ -878,53 +1157,55 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
     const qsizetype end = recStart + recSize;
     auto pt = [&](int16_t x, int16_t y) { return QPointF(x, y); };
     switch (fn) {
-    case 0x0201: { const uint32_t c = r.U32(); if (!r.Failed()) dc.bkColor = colorRef(c); break; }
-    case 0x0102: dc.bkMode = r.U16(); break;
-    case 0x0103: dc.mapMode = r.U16(); break;
-    case 0x0104: dc.rop2 = r.U16(); break;
-    case 0x0106: dc.polyFill = r.U16(); break;
-    case 0x0107: break;  // stretch mode: our scaling is always smooth enough
-    case 0x0209: { const uint32_t c = r.U32(); if (!r.Failed()) dc.textColor = colorRef(c); break; }
-    case 0x012E: dc.textAlign = r.U16(); break;
-    case 0x020B: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) dc.winOrg = pt(x, y); break; }
-    case 0x020C: {
+    case META_SETBKCOLOR: { const uint32_t c = r.U32(); if (!r.Failed()) dc.bkColor = colorRef(c); break; }
+    case META_SETBKMODE: dc.bkMode = r.U16(); break;
+    case META_SETMAPMODE: dc.mapMode = r.U16(); break;
+    case META_SETROP2: dc.rop2 = r.U16(); break;
+    case META_SETPOLYFILLMODE: dc.polyFill = r.U16(); break;
+    case META_SETSTRETCHBLTMODE: break;  // stretch mode: our scaling is always smooth enough
+    case META_SETTEXTCOLOR: { const uint32_t c = r.U32(); if (!r.Failed()) dc.textColor = colorRef(c); break; }
+    case META_SETTEXTALIGN: dc.textAlign = r.U16(); break;
+    case META_SETWINDOWORG: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) dc.winOrg = pt(x, y); break; }
+    case META_SETWINDOWEXT: {
         const int16_t y = r.I16(), x = r.I16();
         if (!r.Failed() && x && y)
             dc.winExt = pt(x, y);
         break;
     }
-    case 0x020F: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) dc.winOrg += pt(x, y); break; }
-    case 0x0410: {
+    case META_OFFSETWINDOWORG: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) dc.winOrg += pt(x, y); break; }
+    case META_SCALEWINDOWEXT: {
         const int16_t yd = r.I16(), yn = r.I16(), xd = r.I16(), xn = r.I16();
         if (!r.Failed() && xd && yd && xn && yn)
             dc.winExt = QPointF(dc.winExt.x() * xn / xd, dc.winExt.y() * yn / yd);
         break;
     }
-    case 0x020D: case 0x020E: case 0x0211: case 0x0412: break;  // the viewport is the frame
-    case 0x0214: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) moveTo(pt(x, y)); break; }
-    case 0x0213: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) lineTo(pt(x, y)); break; }
-    case 0x041B:
-    case 0x0418: {
+    case META_SETVIEWPORTORG: case META_SETVIEWPORTEXT: case META_OFFSETVIEWPORTORG:
+    case META_SCALEVIEWPORTEXT:
+        break;  // the viewport is the frame
+    case META_MOVETO: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) moveTo(pt(x, y)); break; }
+    case META_LINETO: { const int16_t y = r.I16(), x = r.I16(); if (!r.Failed()) lineTo(pt(x, y)); break; }
+    case META_RECTANGLE:
+    case META_ELLIPSE: {
         const int16_t b = r.I16(), rt = r.I16(), t = r.I16(), l = r.I16();
         if (r.Failed()) break;
         const QRectF box(QPointF(l, t), QPointF(rt, b));
-        fn == 0x041B ? rectangle(box) : ellipse(box);
+        fn == META_RECTANGLE ? rectangle(box) : ellipse(box);
         break;
     }
-    case 0x061C: {
+    case META_ROUNDRECT: {
         const int16_t h = r.I16(), w = r.I16(), b = r.I16(), rt = r.I16(), t = r.I16(), l = r.I16();
         if (!r.Failed()) roundRect(QRectF(QPointF(l, t), QPointF(rt, b)), w, h);
         break;
     }
-    case 0x0817: case 0x0830: case 0x081A: {
+    case META_ARC: case META_CHORD: case META_PIE: {
         const int16_t ye = r.I16(), xe = r.I16(), ys = r.I16(), xs = r.I16();
         const int16_t b = r.I16(), rt = r.I16(), t = r.I16(), l = r.I16();
         if (r.Failed()) break;
         arcLike(QRectF(QPointF(l, t), QPointF(rt, b)), pt(xs, ys), pt(xe, ye),
-                fn == 0x0817 ? 0 : fn == 0x0830 ? 1 : 2);
+                fn == META_ARC ? ArcKind::Arc : fn == META_CHORD ? ArcKind::Chord : ArcKind::Pie);
         break;
     }
-    case 0x0324: case 0x0325: {
+    case META_POLYGON: case META_POLYLINE: {
         const int n = r.I16();
         if (n <= 0 || !r.Has(qsizetype(n) * 4) || r.Pos() + qsizetype(n) * 4 > end) break;
         QPolygonF poly;
@@ -933,10 +1214,10 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
             const int16_t x = r.I16(), y = r.I16();
             poly << pt(x, y);
         }
-        fn == 0x0324 ? drawPolygon(poly) : drawPolyline(poly);
+        fn == META_POLYGON ? drawPolygon(poly) : drawPolyline(poly);
         break;
     }
-    case 0x0538: {
+    case META_POLYPOLYGON: {
         const int n = r.U16();
         if (!r.Has(qsizetype(n) * 2)) break;
         std::vector<int> counts(static_cast<size_t>(n));
@@ -957,15 +1238,14 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         polyPolygon(polys);
         break;
     }
-    case 0x041F: {  // SETPIXEL
+    case META_SETPIXEL: {
         const uint32_t c = r.U32();
         const int16_t y = r.I16(), x = r.I16();
-        if (r.Failed() || inPath) break;
-        applyTransform();
+        if (r.Failed() || inPath || !applyTransform()) break;
         p.fillRect(QRectF(x, y, 1, 1), colorRef(c));
         break;
     }
-    case 0x0521: {  // TEXTOUT
+    case META_TEXTOUT: {
         const int n = r.I16();
         if (n < 0 || r.Pos() + ((n + 1) & ~1) + 4 > end) break;
         const QByteArrayView s = r.Bytes(n);
@@ -975,7 +1255,7 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         text(pt(x, y), DecodeCp1252(s), {}, 0, {}, false);
         break;
     }
-    case 0x0A32: {  // EXTTEXTOUT
+    case META_EXTTEXTOUT: {
         const int16_t y = r.I16(), x = r.I16();
         const int n = r.I16();
         const int opts = r.U16();
@@ -998,9 +1278,9 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         text(pt(x, y), DecodeCp1252(s), dx, opts, rect, hasRect);
         break;
     }
-    case 0x001E: saveDc(); break;
-    case 0x0127: restoreDc(r.I16()); break;
-    case 0x02FA: {  // CREATEPENINDIRECT
+    case META_SAVEDC: saveDc(); break;
+    case META_RESTOREDC: restoreDc(r.I16()); break;
+    case META_CREATEPENINDIRECT: {
         GdiObject o;
         o.kind = GdiObject::Pen;
         const uint16_t style = r.U16();
@@ -1015,50 +1295,47 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         wmfAddObject(o);
         break;
     }
-    case 0x02FC: {  // CREATEBRUSHINDIRECT
+    case META_CREATEBRUSHINDIRECT: {
         GdiObject o;
         o.kind = GdiObject::Brush;
         o.brush.style = r.U16();
         o.brush.color = colorRef(r.U32());
         o.brush.hatch = r.U16();
-        if (o.brush.style == 3 || o.brush.style > 6)
-            o.brush.style = 0;  // a pattern needs a bitmap this record does not carry
+        if (o.brush.style == BS_PATTERN || o.brush.style > BS_DIBPATTERNPT)
+            o.brush.style = BS_SOLID;  // a pattern needs a bitmap this record does not carry
         wmfAddObject(o);
         break;
     }
-    case 0x0142: {  // DIBCREATEPATTERNBRUSH
+    case META_DIBCREATEPATTERNBRUSH: {
         GdiObject o;
         o.kind = GdiObject::Brush;
         r.U16();
         r.U16();
-        if (r.Pos() < end)
-            o.brush = brushFromDib(d.sliced(r.Pos(), end - r.Pos()));
-        if (o.brush.pattern.isNull())
-            o.brush = BrushObj{0, Qt::black, 0, {}};
+        o.brush = patternBrush(r.Pos() < end ? DecodePackedDib(d.sliced(r.Pos(), end - r.Pos())) : QImage());
         wmfAddObject(o);
         break;
     }
-    case 0x01F9: {  // CREATEPATTERNBRUSH (old bitmap): keep its place only
+    case META_CREATEPATTERNBRUSH: {  // an old bitmap: keep its place only
         GdiObject o;
         o.kind = GdiObject::Brush;
         o.brush.color = Qt::gray;
         wmfAddObject(o);
         break;
     }
-    case 0x02FB: {  // CREATEFONTINDIRECT
+    case META_CREATEFONTINDIRECT: {
         GdiObject o;
         o.kind = GdiObject::Font;
         o.font = readLogFont16(r, end);
         wmfAddObject(o);
         break;
     }
-    case 0x00F7: {  // CREATEPALETTE
+    case META_CREATEPALETTE: {
         GdiObject o;
         o.kind = GdiObject::Palette;
         wmfAddObject(o);
         break;
     }
-    case 0x06FF: {  // CREATEREGION: its bounding box
+    case META_CREATEREGION: {  // its bounding box
         GdiObject o;
         o.kind = GdiObject::Region;
         r.Skip(10);
@@ -1068,13 +1345,13 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         wmfAddObject(o);
         break;
     }
-    case 0x012D: {  // SELECTOBJECT
+    case META_SELECTOBJECT: {
         const int i = r.U16();
         if (!r.Failed() && size_t(i) < wmfObjects.size())
             selectObject(wmfObjects[size_t(i)]);
         break;
     }
-    case 0x01F0: {  // DELETEOBJECT
+    case META_DELETEOBJECT: {
         const int i = r.U16();
         if (!r.Failed() && size_t(i) < wmfObjects.size() &&
             wmfObjects[size_t(i)].kind != GdiObject::None) {
@@ -1083,7 +1360,7 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         }
         break;
     }
-    case 0x012C: {  // SELECTCLIPREGION
+    case META_SELECTCLIPREGION: {
         const int i = r.U16();
         if (r.Failed()) break;
         if (size_t(i) < wmfObjects.size() && wmfObjects[size_t(i)].kind == GdiObject::Region)
@@ -1094,15 +1371,15 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         }
         break;
     }
-    case 0x0416: case 0x0415: {
+    case META_INTERSECTCLIPRECT: case META_EXCLUDECLIPRECT: {
         const int16_t b = r.I16(), rt = r.I16(), t = r.I16(), l = r.I16();
         if (r.Failed()) break;
         QPainterPath rp;
         rp.addRect(QRectF(QPointF(l, t), QPointF(rt, b)).normalized());
-        combineClip(logicalToDevice().map(rp), fn == 0x0416 ? RGN_AND : RGN_DIFF);
+        combineClip(logicalToDevice().map(rp), fn == META_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
         break;
     }
-    case 0x0220: {  // OFFSETCLIPRGN
+    case META_OFFSETCLIPRGN: {
         const int16_t y = r.I16(), x = r.I16();
         if (r.Failed() || !dc.clipOn) break;
         const QTransform t = logicalToDevice();
@@ -1111,28 +1388,27 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         clipDirty = true;
         break;
     }
-    case 0x061D: {  // PATBLT
+    case META_PATBLT: {
         const uint32_t rop = r.U32();
         const int16_t h = r.I16(), w = r.I16(), y = r.I16(), x = r.I16();
         if (!r.Failed()) patBlt(QRectF(x, y, w, h), rop);
         break;
     }
-    case 0x0940: case 0x0B41: case 0x0F43: {
-        // DIBBITBLT, DIBSTRETCHBLT, STRETCHDIB.
+    case META_DIBBITBLT: case META_DIBSTRETCHBLT: case META_STRETCHDIB: {
         const uint32_t rop = r.U32();
         int16_t sh = 0, sw = 0, sy, sx, dh, dw, dy, dx;
-        if (fn == 0x0F43)
+        if (fn == META_STRETCHDIB)
             r.U16();  // colour usage
-        const bool withBitmap = fn == 0x0F43 || recSize > (fn == 0x0940 ? 24 : 28);
+        const bool withBitmap = fn == META_STRETCHDIB || recSize > (fn == META_DIBBITBLT ? 24 : 28);
         if (!withBitmap) {
             // No bitmap: a pattern fill with the raster operation.
-            if (fn == 0x0B41) { r.I16(); r.I16(); }
+            if (fn == META_DIBSTRETCHBLT) { r.I16(); r.I16(); }
             r.I16(); r.I16(); r.I16();
             dh = r.I16(); dw = r.I16(); dy = r.I16(); dx = r.I16();
             if (!r.Failed()) patBlt(QRectF(dx, dy, dw, dh), rop);
             break;
         }
-        if (fn == 0x0940) {
+        if (fn == META_DIBBITBLT) {
             sy = r.I16(); sx = r.I16();
             dh = r.I16(); dw = r.I16(); dy = r.I16(); dx = r.I16();
             sh = dh; sw = dw;
@@ -1154,7 +1430,7 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         image(img, QRectF(dx, dy, dw, dh), QRectF(sx, top, sw, sh), rop);
         break;
     }
-    case 0x0D33: {  // SETDIBTODEV
+    case META_SETDIBTODEV: {
         r.U16();
         const int scans = r.U16(), start = r.U16();
         const int16_t ys = r.I16(), xs = r.I16(), h = r.I16(), w = r.I16(), yd = r.I16(), xd = r.I16();
@@ -1162,10 +1438,10 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         if (r.Failed() || r.Pos() >= end) break;
         const QImage img = DecodePackedDib(d.sliced(r.Pos(), end - r.Pos()));
         if (img.isNull()) break;
-        image(img, QRectF(xd, yd, w, h), QRectF(xs, img.height() - h, w, h), 0x00CC0020);
+        image(img, QRectF(xd, yd, w, h), QRectF(xs, img.height() - h, w, h), SRCCOPY);
         break;
     }
-    case 0x0228: {  // FILLREGION
+    case META_FILLREGION: {
         const int rg = r.U16(), br = r.U16();
         if (r.Failed() || size_t(rg) >= wmfObjects.size() || size_t(br) >= wmfObjects.size()) break;
         if (wmfObjects[size_t(rg)].kind != GdiObject::Region || wmfObjects[size_t(br)].kind != GdiObject::Brush)
@@ -1176,7 +1452,7 @@ void Player::wmfRecord(uint16_t fn, ByteReader &r, qsizetype recStart, qsizetype
         dc.brush = saved;
         break;
     }
-    case 0x012B: {  // PAINTREGION
+    case META_PAINTREGION: {
         const int rg = r.U16();
         if (!r.Failed() && size_t(rg) < wmfObjects.size() && wmfObjects[size_t(rg)].kind == GdiObject::Region)
             fillAndStroke(wmfObjects[size_t(rg)].region, true, false);
@@ -1199,7 +1475,7 @@ bool Player::playWmf()
     while (pos + 6 <= d.size()) {
         const qint64 size = qint64(PeekU32(d, pos)) * 2;
         const uint16_t fn = PeekU16(d, pos + 4);
-        if (fn == 0 || size < 6 || size > d.size() - pos)
+        if (fn == META_EOF || size < 6 || size > d.size() - pos)
             break;
         ByteReader r(d.sliced(0, pos + size), pos + 6);
         wmfRecord(fn, r, pos, size);
@@ -1248,64 +1524,77 @@ QPainterPath regionFromRgnData(QByteArrayView data)
     return path;
 }
 
-void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
+QPointF readPointL(ByteReader &r)
+{
+    const int32_t x = r.I32(), y = r.I32();
+    return QPointF(x, y);
+}
+
+QRectF readRectL(ByteReader &r)
+{
+    const int32_t l = r.I32(), t = r.I32(), rt = r.I32(), b = r.I32();
+    return QRectF(QPointF(l, t), QPointF(rt, b));
+}
+
+// The bitmap a record carries at the offsets it gives (header and bits).
+QImage dibAt(QByteArrayView rec, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits)
+{
+    const auto end = uint32_t(rec.size());
+    if (!cbBmi || offBmi > end || cbBmi > end - offBmi || offBits > end || cbBits > end - offBits)
+        return {};
+    return DecodeDib(rec.sliced(offBmi, cbBmi), rec.sliced(offBits, cbBits));
+}
+
+bool Player::emfPolyRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
 {
     const qsizetype end = rec.size();
-    auto point = [&] { const int32_t x = r.I32(), y = r.I32(); return QPointF(x, y); };
-    auto rectl = [&] {
-        const int32_t l = r.I32(), t = r.I32(), rt = r.I32(), b = r.I32();
-        return QRectF(QPointF(l, t), QPointF(rt, b));
-    };
-    // Inclusive-exclusive: a GDI box ends one unit before its right edge.
-    auto dibAt = [&](uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits) -> QImage {
-        if (!cbBmi || offBmi > uint32_t(end) || cbBmi > uint32_t(end) - offBmi || offBits > uint32_t(end) ||
-            cbBits > uint32_t(end) - offBits)
-            return {};
-        return DecodeDib(rec.sliced(offBmi, cbBmi), rec.sliced(offBits, cbBits));
-    };
     switch (type) {
-    case 2: case 3: case 4: case 5: case 6: case 85: case 86: case 87: case 88: case 89: {
-        rectl();  // bounds
+    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
+    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16: {
+        readRectL(r);  // bounds
         const uint32_t n = r.U32();
-        const bool small = type >= 85;
+        const bool small = type >= EMR_POLYBEZIER16;
         const auto pts = emfPoints(r, qsizetype(n), small, end);
-        if (pts.empty()) break;
-        QPolygonF poly(pts.begin(), pts.end());
-        const int kind = small ? int(type) - 83 : int(type);  // 2..6
-        switch (kind) {
-        case 2: polyBezier(poly, false); break;
-        case 3: drawPolygon(poly); break;
-        case 4: drawPolyline(poly); break;
-        case 5: polyBezier(poly, true); break;
-        case 6:
+        if (pts.empty())
+            break;
+        const QPolygonF poly(pts.begin(), pts.end());
+        switch (type) {
+        case EMR_POLYBEZIER: case EMR_POLYBEZIER16: polyBezier(poly, false); break;
+        case EMR_POLYGON: case EMR_POLYGON16: drawPolygon(poly); break;
+        case EMR_POLYLINE: case EMR_POLYLINE16: drawPolyline(poly); break;
+        case EMR_POLYBEZIERTO: case EMR_POLYBEZIERTO16: polyBezier(poly, true); break;
+        default:  // the poly line from the current position
             for (const QPointF &q : poly)
                 lineTo(q);
             break;
-        default: break;
         }
         break;
     }
-    case 7: case 8: case 90: case 91: {
-        rectl();
+    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: {
+        readRectL(r);
         const uint32_t nPolys = r.U32();
         const uint32_t total = r.U32();
-        const bool small = type >= 90;
-        if (r.Failed() || nPolys == 0 || nPolys > uint32_t(end / 4) || !r.Has(qsizetype(nPolys) * 4)) break;
+        const bool small = type >= EMR_POLYPOLYLINE16;
+        if (r.Failed() || nPolys == 0 || nPolys > uint32_t(end / 4) || !r.Has(qsizetype(nPolys) * 4))
+            break;
         std::vector<uint32_t> counts(nPolys);
         uint64_t sum = 0;
         for (auto &c : counts) {
             c = r.U32();
             sum += c;
         }
-        if (sum != total) break;
+        if (sum != total)
+            break;
         const auto pts = emfPoints(r, qsizetype(total), small, end);
-        if (pts.size() != total) break;
+        if (pts.size() != total)
+            break;
         std::vector<QPolygonF> polys(nPolys);
         size_t k = 0;
         for (uint32_t i = 0; i < nPolys; ++i)
             for (uint32_t j = 0; j < counts[i]; ++j)
                 polys[i] << pts[k++];
-        if (type == 8 || type == 91) {
+        if (type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16) {
             polyPolygon(polys);
         } else {
             for (const auto &poly : polys)
@@ -1313,87 +1602,108 @@ void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         }
         break;
     }
-    case 9: { const int32_t x = r.I32(), y = r.I32(); if (!r.Failed() && x && y) dc.winExt = QPointF(x, y); transformDirty = true; break; }
-    case 10: { const QPointF q = point(); if (!r.Failed()) dc.winOrg = q; break; }
-    case 11: { const int32_t x = r.I32(), y = r.I32(); if (!r.Failed() && x && y) dc.vpExt = QPointF(x, y); break; }
-    case 12: { const QPointF q = point(); if (!r.Failed()) dc.vpOrg = q; break; }
-    case 31: case 32: {
+    default: return false;
+    }
+    return true;
+}
+
+bool Player::emfMappingRecord(uint32_t type, ByteReader &r, QByteArrayView)
+{
+    switch (type) {
+    case EMR_SETWINDOWEXTEX: case EMR_SETVIEWPORTEXTEX: {
+        const int32_t x = r.I32(), y = r.I32();
+        if (!r.Failed() && x && y)
+            (type == EMR_SETWINDOWEXTEX ? dc.winExt : dc.vpExt) = QPointF(x, y);
+        transformDirty = true;
+        break;
+    }
+    case EMR_SETWINDOWORGEX: case EMR_SETVIEWPORTORGEX: {
+        const QPointF q = readPointL(r);
+        if (!r.Failed())
+            (type == EMR_SETWINDOWORGEX ? dc.winOrg : dc.vpOrg) = q;
+        break;
+    }
+    case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: {
         const int32_t xn = r.I32(), xd = r.I32(), yn = r.I32(), yd = r.I32();
-        if (r.Failed() || !xn || !xd || !yn || !yd) break;
-        QPointF &e = type == 31 ? dc.vpExt : dc.winExt;
+        if (r.Failed() || !xn || !xd || !yn || !yd)
+            break;
+        QPointF &e = type == EMR_SCALEVIEWPORTEXTEX ? dc.vpExt : dc.winExt;
         const QPointF ne(e.x() * xn / xd, e.y() * yn / yd);
         if (ne.x() && ne.y() && isSane(ne.x()) && isSane(ne.y()))
             e = ne;
         break;
     }
-    case 14: break;  // EOF handled by the loop
-    case 15: {  // SETPIXELV
-        const QPointF q = point();
-        const uint32_t c = r.U32();
-        if (r.Failed() || inPath) break;
-        applyTransform();
-        p.fillRect(QRectF(q, QSizeF(1, 1)), colorRef(c));
-        break;
-    }
-    case 17: dc.mapMode = int(r.U32()); break;
-    case 18: dc.bkMode = int(r.U32()); break;
-    case 19: dc.polyFill = int(r.U32()); break;
-    case 20: dc.rop2 = int(r.U32()); break;
-    case 22: dc.textAlign = int(r.U32()); break;
-    case 24: { const uint32_t c = r.U32(); if (!r.Failed()) dc.textColor = colorRef(c); break; }
-    case 25: { const uint32_t c = r.U32(); if (!r.Failed()) dc.bkColor = colorRef(c); break; }
-    case 26: {  // OFFSETCLIPRGN
-        const QPointF q = point();
-        if (r.Failed() || !dc.clipOn) break;
-        const QTransform t = logicalToDevice();
-        dc.clip.translate(t.map(q) - t.map(QPointF(0, 0)));
-        clipDirty = true;
-        break;
-    }
-    case 27: { const QPointF q = point(); if (!r.Failed()) moveTo(q); break; }
-    case 54: { const QPointF q = point(); if (!r.Failed()) lineTo(q); break; }
-    case 29: case 30: {
-        const QRectF box = rectl();
-        if (r.Failed()) break;
-        QPainterPath rp;
-        rp.addRect(box.normalized());
-        combineClip(logicalToDevice().map(rp), type == 30 ? RGN_AND : RGN_DIFF);
-        break;
-    }
-    case 33: saveDc(); break;
-    case 34: restoreDc(r.I32()); break;
-    case 35: case 36: {
+    case EMR_SETMAPMODE: dc.mapMode = int(r.U32()); break;
+    case EMR_SETWORLDTRANSFORM: case EMR_MODIFYWORLDTRANSFORM: {
         const double m11 = r.F32(), m12 = r.F32(), m21 = r.F32(), m22 = r.F32(), dx = r.F32(), dy = r.F32();
-        const uint32_t mode = type == 36 ? r.U32() : 4;
+        const uint32_t mode = type == EMR_MODIFYWORLDTRANSFORM ? r.U32() : MWT_SET;
         if (r.Failed() || !isSane(m11) || !isSane(m12) || !isSane(m21) || !isSane(m22) || !isSane(dx) ||
             !isSane(dy))
             break;
         const QTransform x(m11, m12, m21, m22, dx, dy);
         QTransform w = dc.world;
         switch (mode) {
-        case 1: w = QTransform(); break;
-        case 2: w = x * dc.world; break;
-        case 3: w = dc.world * x; break;
-        case 4: w = x; break;
+        case MWT_IDENTITY: w = QTransform(); break;
+        case MWT_LEFTMULTIPLY: w = x * dc.world; break;
+        case MWT_RIGHTMULTIPLY: w = dc.world * x; break;
+        case MWT_SET: w = x; break;
         default: break;
         }
         if (w.isInvertible())
             dc.world = w;
         break;
     }
-    case 37: {
+    default: return false;
+    }
+    return true;
+}
+
+bool Player::emfStateRecord(uint32_t type, ByteReader &r, QByteArrayView)
+{
+    switch (type) {
+    case EMR_SETBKMODE: dc.bkMode = int(r.U32()); break;
+    case EMR_SETPOLYFILLMODE: dc.polyFill = int(r.U32()); break;
+    case EMR_SETROP2: dc.rop2 = int(r.U32()); break;
+    case EMR_SETTEXTALIGN: dc.textAlign = int(r.U32()); break;
+    case EMR_SETARCDIRECTION: dc.arcDirection = int(r.U32()); break;
+    case EMR_SETTEXTCOLOR: case EMR_SETBKCOLOR: {
+        const uint32_t c = r.U32();
+        if (!r.Failed())
+            (type == EMR_SETTEXTCOLOR ? dc.textColor : dc.bkColor) = colorRef(c);
+        break;
+    }
+    case EMR_SAVEDC: saveDc(); break;
+    case EMR_RESTOREDC: restoreDc(r.I32()); break;
+    default: return false;
+    }
+    return true;
+}
+
+bool Player::emfObjectRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
+{
+    auto keep = [&](uint32_t ih, const GdiObject &o) {
+        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects))
+            emfObjects[ih] = o;
+    };
+    switch (type) {
+    case EMR_SELECTOBJECT: {
         const uint32_t ih = r.U32();
-        if (r.Failed()) break;
-        if (ih & 0x80000000u) {
+        if (r.Failed())
+            break;
+        if (ih & kStockObject) {
             selectStock(ih);
-        } else {
-            auto it = emfObjects.find(ih);
-            if (it != emfObjects.end())
-                selectObject(it->second);
+        } else if (auto it = emfObjects.find(ih); it != emfObjects.end()) {
+            selectObject(it->second);
         }
         break;
     }
-    case 38: {  // CREATEPEN
+    case EMR_DELETEOBJECT: {
+        const uint32_t ih = r.U32();
+        if (!r.Failed())
+            emfObjects.erase(ih);
+        break;
+    }
+    case EMR_CREATEPEN: {
         const uint32_t ih = r.U32();
         GdiObject o;
         o.kind = GdiObject::Pen;
@@ -1405,10 +1715,10 @@ void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         o.pen.endCap = int((style >> 8) & 0x0F);
         o.pen.join = int((style >> 12) & 0x0F);
         o.pen.width = std::abs(double(w));
-        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        keep(ih, o);
         break;
     }
-    case 95: {  // EXTCREATEPEN
+    case EMR_EXTCREATEPEN: {
         const uint32_t ih = r.U32();
         r.Skip(16);
         const uint32_t style = r.U32();
@@ -1417,43 +1727,40 @@ void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         const uint32_t c = r.U32();
         GdiObject o;
         o.kind = GdiObject::Pen;
-        o.pen.style = brushStyle == 1 ? 5 : int(style & 0x0F);
+        o.pen.style = brushStyle == BS_NULL ? PS_NULL : int(style & 0x0F);
         o.pen.endCap = int((style >> 8) & 0x0F);
         o.pen.join = int((style >> 12) & 0x0F);
         // A cosmetic pen is one pixel whatever its width says.
         o.pen.width = (style & 0x10000) ? double(std::min<uint32_t>(w, 1u << 24)) : 0;
         o.pen.color = colorRef(c);
-        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        keep(ih, o);
         break;
     }
-    case 39: {  // CREATEBRUSHINDIRECT
+    case EMR_CREATEBRUSHINDIRECT: {
         const uint32_t ih = r.U32();
         GdiObject o;
         o.kind = GdiObject::Brush;
         o.brush.style = int(r.U32());
         o.brush.color = colorRef(r.U32());
         o.brush.hatch = int(r.U32());
-        if (o.brush.style == 3 || o.brush.style > 6) o.brush.style = 0;
-        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        if (o.brush.style == BS_PATTERN || o.brush.style > BS_DIBPATTERNPT)
+            o.brush.style = BS_SOLID;
+        keep(ih, o);
         break;
     }
-    case 93: case 94: {  // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
+    case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT: {
         const uint32_t ih = r.U32();
         r.U32();
         const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
-        if (r.Failed()) break;
+        if (r.Failed())
+            break;
         GdiObject o;
         o.kind = GdiObject::Brush;
-        o.brush.style = 5;
-        o.brush.pattern = dibAt(offBmi, cbBmi, offBits, cbBits);
-        if (o.brush.pattern.width() > 256 || o.brush.pattern.height() > 256)
-            o.brush.pattern = o.brush.pattern.copy(0, 0, 256, 256);
-        if (o.brush.pattern.isNull()) o.brush = BrushObj{0, Qt::black, 0, {}};
-        else o.brush.pattern = o.brush.pattern.convertToFormat(QImage::Format_ARGB32);
-        if (emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        o.brush = patternBrush(dibAt(rec, offBmi, cbBmi, offBits, cbBits));
+        keep(ih, o);
         break;
     }
-    case 82: {  // EXTCREATEFONTINDIRECTW
+    case EMR_EXTCREATEFONTINDIRECTW: {
         const uint32_t ih = r.U32();
         GdiObject o;
         o.kind = GdiObject::Font;
@@ -1469,40 +1776,76 @@ void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         QString face;
         for (int i = 0; i < 32 && r.Has(2); ++i) {
             const char16_t ch = r.U16();
-            if (!ch) break;
+            if (!ch)
+                break;
             face.append(QChar(ch));
         }
         o.font.face = face;
-        if (o.font.height == INT32_MIN) o.font.height = 0;
-        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        if (o.font.height == INT32_MIN)
+            o.font.height = 0;
+        keep(ih, o);
         break;
     }
-    case 49: {  // CREATEPALETTE
+    case EMR_CREATEPALETTE: {
         const uint32_t ih = r.U32();
         GdiObject o;
         o.kind = GdiObject::Palette;
-        if (!r.Failed() && emfObjects.size() < size_t(kMaxObjects)) emfObjects[ih] = o;
+        keep(ih, o);
         break;
     }
-    case 40: { const uint32_t ih = r.U32(); if (!r.Failed()) emfObjects.erase(ih); break; }
-    case 42: case 43: { const QRectF b = rectl(); if (!r.Failed()) type == 43 ? rectangle(b) : ellipse(b); break; }
-    case 44: {
-        const QRectF b = rectl();
+    default: return false;
+    }
+    return true;
+}
+
+bool Player::emfShapeRecord(uint32_t type, ByteReader &r, QByteArrayView)
+{
+    switch (type) {
+    case EMR_MOVETOEX: case EMR_LINETO: {
+        const QPointF q = readPointL(r);
+        if (!r.Failed())
+            type == EMR_MOVETOEX ? moveTo(q) : lineTo(q);
+        break;
+    }
+    case EMR_SETPIXELV: {
+        const QPointF q = readPointL(r);
+        const uint32_t c = r.U32();
+        if (r.Failed() || inPath || !applyTransform())
+            break;
+        p.fillRect(QRectF(q, QSizeF(1, 1)), colorRef(c));
+        break;
+    }
+    case EMR_RECTANGLE: case EMR_ELLIPSE: {
+        const QRectF b = readRectL(r);
+        if (!r.Failed())
+            type == EMR_RECTANGLE ? rectangle(b) : ellipse(b);
+        break;
+    }
+    case EMR_ROUNDRECT: {
+        const QRectF b = readRectL(r);
         const int32_t w = r.I32(), h = r.I32();
-        if (!r.Failed()) roundRect(b, w, h);
+        if (!r.Failed())
+            roundRect(b, w, h);
         break;
     }
-    case 45: case 46: case 47: case 55: {
-        const QRectF b = rectl();
-        const QPointF s = point(), e = point();
-        if (!r.Failed()) arcLike(b, s, e, type == 45 ? 0 : type == 46 ? 1 : type == 47 ? 2 : 3);
+    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: {
+        const QRectF b = readRectL(r);
+        const QPointF s = readPointL(r), e = readPointL(r);
+        if (r.Failed())
+            break;
+        const ArcKind kind = type == EMR_ARC     ? ArcKind::Arc
+                             : type == EMR_CHORD ? ArcKind::Chord
+                             : type == EMR_PIE   ? ArcKind::Pie
+                                                 : ArcKind::ArcTo;
+        arcLike(b, s, e, kind);
         break;
     }
-    case 41: {  // ANGLEARC
-        const QPointF c = point();
+    case EMR_ANGLEARC: {
+        const QPointF c = readPointL(r);
         const uint32_t radius = r.U32();
         const double start = r.F32(), sweep = r.F32();
-        if (r.Failed() || !isSane(start) || !isSane(sweep) || radius > (1u << 30)) break;
+        if (r.Failed() || !isSane(start) || !isSane(sweep) || radius > (1u << 30))
+            break;
         const QRectF box(c.x() - radius, c.y() - radius, 2.0 * radius, 2.0 * radius);
         QPainterPath s(dc.cur);
         QPainterPath a;
@@ -1510,36 +1853,75 @@ void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         s.lineTo(a.currentPosition());
         s.arcTo(box, start, sweep);
         dc.cur = s.currentPosition();
-        if (inPath) path.connectPath(s);
-        else fillAndStroke(s, false, true);
+        if (inPath)
+            path.connectPath(s);
+        else
+            fillAndStroke(s, false, true);
         break;
     }
-    case 57: dc.arcDirection = int(r.U32()); break;
-    case 59: inPath = true; path = QPainterPath(); break;
-    case 60: inPath = false; break;
-    case 61: if (inPath || !path.isEmpty()) path.closeSubpath(); break;
-    case 68: inPath = false; path = QPainterPath(); break;
-    case 62: case 63: case 64: {
+    default: return false;
+    }
+    return true;
+}
+
+bool Player::emfPathRecord(uint32_t type, ByteReader &, QByteArrayView)
+{
+    switch (type) {
+    case EMR_BEGINPATH: inPath = true; path = QPainterPath(); break;
+    case EMR_ENDPATH: inPath = false; break;
+    case EMR_CLOSEFIGURE:
+        if (inPath || !path.isEmpty())
+            path.closeSubpath();
+        break;
+    case EMR_ABORTPATH: inPath = false; path = QPainterPath(); break;
+    case EMR_FILLPATH: case EMR_STROKEANDFILLPATH: case EMR_STROKEPATH: {
         inPath = false;
         const QPainterPath s = path;
         path = QPainterPath();
-        fillAndStroke(s, type != 64, type != 62);
+        fillAndStroke(s, type != EMR_STROKEPATH, type != EMR_FILLPATH);
         break;
     }
-    case 67: {  // SELECTCLIPPATH
+    default: return false;
+    }
+    return true;
+}
+
+bool Player::emfRegionRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
+{
+    switch (type) {
+    case EMR_OFFSETCLIPRGN: {
+        const QPointF q = readPointL(r);
+        if (r.Failed() || !dc.clipOn)
+            break;
+        const QTransform t = logicalToDevice();
+        dc.clip.translate(t.map(q) - t.map(QPointF(0, 0)));
+        clipDirty = true;
+        break;
+    }
+    case EMR_EXCLUDECLIPRECT: case EMR_INTERSECTCLIPRECT: {
+        const QRectF box = readRectL(r);
+        if (r.Failed())
+            break;
+        QPainterPath rp;
+        rp.addRect(box.normalized());
+        combineClip(logicalToDevice().map(rp), type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
+        break;
+    }
+    case EMR_SELECTCLIPPATH: {
         const uint32_t mode = r.U32();
         inPath = false;
         QPainterPath s = path;
         path = QPainterPath();
-        s.setFillRule(dc.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+        s.setFillRule(dc.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
         if (!r.Failed())
             combineClip(logicalToDevice().map(s), int(mode));
         break;
     }
-    case 75: {  // EXTSELECTCLIPRGN
+    case EMR_EXTSELECTCLIPRGN: {
         const uint32_t cb = r.U32();
         const uint32_t mode = r.U32();
-        if (r.Failed()) break;
+        if (r.Failed())
+            break;
         if (cb == 0 || cb > uint32_t(r.Remaining())) {
             if (mode == RGN_COPY) {
                 dc.clipOn = false;
@@ -1551,31 +1933,39 @@ void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         combineClip(deviceToFinal().map(region), int(mode));
         break;
     }
-    case 71: case 74: {  // FILLRGN, PAINTRGN
-        rectl();
+    case EMR_FILLRGN: case EMR_PAINTRGN: {
+        readRectL(r);
         const uint32_t cb = r.U32();
-        uint32_t ih = 0;
-        if (type == 71) ih = r.U32();
-        if (r.Failed() || cb > uint32_t(r.Remaining())) break;
+        const uint32_t ih = type == EMR_FILLRGN ? r.U32() : 0;
+        if (r.Failed() || cb > uint32_t(r.Remaining()))
+            break;
         const QPainterPath region = regionFromRgnData(rec.sliced(r.Pos(), cb));
         const BrushObj saved = dc.brush;
-        if (type == 71) {
-            if (ih & 0x80000000u) selectStock(ih);
+        if (type == EMR_FILLRGN) {
+            if (ih & kStockObject)
+                selectStock(ih);
             else if (auto it = emfObjects.find(ih); it != emfObjects.end() && it->second.kind == GdiObject::Brush)
                 dc.brush = it->second.brush;
         }
         // Region rectangles are device units: draw them through the
         // device mapping alone.
-        const QTransform world = dc.world;
-        const QTransform page = pageTransform();
         bool ok = true;
-        const QTransform inv = (world * page).inverted(&ok);
-        if (ok) fillAndStroke(inv.map(region), true, false);
+        const QTransform inv = (dc.world * pageTransform()).inverted(&ok);
+        if (ok)
+            fillAndStroke(inv.map(region), true, false);
         dc.brush = saved;
         break;
     }
-    case 76: case 77: case 114: {  // BITBLT, STRETCHBLT, ALPHABLEND
-        rectl();
+    default: return false;
+    }
+    return true;
+}
+
+bool Player::emfBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
+{
+    switch (type) {
+    case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_ALPHABLEND: {
+        readRectL(r);
         const int32_t xd = r.I32(), yd = r.I32(), cxd = r.I32(), cyd = r.I32();
         const uint32_t rop = r.U32();
         const int32_t xs = r.I32(), ys = r.I32();
@@ -1584,19 +1974,28 @@ void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         r.U32();     // usage
         const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
         int32_t cxs = cxd, cys = cyd;
-        if (type != 76) { cxs = r.I32(); cys = r.I32(); }
-        if (r.Failed()) break;
+        if (type != EMR_BITBLT) {
+            cxs = r.I32();
+            cys = r.I32();
+        }
+        if (r.Failed())
+            break;
         if (!cbBmi) {
-            if (type == 76) patBlt(QRectF(xd, yd, cxd, cyd), rop);
+            if (type == EMR_BITBLT)
+                patBlt(QRectF(xd, yd, cxd, cyd), rop);
             break;
         }
-        QImage img = dibAt(offBmi, cbBmi, offBits, cbBits);
-        if (img.isNull()) break;
-        if (type == 114) {
+        QImage img = dibAt(rec, offBmi, cbBmi, offBits, cbBits);
+        if (img.isNull())
+            break;
+        if (type == EMR_ALPHABLEND) {
+            // The "rop" holds the blend function: constant alpha and
+            // whether the pixels carry their own.
             const int constAlpha = int((rop >> 16) & 0xFF);
             const bool perPixel = (rop >> 24) & 1;
             img = img.convertToFormat(perPixel ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-            if (perPixel) img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+            if (perPixel)
+                img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
             QImage faded(img.size(), QImage::Format_ARGB32_Premultiplied);
             faded.fill(Qt::transparent);
             {
@@ -1604,95 +2003,112 @@ void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
                 fp.setOpacity(constAlpha / 255.0);
                 fp.drawImage(0, 0, img);
             }
-            image(faded, QRectF(xd, yd, cxd, cyd), QRectF(xs, ys, cxs, cys), 0x00CC0020);
+            image(faded, QRectF(xd, yd, cxd, cyd), QRectF(xs, ys, cxs, cys), SRCCOPY);
             break;
         }
         image(img, QRectF(xd, yd, cxd, cyd), QRectF(xs, ys, cxs, cys), rop);
         break;
     }
-    case 80: case 81: {  // SETDIBITSTODEVICE, STRETCHDIBITS
-        rectl();
+    case EMR_SETDIBITSTODEVICE: case EMR_STRETCHDIBITS: {
+        readRectL(r);
         const int32_t xd = r.I32(), yd = r.I32(), xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
         const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
         r.U32();  // usage
-        uint32_t rop = 0x00CC0020;
+        uint32_t rop = SRCCOPY;
         int32_t cxd = cxs, cyd = cys;
-        if (type == 81) {
+        if (type == EMR_STRETCHDIBITS) {
             rop = r.U32();
             cxd = r.I32();
             cyd = r.I32();
         }
-        if (r.Failed()) break;
+        if (r.Failed())
+            break;
         if (!cbBmi) {
             patBlt(QRectF(xd, yd, cxd, cyd), rop);
             break;
         }
-        const QImage img = dibAt(offBmi, cbBmi, offBits, cbBits);
-        if (img.isNull()) break;
+        const QImage img = dibAt(rec, offBmi, cbBmi, offBits, cbBits);
+        if (img.isNull())
+            break;
         const bool topDown = int32_t(PeekU32(rec, offBmi + 8)) < 0;
         const double top = topDown ? ys : img.height() - ys - cys;
         image(img, QRectF(xd, yd, cxd, cyd), QRectF(xs, top, cxs, cys), rop);
         break;
     }
-    case 83: case 84: {  // EXTTEXTOUTA, EXTTEXTOUTW
-        rectl();
-        r.U32();  // graphics mode
-        r.F32();
-        r.F32();
-        const QPointF ref = point();
-        const uint32_t n = r.U32();
-        const uint32_t offString = r.U32();
-        const uint32_t opts = r.U32();
-        const QRectF rect = rectl();
-        const uint32_t offDx = r.U32();
-        if (r.Failed() || n > 100000) break;
-        const qsizetype charBytes = type == 84 ? 2 : 1;
-        if (offString > uint32_t(end) || qint64(n) * charBytes > end - qint64(offString)) break;
-        QString str;
-        if (type == 84) {
-            str.resize(n);
-            for (uint32_t i = 0; i < n; ++i)
-                str[i] = QChar(PeekU16(rec, offString + 2 * i));
-        } else {
-            str = DecodeCp1252(rec.sliced(offString, n));
-        }
-        std::vector<double> dx;
-        if (offDx && offDx <= uint32_t(end) && qint64(n) * 4 <= end - qint64(offDx)) {
-            dx.resize(n);
-            for (uint32_t i = 0; i < n; ++i)
-                dx[i] = int32_t(PeekU32(rec, offDx + 4 * i));
-            // ETO_PDY: pairs of horizontal and vertical spacing.
-            if (opts & 0x2000) {
-                if (qint64(n) * 8 > end - qint64(offDx)) dx.clear();
-                else for (uint32_t i = 0; i < n; ++i) dx[i] = int32_t(PeekU32(rec, offDx + 8 * i));
-            }
-        }
-        const bool useRect = !(opts & 0x100) && rect.width() != 0 && rect.height() != 0;  // ETO_NO_RECT
-        text(ref, str, dx, int(opts), rect, useRect);
-        break;
+    default: return false;
     }
-    default: break;  // unknown or not drawn: skipped
+    return true;
+}
+
+bool Player::emfTextRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
+{
+    if (type != EMR_EXTTEXTOUTA && type != EMR_EXTTEXTOUTW)
+        return false;
+    const qsizetype end = rec.size();
+    readRectL(r);
+    r.U32();  // graphics mode
+    r.F32();
+    r.F32();
+    const QPointF ref = readPointL(r);
+    const uint32_t n = r.U32();
+    const uint32_t offString = r.U32();
+    const uint32_t opts = r.U32();
+    const QRectF rect = readRectL(r);
+    const uint32_t offDx = r.U32();
+    if (r.Failed() || n > 100000)
+        return true;
+    const bool wide = type == EMR_EXTTEXTOUTW;
+    if (offString > uint32_t(end) || qint64(n) * (wide ? 2 : 1) > end - qint64(offString))
+        return true;
+    QString str;
+    if (wide) {
+        str.resize(n);
+        for (uint32_t i = 0; i < n; ++i)
+            str[i] = QChar(PeekU16(rec, offString + 2 * i));
+    } else {
+        str = DecodeCp1252(rec.sliced(offString, n));
     }
+    std::vector<double> dx;
+    if (offDx && offDx <= uint32_t(end) && qint64(n) * 4 <= end - qint64(offDx)) {
+        dx.resize(n);
+        for (uint32_t i = 0; i < n; ++i)
+            dx[i] = int32_t(PeekU32(rec, offDx + 4 * i));
+        // Pairs of horizontal and vertical spacing.
+        if (opts & ETO_PDY) {
+            if (qint64(n) * 8 > end - qint64(offDx))
+                dx.clear();
+            else
+                for (uint32_t i = 0; i < n; ++i)
+                    dx[i] = int32_t(PeekU32(rec, offDx + 8 * i));
+        }
+    }
+    const bool useRect = !(opts & ETO_NO_RECT) && rect.width() != 0 && rect.height() != 0;
+    text(ref, str, dx, int(opts), rect, useRect);
+    return true;
+}
+
+void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
+{
+    // Each family plays the records it knows; any other is skipped.
+    (void)(emfPolyRecord(type, r, rec) || emfShapeRecord(type, r, rec) || emfTextRecord(type, r, rec) ||
+           emfObjectRecord(type, r, rec) || emfStateRecord(type, r, rec) || emfMappingRecord(type, r, rec) ||
+           emfPathRecord(type, r, rec) || emfRegionRecord(type, r, rec) || emfBitmapRecord(type, r, rec));
 }
 
 bool Player::playEmf()
 {
-    // Reference device pixels per millimetre.
-    const int32_t devW = int32_t(PeekU32(d, 72)), devH = int32_t(PeekU32(d, 76));
-    const int32_t mmW = int32_t(PeekU32(d, 80)), mmH = int32_t(PeekU32(d, 84));
-    if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0)
-        devPerMm = QPointF(double(devW) / mmW, double(devH) / mmH);
+    devPerMm = DeviceMillimetres(d).value_or(QPointF(1, 1));
     qsizetype pos = 0;
     while (pos + 8 <= d.size()) {
         const uint32_t type = PeekU32(d, pos);
         const uint32_t size = PeekU32(d, pos + 4);
         if (size < 8 || size > uint32_t(d.size() - pos))
             break;
-        if (type == 14)
+        if (type == EMR_EOF)
             break;
         const QByteArrayView rec = d.sliced(pos, size);
         ByteReader r(rec, 8);
-        if (type != 1)
+        if (type != EMR_HEADER)
             emfRecord(type, r, rec);
         pos += size;
     }
@@ -1712,9 +2128,10 @@ bool Player::Run()
                QTransform::fromScale(target.width() / header.frame.width(),
                                      target.height() / header.frame.height()) *
                QTransform::fromTranslate(target.left(), target.top());
-    if (!emf) {
-        // The WMF's window maps onto its frame; the frame onto the target.
-    }
+    if (!usableTransform(deviceToFinal()))
+        return true;
+    const QRectF onDevice = deviceToFinal().mapRect(header.frame);
+    maxGlyphPixels = int(std::clamp(std::ceil(std::max(onDevice.width(), onDevice.height())), 1.0, 32768.0));
     if (QPaintEngine *e = p.paintEngine()) {
         rasterOps = e->hasFeature(QPaintEngine::RasterOpModes);
         blendModes = e->hasFeature(QPaintEngine::BlendModes);
@@ -1744,11 +2161,14 @@ bool ReadMetafileHeader(QByteArrayView d, TMetafileHeader *out, QString *error)
         const int32_t bl = r.I32(), bt = r.I32(), br = r.I32(), bb = r.I32();
         const int32_t fl = r.I32(), ft = r.I32(), fr = r.I32(), fb = r.I32();
         h.recordCount = PeekU32(d, 52);
-        const int32_t devW = int32_t(PeekU32(d, 72)), devH = int32_t(PeekU32(d, 76));
-        const int32_t mmW = int32_t(PeekU32(d, 80)), mmH = int32_t(PeekU32(d, 84));
+        // The frame, in hundredths of a millimetre, becomes reference
+        // pixels through the header's device size; a frame that is not at
+        // least a pixel each way, or a device of implausible size (a
+        // header claiming a picture kilometres high), leaves the bounds.
         const double fw = double(fr) - fl, fh = double(fb) - ft;
-        if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0 && fw > 0 && fh > 0) {
-            const double kx = double(devW) / (mmW * 100.0), ky = double(devH) / (mmH * 100.0);
+        const std::optional<QPointF> perMm = DeviceMillimetres(d);
+        const double kx = perMm ? perMm->x() / 100 : 0, ky = perMm ? perMm->y() / 100 : 0;
+        if (perMm && fw * kx >= 1 && fh * ky >= 1) {
             h.frame = QRectF(fl * kx, ft * ky, fw * kx, fh * ky);
             h.widthInches = fw / 2540.0;
             h.heightInches = fh / 2540.0;
@@ -1787,11 +2207,11 @@ bool ReadMetafileHeader(QByteArrayView d, TMetafileHeader *out, QString *error)
             for (int n = 0; p + 6 <= d.size() && n < 4096; ++n) {
                 const qint64 size = qint64(PeekU32(d, p)) * 2;
                 const uint16_t fn = PeekU16(d, p + 4);
-                if (fn == 0 || size < 6 || size > d.size() - p)
+                if (fn == META_EOF || size < 6 || size > d.size() - p)
                     break;
-                if (fn == 0x020B && size >= 10)
+                if (fn == META_SETWINDOWORG && size >= 10)
                     org = QPointF(int16_t(PeekU16(d, p + 8)), int16_t(PeekU16(d, p + 6)));
-                if (fn == 0x020C && size >= 10) {
+                if (fn == META_SETWINDOWEXT && size >= 10) {
                     const int16_t ey = int16_t(PeekU16(d, p + 6)), ex = int16_t(PeekU16(d, p + 8));
                     if (ex && ey) {
                         h.frame = QRectF(org, QSizeF(ex, ey));

@@ -1,6 +1,7 @@
 #include "platform/RtfReader.h"
 
 #include "platform/Cp1252.h"
+#include "platform/MetafilePlayer.h"
 #include "platform/RtfDocument.h"
 #include "platform/RtfPictureData.h"
 
@@ -11,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -46,6 +48,10 @@ struct State {
     Dest dest = Dest::Text;
     CharState ch;
     ParaState para;
+    // Inside \upr: its first group (the ANSI text) is skipped, its \ud
+    // group (the Unicode text) is read in the destination \upr stood in.
+    bool inUpr = false;
+    Dest beforeUpr = Dest::Text;
 };
 
 struct FontEntry {
@@ -76,12 +82,21 @@ struct PictState {
     int nibble = -1;
 };
 
+// The code page of a font's \fcharset; 0 for the document's own.
 int charsetCodePage(int charset)
 {
     switch (charset) {
     case 0: return 1252;
     case 2: return 1252; // symbol fonts: keep the bytes as they are
     case 77: return 10000;
+    case 78: return 10001;
+    case 79: return 10003;
+    case 80: return 10008;
+    case 81: return 10002;
+    case 85: return 10006;
+    case 86: return 10081;
+    case 88: return 10029;
+    case 89: return 10007;
     case 128: return 932;
     case 129: return 949;
     case 134: return 936;
@@ -95,9 +110,45 @@ int charsetCodePage(int charset)
     case 204: return 1251;
     case 222: return 874;
     case 238: return 1250;
+    case 254: return 437;
+    case 255: return 850;
     default: return 0;
     }
 }
+
+// The name Qt's converters know a Windows code page by; empty for one
+// they do not know (its bytes are then read as Windows-1252).
+QByteArray codecName(int cp)
+{
+    switch (cp) {
+    case 437: case 737: case 775: case 850: case 852: case 855: case 857: case 860: case 861:
+    case 862: case 863: case 864: case 865: case 866: case 869:
+        return "IBM" + QByteArray::number(cp);
+    case 708: return "ISO-8859-6";
+    case 874: case 932: case 936: case 949: case 950:
+    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257: case 1258:
+        return "windows-" + QByteArray::number(cp);
+    case 10000: return "macintosh";
+    case 10001: return "Shift_JIS"; // Mac Japanese is Shift_JIS with a few more signs
+    case 10002: return "Big5";
+    case 10003: return "EUC-KR";
+    case 10006: return "x-mac-greek";
+    case 10007: return "x-mac-cyrillic";
+    case 10008: return "GB2312";
+    case 10029: return "x-mac-centraleurroman";
+    case 10081: return "x-mac-turkish";
+    case 20127: return "US-ASCII";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 65001: return "UTF-8";
+    default:
+        if (cp >= 28591 && cp <= 28605)
+            return "ISO-8859-" + QByteArray::number(cp - 28590);
+        return {};
+    }
+}
+
+qsizetype rtfHeaderAt(QByteArrayView bytes);
 
 int hexValue(char c)
 {
@@ -188,6 +239,7 @@ private:
     void flushHex();
     void flush();
     void endParagraph();
+    void endRow();
     void finish();
     const QTextCharFormat &charFormat();
     QTextBlockFormat blockFormat() const;
@@ -199,6 +251,12 @@ private:
     // Before text is added: a run of another format is written out first.
     void beginText()
     {
+        if (m_pendingCells > 0) {
+            // The cells before this text end here: one tab each.
+            const int cells = std::exchange(m_pendingCells, 0);
+            beginText();
+            m_pending += QString(cells, QLatin1Char('\t'));
+        }
         const QTextCharFormat &f = charFormat();
         if (!m_pending.isEmpty() && !(m_pendingKey == m_fmtKey))
             flushText();
@@ -210,7 +268,9 @@ private:
     void flushText();
     void finishPicture();
     void fontEntryDone();
+    void takeFontNameBytes();
     QString decode(QByteArrayView bytes) const;
+    QString decodeIn(int codePage, QByteArrayView bytes) const;
     int currentCodePage() const;
 
     State &st() { return m_state; }
@@ -231,7 +291,8 @@ private:
     int m_defaultFont = 0;
     QHash<int, FontEntry> m_fonts;
     int m_fontIndex = -1;   // entry being read in the font table
-    QByteArray m_fontName;  // its name bytes so far
+    QByteArray m_fontName;  // its name bytes not decoded yet
+    QString m_fontNameText; // its name decoded so far
     std::vector<QColor> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
@@ -252,6 +313,8 @@ private:
     std::unordered_map<FormatKey, QTextCharFormat, FormatKeyHash> m_formats; // built formats by state
     QByteArray m_hex; // consecutive \'hh bytes, decoded together (multi-byte code pages)
     bool m_blockFromPar = false; // the last block was opened by \par and is still empty
+    bool m_blockFromRow = false; // ... by the end of a table row
+    int m_pendingCells = 0;      // table cells ended, their tab not written yet
     QHash<int, QStringDecoder *> m_decoders;
 
 public:
@@ -266,9 +329,9 @@ void Reader::run()
 {
     const char *p = m_in.data();
     const qsizetype n = m_in.size();
-    qsizetype i = 0;
+    const qsizetype header = rtfHeaderAt(m_in);
     // Plain text without any RTF header.
-    if (!LooksLikeRtf(m_in)) {
+    if (header < 0) {
         QString text = DecodeCp1252(m_in);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -283,6 +346,10 @@ void Reader::run()
         finish();
         return;
     }
+    // The document's group opens before the header; blanks around its
+    // brace are not text.
+    openGroup();
+    qsizetype i = header;
     while (i < n && !m_done) {
         const char c = p[i];
         if (c == '{') {
@@ -409,7 +476,7 @@ void Reader::closeGroup()
     }
     flushHex();
     const Dest leaving = st().dest;
-    if (leaving == Dest::FontTable && m_fontIndex >= 0 && !m_fontName.isEmpty())
+    if (leaving == Dest::FontTable && m_fontIndex >= 0 && (!m_fontName.isEmpty() || !m_fontNameText.isEmpty()))
         fontEntryDone();
     if (leaving == Dest::Picture && m_pictDepth == int(m_stack.size())) {
         m_pictDepth = -1;
@@ -446,19 +513,18 @@ int Reader::currentCodePage() const
 
 QString Reader::decode(QByteArrayView bytes) const
 {
-    const int cp = m_state.dest == Dest::FontTable ? m_docCodePage : currentCodePage();
+    return decodeIn(m_state.dest == Dest::FontTable ? m_docCodePage : currentCodePage(), bytes);
+}
+
+QString Reader::decodeIn(int cp, QByteArrayView bytes) const
+{
     if (cp == 1252 || cp == 0)
         return DecodeCp1252(bytes);
     auto *self = const_cast<Reader *>(this);
     QStringDecoder *&dec = self->m_decoders[cp];
     if (!dec) {
-        const QByteArray name = cp == 932    ? QByteArray("Shift_JIS")
-                                : cp == 936  ? QByteArray("GBK")
-                                : cp == 949  ? QByteArray("EUC-KR")
-                                : cp == 950  ? QByteArray("Big5")
-                                : cp == 10000 ? QByteArray("macintosh")
-                                              : "windows-" + QByteArray::number(cp);
-        dec = new QStringDecoder(name.constData(), QStringConverter::Flag::Stateless);
+        const QByteArray name = codecName(cp);
+        dec = new QStringDecoder(name.isEmpty() ? "" : name.constData(), QStringConverter::Flag::Stateless);
     }
     if (!dec->isValid())
         return DecodeCp1252(bytes);
@@ -552,7 +618,8 @@ void Reader::fontEntryDone()
     m_fmtDirty = true;
     if (m_fontIndex >= 0 && (m_fonts.size() < kMaxTableEntries || m_fonts.contains(m_fontIndex))) {
         FontEntry &e = m_fonts[m_fontIndex];
-        QString name = DecodeCp1252(m_fontName);
+        takeFontNameBytes();
+        QString name = m_fontNameText;
         name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
         name = name.trimmed();
         if (name.endsWith(QLatin1Char(';')))
@@ -560,6 +627,20 @@ void Reader::fontEntryDone()
         if (!name.isEmpty())
             e.name = name;
     }
+    m_fontName.clear();
+    m_fontNameText.clear();
+}
+
+void Reader::takeFontNameBytes()
+{
+    // A name is written in its font's own code page (\fcharset comes
+    // before it), else in the document's.
+    if (m_fontName.isEmpty())
+        return;
+    auto it = m_fonts.constFind(m_fontIndex);
+    const int cp = it != m_fonts.constEnd() && it->codePage ? it->codePage : m_docCodePage;
+    if (m_fontNameText.size() < 256)
+        m_fontNameText += decodeIn(cp, m_fontName);
     m_fontName.clear();
 }
 
@@ -663,8 +744,21 @@ QTextBlockFormat Reader::blockFormat() const
     return f;
 }
 
+void Reader::endRow()
+{
+    // Cells are separated by tabs and rows by paragraphs; a row that ends
+    // just after the row of a table nested in it adds no empty line.
+    m_pendingCells = 0;
+    flush();
+    if (m_blockEmpty && m_blockFromRow)
+        return;
+    endParagraph();
+    m_blockFromRow = true;
+}
+
 void Reader::endParagraph()
 {
+    m_blockFromRow = false;
     flush();
     const QTextBlockFormat bf = blockFormat();
     if (!(bf == m_blockFmt))
@@ -696,24 +790,25 @@ void Reader::finishPicture()
     if (m_pict.nibble >= 0)
         m_pict.nibble = -1; // truncated hex: the odd digit is dropped
     TRtfPicture pic;
+    TMetafileHeader header;
     const QByteArray &d = m_pict.data;
     switch (m_pict.kind) {
     case PicKind::Png: pic.Image = DecodeCompressedImage(d, "PNG"); break;
     case PicKind::Jpeg: pic.Image = DecodeCompressedImage(d, "JPEG"); break;
-    case PicKind::Dib: pic.Image = DecodeDib(d); break;
+    case PicKind::Dib: pic.Image = DecodeRtfDib(d); break;
     case PicKind::Ddb:
         pic.Image = DecodeDdb(d, int(std::clamp<qint64>(m_pict.picw, 0, 32768)),
                               int(std::clamp<qint64>(m_pict.pich, 0, 32768)), m_pict.bitsPixel,
                               m_pict.widthBytes);
         break;
     case PicKind::Wmf:
-        if (!LooksLikeWmf(d))
+        if (!ReadMetafileHeader(d, &header) || header.enhanced)
             return;
         pic.Kind = TRtfPictureKind::WindowsMetafile;
         pic.Bytes = d;
         break;
     case PicKind::Emf:
-        if (!LooksLikeEmf(d))
+        if (!ReadMetafileHeader(d, &header) || !header.enhanced)
             return;
         pic.Kind = TRtfPictureKind::EnhancedMetafile;
         pic.Bytes = d;
@@ -735,6 +830,8 @@ void Reader::finishPicture()
         pic.GoalWidth = pic.GoalHeight = 0;
     pic.ScaleX = int(std::clamp<qint64>(m_pict.scalex, 1, 10000));
     pic.ScaleY = int(std::clamp<qint64>(m_pict.scaley, 1, 10000));
+    if (m_pendingCells > 0)
+        beginText();
     flush();
     QTextCharFormat f = charFormat();
     f.merge(pic.ToFormat());
@@ -774,7 +871,8 @@ enum Word : int {
     W_wbmwidthbytes, W_ansicpg, W_deff, W_uc, W_u, W_plain, W_fs, W_b, W_i, W_ul, W_ulnone,
     W_strike, W_v, W_cf, W_cb, W_pard, W_ql, W_qc, W_qr, W_qj, W_li, W_ri, W_fi, W_sb, W_sa,
     W_sl, W_slmult, W_par, W_line, W_tab, W_emdash, W_endash, W_emspace, W_enspace, W_bullet,
-    W_lquote, W_rquote, W_ldblquote, W_rdblquote
+    W_lquote, W_rquote, W_ldblquote, W_rdblquote, W_ansi, W_mac, W_pc, W_pca, W_upr,
+    W_cell, W_row, W_nesttableprops
 };
 
 Word lookup(QByteArrayView w)
@@ -799,8 +897,10 @@ Word lookup(QByteArrayView w)
             {"pard", W_pard}, {"ql", W_ql}, {"qc", W_qc}, {"qr", W_qr}, {"qj", W_qj},
             {"li", W_li}, {"ri", W_ri}, {"fi", W_fi}, {"sb", W_sb}, {"sa", W_sa},
             {"sl", W_sl}, {"slmult", W_slmult}, {"par", W_par}, {"sect", W_par},
-            {"page", W_par}, {"row", W_par}, {"line", W_line}, {"tab", W_tab},
-            {"cell", W_tab}, {"emdash", W_emdash}, {"endash", W_endash},
+            {"page", W_par}, {"line", W_line}, {"tab", W_tab},
+            {"cell", W_cell}, {"nestcell", W_cell}, {"row", W_row}, {"nestrow", W_row},
+            {"nesttableprops", W_nesttableprops}, {"ansi", W_ansi}, {"mac", W_mac},
+            {"pc", W_pc}, {"pca", W_pca}, {"upr", W_upr}, {"emdash", W_emdash}, {"endash", W_endash},
             {"emspace", W_emspace}, {"enspace", W_enspace}, {"bullet", W_bullet},
             {"lquote", W_lquote}, {"rquote", W_rquote}, {"ldblquote", W_ldblquote},
             {"rdblquote", W_rdblquote}};
@@ -823,7 +923,7 @@ Word lookup(QByteArrayView w)
             "ftncn", "aftnsep", "aftnsepc", "aftncn", "background", "shp", "objdata",
             "objclass", "bkmkstart", "bkmkend", "falt", "panose", "keywords", "comment",
             "title", "subject", "author", "operator", "doccomm", "company", "picprop",
-            "blipuid", "shpinst", "do"};
+            "blipuid", "shpinst", "do", "nonesttables"};
         for (const char *name : skipped)
             m.emplace(name, W_skip);
         return m;
@@ -838,8 +938,13 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
     m_ignorable = false;
     State &s = st();
     const Dest dest = s.dest;
-    if (dest == Dest::Skip)
+    if (dest == Dest::Skip) {
+        if (s.inUpr && w == "ud") {
+            s.dest = s.beforeUpr;
+            s.inUpr = false;
+        }
         return;
+    }
     const bool on = !hasParam || param != 0;
     const Word id = lookup(w);
 
@@ -865,6 +970,13 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
         return;
     case W_shppict:
         return; // the picture inside is the one to show
+    case W_upr:
+        s.inUpr = true;
+        s.beforeUpr = dest;
+        s.dest = Dest::Skip;
+        return;
+    case W_nesttableprops:
+        return; // holds the \nestrow that ends a row of a nested table
     case W_object:
         s.dest = Dest::Object;
         return;
@@ -893,8 +1005,13 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
 
     switch (dest) {
     case Dest::FontTable:
-        if (id == W_f) {
-            if (!m_fontName.isEmpty())
+        if (id == W_u && m_fontIndex >= 0) {
+            takeFontNameBytes();
+            if (param >= -32768 && param <= 65535 && param != 0 && m_fontNameText.size() < 256)
+                m_fontNameText += QChar(char16_t(param < 0 ? param + 65536 : param));
+            m_skipChars = s.ch.uc;
+        } else if (id == W_f) {
+            if (!m_fontName.isEmpty() || !m_fontNameText.isEmpty())
                 fontEntryDone();
             m_fontIndex = param;
         } else if ((id == W_fcharset || id == W_cpg) && m_fontIndex >= 0 &&
@@ -947,6 +1064,10 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
         if (param > 0)
             m_docCodePage = param;
         break;
+    case W_ansi: m_docCodePage = 1252; break;
+    case W_mac: m_docCodePage = 10000; break;
+    case W_pc: m_docCodePage = 437; break;
+    case W_pca: m_docCodePage = 850; break;
     case W_deff: m_defaultFont = param; m_fmtDirty = true; m_formats.clear(); break;
     case W_uc: c.uc = std::clamp(param, 0, 10); break;
     case W_u: {
@@ -989,6 +1110,8 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
     case W_slmult: pa.slmult = on; break;
     // Breaks and special characters.
     case W_par: endParagraph(); break;
+    case W_cell: ++m_pendingCells; break;
+    case W_row: endRow(); break;
     case W_line: appendChar(u'\u2028'); break;
     case W_tab: appendChar(u'\t'); break;
     case W_emdash: appendChar(u'\u2014'); break;
@@ -1006,13 +1129,33 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
 
 } // namespace
 
-bool LooksLikeRtf(QByteArrayView bytes)
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t';
+}
+
+// Where the header's "\rtf" starts: after blanks, the document's brace
+// and blanks again; -1 when the bytes are not RTF.
+qsizetype rtfHeaderAt(QByteArrayView bytes)
 {
     qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' ||
-                                bytes[i] == '\t'))
+    while (i < bytes.size() && isBlank(bytes[i]))
         ++i;
-    return bytes.size() - i >= 5 && std::memcmp(bytes.data() + i, "{\\rtf", 5) == 0;
+    if (i >= bytes.size() || bytes[i] != '{')
+        return -1;
+    ++i;
+    while (i < bytes.size() && isBlank(bytes[i]))
+        ++i;
+    return bytes.size() - i >= 4 && std::memcmp(bytes.data() + i, "\\rtf", 4) == 0 ? i : -1;
+}
+
+} // namespace
+
+bool LooksLikeRtf(QByteArrayView bytes)
+{
+    return rtfHeaderAt(bytes) >= 0;
 }
 
 void ReadRtf(QByteArrayView rtf, QTextDocument &doc)

@@ -1,16 +1,19 @@
 #include "platform/RtfWriter.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Dib.h"
 #include "platform/RtfDocument.h"
-#include "platform/RtfPictureData.h"
 
 #include <QBuffer>
 #include <QColor>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFragment>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +25,11 @@ struct RunProps {
     bool bold = false, italic = false, underline = false, strike = false;
     int fg = 0, bg = 0;
     bool operator==(const RunProps &) const = default;
+};
+
+struct FontCharset {
+    int charset;  // \fcharset
+    int codePage; // 0: Windows-1252
 };
 
 class Writer {
@@ -48,6 +56,7 @@ private:
     const QTextDocument &m_doc;
     TRtfWriteOptions m_opt;
     QStringList m_fonts;
+    std::vector<FontCharset> m_charsets; // of each font
     std::vector<QRgb> m_colors;
     QByteArray m_out;
     RunProps m_last;
@@ -69,12 +78,65 @@ QString familyOf(const QTextCharFormat &f, const QFont &fallback)
 // The name as the font table can hold it, so that it reads back the same.
 QString tableName(const QString &family)
 {
-    QByteArray name = EncodeCp1252(family);
-    name.replace('\\', "").replace('{', "").replace('}', "").replace(';', "");
-    QString clean = DecodeCp1252(name);
-    clean.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    QString clean = family;
+    clean.removeIf([](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'\\' || c == u'{' || c == u'}' || c == u';';
+    });
     clean = clean.trimmed();
     return clean.isEmpty() ? QStringLiteral("Arial") : clean;
+}
+
+// The character set a font name is written in: Windows-1252 when it
+// holds it, else the first Windows code page that holds the whole name.
+FontCharset charsetFor(const QString &name)
+{
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return Cp1252Byte(c.unicode()) >= 0; }))
+        return {0, 0};
+    static const FontCharset others[] = {{238, 1250}, {204, 1251}, {161, 1253}, {162, 1254}, {186, 1257},
+                                         {177, 1255}, {178, 1256}, {222, 874},  {128, 932},  {134, 936},
+                                         {129, 949},  {136, 950}};
+    for (const FontCharset &c : others) {
+        // Converters put a stand-in for what they cannot encode: the name
+        // must come back whole.
+        const QByteArray codec = "windows-" + QByteArray::number(c.codePage);
+        QStringEncoder encoder(codec.constData());
+        QStringDecoder decoder(codec.constData());
+        if (encoder.isValid() && decoder.isValid() && QString(decoder.decode(QByteArray(encoder.encode(name)))) == name)
+            return c;
+    }
+    return {0, 0};
+}
+
+// A font table name in 7 bits: its code page's bytes as \'hh, and the
+// characters that code page lacks as \uN.
+QByteArray encodedName(const QString &name, const FontCharset &charset)
+{
+    static const char hex[] = "0123456789abcdef";
+    QByteArray out;
+    auto byteEscape = [&](uchar b) {
+        const char esc[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
+        out.append(esc, 4);
+    };
+    if (charset.codePage) {
+        QStringEncoder encoder(("windows-" + QByteArray::number(charset.codePage)).constData());
+        for (char b : QByteArray(encoder.encode(name))) {
+            if (uchar(b) >= 0x20 && uchar(b) < 0x80)
+                out.append(b);
+            else
+                byteEscape(uchar(b));
+        }
+        return out;
+    }
+    for (QChar c : name) {
+        const int b = Cp1252Byte(c.unicode());
+        if (b >= 0x20 && b < 0x80)
+            out.append(char(b));
+        else if (b >= 0x80)
+            byteEscape(uchar(b));
+        else
+            out += "\\u" + QByteArray::number(qint16(c.unicode())) + "?";
+    }
+    return out;
 }
 
 int Writer::fontIndex(const QString &rawFamily)
@@ -83,6 +145,7 @@ int Writer::fontIndex(const QString &rawFamily)
     int i = int(m_fonts.indexOf(family));
     if (i < 0) {
         m_fonts << family;
+        m_charsets.push_back(charsetFor(family));
         i = int(m_fonts.size()) - 1;
     }
     return i;
@@ -205,7 +268,10 @@ void Writer::writeText(QStringView text)
             m_out.append(char(c));
             continue;
         }
-        const int b = Cp1252Byte(c);
+        // Under a font of another character set readers take \'hh in
+        // that set: such text goes as \uN only.
+        const bool ansiFont = m_charsets.empty() || m_charsets[size_t(m_last.font)].charset == 0;
+        const int b = ansiFont ? Cp1252Byte(c) : -1;
         if (b >= 0x80) {
             static const char hex[] = "0123456789abcdef";
             const char esc[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
@@ -235,7 +301,7 @@ void Writer::writePicture(const TRtfPicture &pic)
             pic.Image.save(&buf, "PNG");
             word("\\pngblip");
         } else {
-            data = EncodeDib(pic.Image);
+            data = EncodePackedDib(pic.Image, TDibAlpha::Keep);
             word("\\dibitmap0");
         }
         word("\\picw", pic.Image.width());
@@ -303,8 +369,8 @@ QByteArray Writer::run()
 
     QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
-        head += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-        head += EncodeCp1252(m_fonts[i]) + ";}";
+        head += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(m_charsets[size_t(i)].charset) + " ";
+        head += encodedName(m_fonts[i], m_charsets[size_t(i)]) + ";}";
     }
     head += "}\r\n";
     if (!m_colors.empty()) {

@@ -177,6 +177,8 @@ private slots:
     void damagedFilesGiveNothing();
     void oversizedPicturesRefused_data();
     void oversizedPicturesRefused();
+    void sizesTheDataCannotFillAreRefusedBeforeAllocating_data();
+    void sizesTheDataCannotFillAreRefusedBeforeAllocating();
     void libraryReadsFilesAndWritesJpeg();
     void jpegWriteFailureLeavesNoFile();
     void missingLibraryMessageAndRetry();
@@ -382,6 +384,71 @@ void TestDecoders::oversizedPicturesRefused()
     QString error;
     QVERIFY(DecodePictureBytes(bytes, ext, &error).isNull());
     QVERIFY(!error.isEmpty());
+}
+
+void TestDecoders::sizesTheDataCannotFillAreRefusedBeforeAllocating_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");  // empty: refused
+    // Headers promising 10000 x 10000 pixels (400 MB) with a few bytes.
+    QTest::newRow("TGA 22 bytes") << "tga" << dwFuzzSeed("tga", "regress_huge_header.tga") << QSize();
+    QTest::newRow("TGA three runs") << "tga" << dwFuzzSeed("tga", "regress_huge_rle.tga") << QSize();
+    QTest::newRow("PCX 136 bytes") << "pcx" << dwFuzzSeed("pcx", "regress_huge_header.pcx") << QSize();
+    QTest::newRow("RLE8 64 bytes") << "rle" << dwFuzzSeed("dib", "regress_huge_rle8.dib") << QSize();
+
+    // Real run-length files of blank pictures stay within the bounds.
+    QByteArray tga(18, '\0');
+    tga[2] = 10; tga[12] = char(2000 & 0xFF); tga[13] = char(2000 >> 8);
+    tga[14] = tga[12]; tga[15] = tga[13]; tga[16] = 24; tga[17] = 0x20;
+    for (int i = 0; i < 2000 * 2000 / 128; ++i)
+        tga.append("\xFF\xFF\xFF\xFF", 4);
+    QTest::newRow("TGA 2000 x 2000 of runs") << "tga" << tga << QSize(2000, 2000);
+
+    QByteArray rows;
+    for (int y = 0; y < 768; ++y)
+        rows.append("\xFF\x00\xFF\x00\xFF\x00\xFF\x00\x04\x00\x00\x00", 12);
+    rows.append("\x00\x01", 2);
+    QByteArray rle;
+    AppendLE32(rle, 40); AppendLE32(rle, 1024); AppendLE32(rle, 768); AppendLE16(rle, 1); AppendLE16(rle, 8);
+    AppendLE32(rle, 1); AppendLE32(rle, uint32_t(rows.size())); AppendLE32(rle, 0); AppendLE32(rle, 0); AppendLE32(rle, 1); AppendLE32(rle, 0);
+    AppendLE32(rle, 0x00FFFFFF);
+    QTest::newRow("RLE8 1024 x 768 blank") << "rle" << rle + rows << QSize(1024, 768);
+
+    QByteArray pcx(128, '\0');
+    pcx[0] = 0x0A; pcx[1] = 5; pcx[2] = 1; pcx[3] = 8;
+    pcx[8] = char(1999 & 0xFF); pcx[9] = char(1999 >> 8); pcx[10] = pcx[8]; pcx[11] = pcx[9];
+    pcx[65] = 1; pcx[66] = char(2000 & 0xFF); pcx[67] = char(2000 >> 8);
+    for (int y = 0; y < 2000; ++y) {
+        for (int run = 0; run < 31; ++run)
+            pcx.append("\xFF\x07", 2);
+        pcx.append("\xEF\x07", 2);  // 63 x 31 + 47 = 2000
+    }
+    pcx.append('\x0C');
+    pcx.append(QByteArray(768, '\x80'));
+    QTest::newRow("PCX 2000 x 2000 of runs") << "pcx" << pcx << QSize(2000, 2000);
+}
+
+void TestDecoders::sizesTheDataCannotFillAreRefusedBeforeAllocating()
+{
+    QFETCH(QString, ext);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QString error;
+    QImage img;
+    {
+        // A 400 MB picture allocated before the check would fail here
+        // as "Out of memory" instead of being refused for its data.
+        TAddressSpaceCap cap(64 * 1024 * 1024);
+        img = DecodePictureBytes(bytes, ext, &error);
+    }
+    if (size.isEmpty()) {
+        QVERIFY(img.isNull());
+        QVERIFY2(!error.isEmpty() && error != QLatin1String("Out of memory"), qPrintable(error));
+    } else {
+        QVERIFY2(!img.isNull(), qPrintable(error));
+        QCOMPARE(img.size(), size);
+    }
 }
 
 void TestDecoders::libraryReadsFilesAndWritesJpeg()

@@ -19,75 +19,16 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextItem>
 
 Q_DECLARE_METATYPE(TFlatCalBorderStyle)
 Q_DECLARE_METATYPE(TFlatShadowPosition)
 
 namespace {
-
-// A paint device that keeps every text drawn on it with the box it
-// covers, so a test can read back which day stands in which cell.
-class TextLog : public QPaintDevice {
-public:
-    struct Text {
-        QString text;
-        QRectF box;
-    };
-    std::vector<Text> texts;
-
-    TextLog(int w, int h) : m_w(w), m_h(h), m_engine(this) {}
-    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&m_engine); }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return m_w;
-        case PdmHeight: return m_h;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(TextLog *log) : m_log(log) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPath(const QPainterPath &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawRects(const QRectF *, int) override {}
-        void drawLines(const QLineF *, int) override {}
-        void drawTextItem(const QPointF &p, const QTextItem &ti) override
-        {
-            const QPointF at = painter()->transform().map(p);
-            m_log->texts.push_back(
-                {ti.text(), QRectF(at.x(), at.y() - ti.ascent(), ti.width(), ti.ascent() + ti.descent())});
-        }
-        Type type() const override { return User; }
-
-    private:
-        TextLog *m_log;
-    };
-    int m_w, m_h;
-    Engine m_engine;
-};
 
 // The cell holding each date, counted from the 1st with QDate.
 int expectedDay(int year, int month, int startOfWeek, int row, int column)
@@ -248,7 +189,7 @@ void TestFlatCalendar::gridOfEveryMonthAgainstQDate()
     for (int start : {1, 2}) {
         for (int year = 1950; year <= 2100; ++year) {
             for (int month = 1; month <= 12; ++month) {
-                TextLog log(420, 360);
+                TTextLog log(420, 360);
                 TKFlatCalendarAttributes a = attributes(month, year, rect);
                 a.StartOfWeek = start;
                 {
@@ -262,7 +203,7 @@ void TestFlatCalendar::gridOfEveryMonthAgainstQDate()
                 const int rowHeight = (rect.Bottom - 1 - top) / 6;
                 const int columnWidth = (rect.Right - 1) / 7;
                 int grid[6][7] = {};
-                for (const TextLog::Text &t : log.texts) {
+                for (const TTextLog::Text &t : log.texts) {
                     if (t.box.center().y() < top)
                         continue;
                     const int r = int((t.box.center().y() - top) / rowHeight);
@@ -328,7 +269,7 @@ void TestFlatCalendar::dayNameColumnsFollowTheWeekStart()
         {1, fdsThreeChars, fclSpanish, {"Dom", "Lun", "Mar", "Mié", "Jue", "Vie", "Sáb"}},
     };
     for (const Case &k : cases) {
-        TextLog log(420, 360);
+        TTextLog log(420, 360);
         TKFlatCalendarAttributes a = attributes(6, 1997, {0, 0, 420, 360});
         a.StartOfWeek = k.start;
         a.HeadersStyle = k.style;
@@ -339,7 +280,7 @@ void TestFlatCalendar::dayNameColumnsFollowTheWeekStart()
             DrawMonth(c, a);
         }
         QStringList band;
-        for (const TextLog::Text &t : log.texts)
+        for (const TTextLog::Text &t : log.texts)
             if (t.box.center().y() > a.DayNamesRect.Top && t.box.center().y() < a.DayNamesRect.Bottom)
                 band << t.text;
         QCOMPARE(band, k.names);
@@ -562,7 +503,7 @@ void TestFlatCalendar::undatableMonthDrawsEmptyFrame()
 {
     QFETCH(int, month);
     QFETCH(int, year);
-    TextLog log(210, 180);
+    TTextLog log(210, 180);
     TKFlatCalendarAttributes a = attributes(month, year, {0, 0, 210, 180});
     {
         QPainter p(&log);

@@ -188,6 +188,27 @@ struct Probe {
     QRgb colour;
 };
 
+// An EMF font record (index 1) and text record: `height` in logical
+// units, escapement in tenths of a degree, one advance for each letter.
+Emf &emfText(Emf &emf, int height, int escapement, const QString &text, int advance)
+{
+    QByteArray font;
+    for (int v : {height, 0, escapement, escapement, 400}) AppendLE32(font, uint32_t(v));
+    font.append(QByteArray(8, '\0'));
+    QByteArray face = utf16(QStringLiteral("DejaVu Sans"));
+    face.resize(64, '\0');
+    font.append(face);
+    QByteArray emrtext;
+    const int n = int(text.size());
+    const int offString = 36 + 40, offDx = offString + ((2 * n + 3) & ~3);
+    for (int v : {10, 10, n, offString, 0, 0, 0, -1, -1, offDx}) AppendLE32(emrtext, uint32_t(v));
+    QByteArray chars = utf16(text);
+    chars.resize(offDx - offString, '\0');
+    emrtext.append(chars);
+    for (int i = 0; i < n; ++i) AppendLE32(emrtext, uint32_t(advance));
+    return emf.rec(82, {1}, font).select(1).rec(84, {0, 0, 100, 100, 1, 0, 0}, emrtext);
+}
+
 const QRgb R = qRgb(255, 0, 0), G = qRgb(0, 255, 0), B = qRgb(0, 0, 255), W = qRgb(255, 255, 255),
            K = qRgb(0, 0, 0);
 
@@ -210,6 +231,10 @@ private slots:
     void damagedFilesAreRefusedOrCut();
     void playsOntoReportRectangle();
     void callerStateIsKept();
+    void glyphsStayWithinThePicture_data();
+    void glyphsStayWithinThePicture();
+    void hairlinesStayVisibleWhenStretched_data();
+    void hairlinesStayVisibleWhenStretched();
 };
 
 void TestMetafile::exportedFilesMatchReference_data()
@@ -547,6 +572,10 @@ void TestMetafile::headerSizes()
     QVERIFY(m.LoadFromBytes(plain));
     QCOMPARE(m.Width(), 80);
     QCOMPARE(m.Height(), 40);
+    // A header whose millimetres make no plausible device (a picture
+    // 3 km high) is sized by its bounds, in reference pixels.
+    QVERIFY(ReadMetafileHeader(dwFuzzSeed(QStringLiteral("metafile"), QStringLiteral("regress_stretched_text.emf")), &h));
+    QCOMPARE(h.frame, QRectF(0, 0, 101, 101));
     SetScreenPixelsPerInch(120);
     QVERIFY(m.LoadFromBytes(fixture(QStringLiteral("drawing.wmf"))));
     QCOMPARE(m.Width(), 250);
@@ -609,3 +638,87 @@ void TestMetafile::callerStateIsKept()
 
 DW_TEST_MAIN(TestMetafile)
 #include "test_metafile.moc"
+
+void TestMetafile::glyphsStayWithinThePicture_data()
+{
+    QTest::addColumn<QByteArray>("emf");
+    QTest::addColumn<QSize>("picture");
+    const QByteArray seedStretch = dwFuzzSeed(QStringLiteral("metafile"), QStringLiteral("regress_stretched_text.emf"));
+    const QByteArray seedFont = dwFuzzSeed(QStringLiteral("metafile"), QStringLiteral("regress_huge_font.emf"));
+    // A header 3,014,896 mm high, and text turned by 45 degrees.
+    QTest::newRow("absurd millimetres, cell") << seedStretch << QSize(120, 90);
+    QTest::newRow("absurd millimetres, printed border") << seedStretch << QSize(2400, 3200);
+    // One font of height -2147483647 and 88 letters of several scripts.
+    QTest::newRow("huge font, cell") << seedFont << QSize(120, 90);
+    QTest::newRow("huge font, printed border") << seedFont << QSize(2400, 3200);
+    // A sane header whose own mapping stretches y ten thousand times x.
+    Emf stretched;
+    stretched.rec(17, {8}).rec(9, {100, 1}).rec(11, {100, 10000});
+    QTest::newRow("mapping 10000 : 1")
+        << emfText(stretched, -12, 450, QStringLiteral("Border"), 8).bytes() << QSize(600, 800);
+    Emf sane;
+    QTest::newRow("ordinary text")
+        << emfText(sane, -12, 0, QStringLiteral("Border"), 8).bytes() << QSize(600, 800);
+}
+
+void TestMetafile::glyphsStayWithinThePicture()
+{
+    QFETCH(QByteArray, emf);
+    QFETCH(QSize, picture);
+    dwQuietFontFallbackNotes();
+    TTextLog probe(picture.width(), picture.height());
+    QPainter p(&probe);
+    QVERIFY(PlayMetafile(p, emf, QRectF(QPointF(0, 0), picture)));
+    p.end();
+    const double largest = std::max(picture.width(), picture.height());
+    for (const TTextLog::Text &g : probe.texts) {
+        QVERIFY2(g.pixelSize <= largest, qPrintable(QString::number(g.pixelSize)));
+        // The glyph renderer gets a near-uniform scale, never 10^4 : 1.
+        const double stretch = g.xScale / g.yScale;
+        QVERIFY2(stretch <= 4 && stretch >= 0.25, qPrintable(QString::number(stretch)));
+    }
+    // Outlines (glyphs filled as paths, the text's background box) are no
+    // taller than a line of such glyphs.
+    for (const QRectF &outline : probe.paths)
+        QVERIFY2(outline.height() <= 1.5 * largest, qPrintable(QString::number(outline.height())));
+    if (QByteArray(QTest::currentDataTag()) == "ordinary text")
+        QCOMPARE(int(probe.texts.size()), 6);  // one run per letter, as glyphs
+}
+
+void TestMetafile::hairlinesStayVisibleWhenStretched_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("antialiased");
+    for (const QSize s : {QSize(1000, 1000), QSize(400, 300), QSize(100, 100), QSize(37, 1000), QSize(1000, 37),
+                          QSize(20, 15)})
+        for (bool aa : {false, true})
+            QTest::addRow("%dx%d%s", s.width(), s.height(), aa ? " antialiased" : "") << s << aa;
+}
+
+void TestMetafile::hairlinesStayVisibleWhenStretched()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, antialiased);
+    // A cross of pens one unit wide in a window of 1000 x 1000 units:
+    // across (100..900, 300) and down (700, 100..900).
+    TMetafile m;
+    QVERIFY(m.LoadFromBytes(dwFuzzSeed(QStringLiteral("metafile"), QStringLiteral("regress_hairline.wmf"))));
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        m.Draw(p, QRectF(QPointF(0, 0), size));
+    }
+    // The ink a cut across each line meets: a pixel-wide black line gives 1.
+    auto ink = [&](QPoint from, QPoint step, int count) {
+        double sum = 0;
+        for (int i = 0; i < count; ++i, from += step)
+            sum += (255 - qGray(img.pixel(from))) / 255.0;
+        return sum;
+    };
+    const double across = ink(QPoint(size.width() / 2, 0), QPoint(0, 1), size.height());
+    const double down = ink(QPoint(0, size.height() / 2), QPoint(1, 0), size.width());
+    QVERIFY2(across >= 0.75, qPrintable(QString::number(across)));
+    QVERIFY2(down >= 0.75, qPrintable(QString::number(down)));
+}

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -169,6 +170,11 @@ private slots:
     void unicodeFallbacks();
     void codePages_data();
     void codePages();
+    void codePagesAsTheirCodecsRead_data();
+    void codePagesAsTheirCodecsRead();
+    void fontNamesInTheirCharset();
+    void unicodeOfUprAndTables_data();
+    void unicodeOfUprAndTables();
     void oldBitmapAndMetafilePictures();
     void metafilePlaysWithoutARenderer();
     void malformed_data();
@@ -521,6 +527,112 @@ void TestRtf::codePages_data()
 }
 
 void TestRtf::codePages()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QCOMPARE(::text(*ReadRtfDocument(rtf)), text);
+}
+
+void TestRtf::codePagesAsTheirCodecsRead_data()
+{
+    QTest::addColumn<QByteArray>("header");  // the words that choose the code page
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("codec");   // the QStringDecoder of that code page
+    const QByteArray high("\x80\x8a\x9f\xa9\xc0\xc8\xd5\xe9\xf0\xff", 10);
+    QTest::newRow("1250") << QByteArray("\\ansi\\ansicpg1250") << high << QByteArray("windows-1250");
+    QTest::newRow("1251") << QByteArray("\\ansi\\ansicpg1251") << high << QByteArray("windows-1251");
+    QTest::newRow("1252") << QByteArray("\\ansi\\ansicpg1252") << high << QByteArray("windows-1252");
+    QTest::newRow("1253") << QByteArray("\\ansi\\ansicpg1253") << high << QByteArray("windows-1253");
+    QTest::newRow("10000") << QByteArray("\\ansi\\ansicpg10000") << high << QByteArray("macintosh");
+    QTest::newRow("mac") << QByteArray("\\mac") << QByteArray("that\xd5s \xa5\x8e", 8) << QByteArray("macintosh");
+    QTest::newRow("pc") << QByteArray("\\pc") << high << QByteArray("IBM437");
+    QTest::newRow("pca") << QByteArray("\\pca") << high << QByteArray("IBM850");
+    // Mac Japanese is Shift_JIS for these.
+    QTest::newRow("10001") << QByteArray("\\mac\\ansicpg10001") << QByteArray("\x82\xa0\x93\xfa\x8c\xea", 6)
+                           << QByteArray("Shift_JIS");
+    QTest::newRow("65001") << QByteArray("\\ansi\\ansicpg65001")
+                           << QByteArray("caf\xc3\xa9 \xe2\x82\xac \xd0\x9f", 12) << QByteArray("UTF-8");
+}
+
+void TestRtf::codePagesAsTheirCodecsRead()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, codec);
+    QStringDecoder decoder(codec.constData());
+    QVERIFY(decoder.isValid());
+    const QString expected = decoder.decode(bytes);
+    // Written as \'hh and as raw bytes, in the document's code page and
+    // in a font's.
+    const QByteArray hex = [&] {
+        QByteArray out;
+        for (char b : bytes)
+            out += uchar(b) < 0x80 ? QByteArray(1, b) : "\\'" + QByteArray(1, b).toHex();
+        return out;
+    }();
+    QCOMPARE(::text(*ReadRtfDocument("{\\rtf1" + header + " " + hex + "}")), expected);
+    QCOMPARE(::text(*ReadRtfDocument("{\\rtf1" + header + " " + bytes + "}")), expected);
+}
+
+void TestRtf::fontNamesInTheirCharset()
+{
+    // "Мой шрифт" in Windows-1251, and a Greek name in 1253.
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}"
+                           "{\\f1\\fcharset204 \\'cc\\'ee\\'e9 \\'f8\\'f0\\'e8\\'f4\\'f2;}"
+                           "{\\f2\\fcharset161 \\'c1\\'f1\\'e9\\'e1\\'eb;}}"
+                           "\\f1 \\'cf\\'f0\\'e8 \\f2 \\'e1\\f0  caf\\'e9}";
+    const auto doc = ReadRtfDocument(rtf);
+    QCOMPARE(::text(*doc), QStringLiteral("\u041F\u0440\u0438 \u03B1 caf\u00E9"));
+    const QString cyrillic = QStringLiteral("\u041C\u043E\u0439 \u0448\u0440\u0438\u0444\u0442");
+    const QString greek = QStringLiteral("\u0391\u03C1\u03B9\u03B1\u03BB");
+    QCOMPARE(family(formatOf(*doc, QStringLiteral("\u041F\u0440\u0438"))), cyrillic);
+    QCOMPARE(family(formatOf(*doc, QStringLiteral("\u03B1"))), greek);
+
+    // Written back in 7 bits with \ansicpg1252: each name in a character
+    // set that holds it, the text under it as \u, and read back the same.
+    const QByteArray written = WriteRtf(*doc);
+    QVERIFY(written.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    for (char ch : written)
+        QVERIFY(uchar(ch) < 0x80);
+    QVERIFY(written.contains("\\fcharset204 \\'cc\\'ee\\'e9 \\'f8\\'f0\\'e8\\'f4\\'f2;"));
+    const auto back = ReadRtfDocument(written);
+    QCOMPARE(::text(*back), ::text(*doc));
+    QCOMPARE(family(formatOf(*back, QStringLiteral("\u041F\u0440\u0438"))), cyrillic);
+    QCOMPARE(family(formatOf(*back, QStringLiteral("\u03B1"))), greek);
+
+    // A name no single code page holds goes as \u and reads back.
+    auto mixed = NewRtfDocument();
+    QTextCursor c(mixed.get());
+    c.insertText(QStringLiteral("x"), run(QStringLiteral("\u041C\u03B1 \u65E5"), 10));
+    QCOMPARE(family(formatOf(*ReadRtfDocument(WriteRtf(*mixed)), QStringLiteral("x"))),
+             QStringLiteral("\u041C\u03B1 \u65E5"));
+}
+
+void TestRtf::unicodeOfUprAndTables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("upr shows the Unicode text")
+        << QByteArray("{\\rtf1\\ansi {\\upr{Pri}{\\*\\ud{\\uc0 \\u1055\\u1088\\u1080}}} after}")
+        << QStringLiteral("\u041F\u0440\u0438 after");
+    QTest::newRow("upr around the font table")
+        << QByteArray("{\\rtf1\\ansi{\\upr{\\fonttbl{\\f0 Arial;}}{\\*\\ud{\\fonttbl{\\f0 Arial;}}}}\\f0 x}")
+        << QStringLiteral("x");
+    QTest::newRow("table cells and rows")
+        << QByteArray("{\\rtf1 \\trowd\\cellx100\\cellx200 A\\cell B\\cell\\row \\cell C\\cell\\row}")
+        << QStringLiteral("A\tB\n\tC");
+    QTest::newRow("nested table")
+        << QByteArray("{\\rtf1 \\trowd\\cellx900 \\intbl\\itap2 Deep A\\nestcell Deep B\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx100\\cellx200\\nestrow}{\\nonesttables\\par}"
+                      "\\cell\\row \\pard After}")
+        << QStringLiteral("Deep A\tDeep B\nAfter");
+    QTest::newRow("blank after the brace")
+        << QByteArray("{ \\rtf1\\ansi {\\b bold}}") << QStringLiteral("bold");
+    QTest::newRow("line break after the brace")
+        << QByteArray("  {\r\n\\rtf1 x}") << QStringLiteral("x");
+}
+
+void TestRtf::unicodeOfUprAndTables()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);

@@ -5,8 +5,14 @@
 #include "calendar/Calrender.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
+#include <QTextItem>
 
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -19,6 +25,140 @@ void dwPrepareTestEnvironment()
 QString dwTestData(const QString &name)
 {
     return QDir(QStringLiteral(DW_TEST_DATA)).filePath(name);
+}
+
+QByteArray dwFuzzSeed(const QString &target, const QString &name)
+{
+    QFile f(QDir(QStringLiteral(DW_TEST_DATA)).filePath(QStringLiteral("../../fuzz/corpus/%1/%2").arg(target, name)));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing seed %s/%s", qPrintable(target), qPrintable(name));
+    return f.readAll();
+}
+
+namespace {
+
+// A "Vm...:" line of /proc/self/status, in bytes; -1 when missing.
+qint64 statusBytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+}  // namespace
+
+qint64 dwPeakMemoryGrowth(const std::function<void()> &work)
+{
+    // Writing 5 to clear_refs starts the peak again from the present size.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const bool canReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    reset.close();
+    const qint64 before = statusBytes("VmRSS");
+    work();
+    const qint64 peak = statusBytes("VmHWM");
+    if (!canReset || before < 0 || peak < 0)
+        return -1;
+    return std::max<qint64>(0, peak - before);
+}
+
+TAddressSpaceCap::TAddressSpaceCap(qint64 extraBytes)
+{
+    const qint64 mapped = statusBytes("VmSize");
+    if (mapped < 0 || getrlimit(RLIMIT_AS, &m_saved) != 0)
+        return;
+    rlimit cap = m_saved;
+    cap.rlim_cur = rlim_t(mapped + extraBytes);
+    if (m_saved.rlim_cur != RLIM_INFINITY && cap.rlim_cur > m_saved.rlim_cur)
+        return;
+    m_set = setrlimit(RLIMIT_AS, &cap) == 0;
+}
+
+TAddressSpaceCap::~TAddressSpaceCap()
+{
+    if (m_set)
+        setrlimit(RLIMIT_AS, &m_saved);
+}
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+void dropFontFallbackNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("OpenType support missing")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+}  // namespace
+
+void dwQuietFontFallbackNotes()
+{
+    QtMessageHandler previous = qInstallMessageHandler(dropFontFallbackNotes);
+    if (previous != dropFontFallbackNotes)
+        g_previousHandler = previous;
+}
+
+class TTextLog::Engine : public QPaintEngine {
+public:
+    explicit Engine(TTextLog *log) : QPaintEngine(AllFeatures), m_log(log) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPath(const QPainterPath &path) override
+    {
+        m_log->paths.push_back(painter()->transform().map(path).boundingRect());
+    }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        const QTransform t = painter()->transform();
+        const QPointF at = t.map(p);
+        const QFont font = item.font();
+        m_log->texts.push_back({item.text(),
+                                QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()),
+                                font.pixelSize() > 0 ? double(font.pixelSize()) : font.pointSizeF() * 96 / 72,
+                                std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())});
+    }
+    Type type() const override { return User; }
+
+private:
+    TTextLog *m_log;
+};
+
+TTextLog::TTextLog(int width, int height)
+    : m_width(width), m_height(height), m_engine(std::make_unique<Engine>(this))
+{
+}
+
+TTextLog::~TTextLog() = default;
+
+QPaintEngine *TTextLog::paintEngine() const
+{
+    return m_engine.get();
+}
+
+int TTextLog::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth: return m_width;
+    case PdmHeight: return m_height;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY: return 96;
+    case PdmDepth: return 32;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+    default: return 0;
+    }
 }
 
 void dwSetEnglishNames(TCalendarAttributes &a)

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QApplication>
+#include <QPaintDevice>
 #include <QProcessEnvironment>
 #include <QTest>
 
 #include "platform/ScreenInfo.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
 
 struct TCalendarAttributes;
 class TCalendarPanel32;
@@ -33,6 +38,59 @@ void dwSetEnglishNames(TCalendarAttributes &a);
 // border, March 1998, `layout` on Letter (paper 0) or A4 (1).
 void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper = 0);
 
+
+// A regression seed of a fuzz target: fuzz/corpus/<target>/<name>.
+QByteArray dwFuzzSeed(const QString &target, const QString &name);
+
+// How much the peak of resident memory grew while `work` ran, in bytes;
+// -1 when the system cannot tell.
+qint64 dwPeakMemoryGrowth(const std::function<void()> &work);
+
+// While it lives, the process can map at most `extraBytes` more address
+// space: a larger allocation fails (malloc gives null) instead of
+// succeeding unseen. Shows that a reader refuses before it allocates.
+class TAddressSpaceCap {
+public:
+    explicit TAddressSpaceCap(qint64 extraBytes);
+    ~TAddressSpaceCap();
+    TAddressSpaceCap(const TAddressSpaceCap &) = delete;
+    TAddressSpaceCap &operator=(const TAddressSpaceCap &) = delete;
+
+private:
+    rlimit m_saved{};
+    bool m_set = false;
+};
+
+// Drops Qt's notes that no installed font shapes a script (the seeds with
+// letters of many scripts raise one for every font), passing on the rest.
+void dwQuietFontFallbackNotes();
+
+// A paint device that draws nothing and keeps what reaches it: each run of
+// text with the box it covers on the device, its font's pixel size and the
+// scales of its transform, and the device bounds of every filled path.
+class TTextLog : public QPaintDevice {
+public:
+    struct Text {
+        QString text;
+        QRectF box;
+        double pixelSize;
+        double xScale, yScale;
+    };
+    std::vector<Text> texts;
+    std::vector<QRectF> paths;
+
+    TTextLog(int width, int height);
+    ~TTextLog() override;
+    QPaintEngine *paintEngine() const override;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    int m_width, m_height;
+    std::unique_ptr<Engine> m_engine;
+};
 
 // Runs this test program again as a child that runs only the test function
 // `function`, with `env` added to its environment and DW_TEST_CHILD set.
