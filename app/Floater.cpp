@@ -1,6 +1,7 @@
 #include "app/Floater.h"
 
 #include "app/Apputil.h"
+#include "app/KUrlForm.h"
 #include "platform/IconListBox.h"
 #include "ui_Floater.h"
 
@@ -11,7 +12,6 @@
 #include <QMenu>
 
 const char *const BonusIconSitesName = "the Datewright web site";
-const char *const BonusIconSitesAddress = "https://datewright.example/bonus";
 
 QString FileNamePart(const QString &path)
 {
@@ -186,7 +186,7 @@ void TFloatingPalette::DefaultMenuClick(QAction *item)
 void TFloatingPalette::mnuBonusIconSetsClick()
 {
     ShowInfo(QStringLiteral("No Bonus Sets Found!\r\n\r\nBonus icon sets must be downloaded from\r\n%1 %2")
-                 .arg(QLatin1String(BonusIconSitesName), QLatin1String(BonusIconSitesAddress)));
+                 .arg(QLatin1String(BonusIconSitesName), BonusArtPageAddress()));
     SelectIconFile(ui->IconListBox->FileName());
 }
 

@@ -73,7 +73,6 @@ QString FileTitle(const QString &path);
 // A menu caption as the user reads it: "&" access keys removed, "&&" as "&".
 QString PlainCaption(const QString &caption);
 
-// Where the bonus icon sets are offered, named in the message shown when
-// none is installed.
+// The name of the site offering the bonus icon sets (its address is the
+// bonus-art setting), named in the message shown when none is installed.
 extern const char *const BonusIconSitesName;
-extern const char *const BonusIconSitesAddress;

@@ -6,6 +6,7 @@
 #include "framework/Kiconctl.h"
 #include "platform/IconListBox.h"
 #include "platform/IconResources.h"
+#include "platform/IniFile.h"
 #include "platform/WPRichText.h"
 #include "platform/WPRtfStorage.h"
 
@@ -198,6 +199,10 @@ void TestIconPalette::noBonusFolderGivesTheInformation()
 {
     TProgramFolder folder;
     TScopedMessageService scoped(&m_messages);
+    // The site's address is a setting.
+    TIniFile(GetIniFileName())
+        .WriteString(QStringLiteral("Web"), QStringLiteral("BonusArtPageAddress"),
+                     QStringLiteral("https://sets.example.net/icons/"));
     TFloatingPalette palette;
     QVERIFY(!palette.BonusMenu());
     item(palette, QStringLiteral("Bonus Icon Sets"))->trigger();
@@ -205,6 +210,7 @@ void TestIconPalette::noBonusFolderGivesTheInformation()
     QCOMPARE(m_messages.calls[0].caption, QStringLiteral("Information"));
     QVERIFY(m_messages.calls[0].text.startsWith(
         QStringLiteral("No Bonus Sets Found!\r\n\r\nBonus icon sets must be downloaded from\r\n")));
+    QVERIFY(m_messages.calls[0].text.endsWith(QStringLiteral(" https://sets.example.net/icons/")));
     // The list keeps its collection.
     QCOMPARE(palette.IconListBox()->FileName(), folder.Path(QStringLiteral("activity.icl")));
 }
