@@ -74,19 +74,9 @@ public:
 
 class TestFontDialogs : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
     TRecordingMessageService m_messages;
+    TTestProgramFolder m_dir{&m_messages};
 private slots:
-    void initTestCase()
-    {
-        SetAppDir(m_dir.path());
-        SetMessageService(&m_messages);
-    }
-    void cleanupTestCase()
-    {
-        SetMessageService(nullptr);
-        SetAppDir(QString());
-    }
     void unchangedFontComesBack_data();
     void unchangedFontComesBack();
     void changedFamilyKeepsTheRest();

@@ -27,15 +27,14 @@
 
 class TestHelpMenu : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
     TRecordingMessageService m_messages;
+    TTestProgramFolder m_dir{&m_messages};
     QStringList m_opened;
     std::function<bool(const QUrl &)> m_savedOpener;
     bool m_browserThere = true;
 private slots:
     void initTestCase()
     {
-        SetAppDir(m_dir.path());
         m_savedOpener = DesktopUrlOpener();
         DesktopUrlOpener() = [this](const QUrl &url) {
             m_opened << url.toString(QUrl::FullyEncoded);
@@ -45,7 +44,6 @@ private slots:
     void cleanupTestCase()
     {
         DesktopUrlOpener() = m_savedOpener;
-        SetAppDir(QString());
     }
     void init()
     {

@@ -21,21 +21,14 @@
 
 class TestMainPictures : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
     TRecordingMessageService m_messages;
+    TTestProgramFolder m_dir{&m_messages};
 
 private slots:
-    void initTestCase()
-    {
-        SetAppDir(m_dir.path());
-        SetMessageService(&m_messages);
-    }
     void cleanupTestCase()
     {
         TDialogRunner<TKImageBrowser>::Set({});
         TDialogRunner<TRichTextLabelEditor>::Set({});
-        SetMessageService(nullptr);
-        SetAppDir(QString());
     }
     void toolsPlaceObjectsThatSaveAndReopen();
 };

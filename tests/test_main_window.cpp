@@ -33,20 +33,9 @@
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
     TRecordingMessageService m_messages;
+    TTestProgramFolder m_dir{&m_messages};
 private slots:
-    void initTestCase()
-    {
-        // DW.ini and the other files of the program go to a folder of our own.
-        SetAppDir(m_dir.path());
-        SetMessageService(&m_messages);
-    }
-    void cleanupTestCase()
-    {
-        SetMessageService(nullptr);
-        SetAppDir(QString());
-    }
     void init() { QFile::remove(GetIniFileName()); }
     void menus_data();
     void menus();

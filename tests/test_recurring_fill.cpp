@@ -113,20 +113,13 @@ struct ShownPage {
 
 class TestRecurringFill : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
     TRecordingMessageService m_messages;
+    TTestProgramFolder m_dir{&m_messages};
 
 private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        SetAppDir(m_dir.path());
-        SetMessageService(&m_messages);
-    }
-    void cleanupTestCase()
-    {
-        SetMessageService(nullptr);
-        SetAppDir(QString());
     }
     void init()
     {

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "platform/AppDir.h"
+
 #include "app/Calprop.h"
 #include "calendar/Calpanel32.h"
 #include "calendar/Calrender.h"
@@ -212,4 +214,16 @@ TChildRun dwRunTestChild(const QString &function, const QProcessEnvironment &env
 bool dwIsTestChild()
 {
     return !qEnvironmentVariableIsEmpty("DW_TEST_CHILD");
+}
+
+TTestProgramFolder::TTestProgramFolder(IMessageService *messages)
+{
+    SetAppDir(m_dir.path());
+    SetMessageService(messages);
+}
+
+TTestProgramFolder::~TTestProgramFolder()
+{
+    SetMessageService(nullptr);
+    SetAppDir(QString());
 }

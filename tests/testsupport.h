@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QPaintDevice>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/MessageBox.h"
 #include "platform/ScreenInfo.h"
 
 #include <cstdint>
@@ -107,3 +109,19 @@ TChildRun dwRunTestChild(const QString &function, const QProcessEnvironment &env
                          qint64 fileSizeLimit = -1);
 // True in a child started by dwRunTestChild.
 bool dwIsTestChild();
+
+// A program folder of the test's own (DW.ini and the program's other files
+// go there) with message boxes going to `messages`, for the lifetime of
+// the object.
+class TTestProgramFolder {
+public:
+    explicit TTestProgramFolder(IMessageService *messages);
+    ~TTestProgramFolder();
+    TTestProgramFolder(const TTestProgramFolder &) = delete;
+    TTestProgramFolder &operator=(const TTestProgramFolder &) = delete;
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
