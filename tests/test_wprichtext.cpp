@@ -134,7 +134,7 @@ void TestWPRichText::cellBreaksLinesAtTheSameWords()
     QImage paper(1400, 1000, QImage::Format_RGB32);
     {
         auto report = TBaseReport::OnImage(paper, 600);
-        report->StretchDrawDevice(TRect(0, 0, 1250, 937), *meta);
+        report->StretchDrawDevice(TRect{0, 0, 1250, 937}, *meta);
     }
     saveForLooking(paper, QStringLiteral("cell-600dpi.png"));
 
@@ -152,7 +152,7 @@ void TestWPRichText::pictureOnReportStaysInItsCell()
     painter.resize(200, 30); // only the first lines fit
     QImage paper(800, 400, QImage::Format_RGB32);
     TRecordingReport report(paper, 300);
-    painter.PrintTo(report, TRect(100, 100, 700, 190));
+    painter.PrintTo(report, TRect{100, 100, 700, 190});
     QVERIFY(report.Log.contains(QStringLiteral("StretchDrawDevice 100,100,700,190")));
     bool inside = false;
     for (int y = 0; y < paper.height(); ++y)
