@@ -15,6 +15,7 @@
 #include <QTextFragment>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -113,6 +114,9 @@ QByteArray encodedName(const QString &name, const FontCharset &charset)
 {
     static const char hex[] = "0123456789abcdef";
     QByteArray out;
+    // Backslash and braces would start control words and groups, and a
+    // semicolon would end the name: they go as \'hh like 8-bit bytes.
+    auto plain = [](uchar b) { return b >= 0x20 && b < 0x80 && !std::strchr("\\{};", b); };
     auto byteEscape = [&](uchar b) {
         const char esc[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
         out.append(esc, 4);
@@ -120,7 +124,7 @@ QByteArray encodedName(const QString &name, const FontCharset &charset)
     if (charset.codePage) {
         QStringEncoder encoder(("windows-" + QByteArray::number(charset.codePage)).constData());
         for (char b : QByteArray(encoder.encode(name))) {
-            if (uchar(b) >= 0x20 && uchar(b) < 0x80)
+            if (plain(uchar(b)))
                 out.append(b);
             else
                 byteEscape(uchar(b));
@@ -129,9 +133,9 @@ QByteArray encodedName(const QString &name, const FontCharset &charset)
     }
     for (QChar c : name) {
         const int b = Cp1252Byte(c.unicode());
-        if (b >= 0x20 && b < 0x80)
+        if (b >= 0 && plain(uchar(b)))
             out.append(char(b));
-        else if (b >= 0x80)
+        else if (b >= 0x20)
             byteEscape(uchar(b));
         else
             out += "\\u" + QByteArray::number(qint16(c.unicode())) + "?";

@@ -606,6 +606,20 @@ void TestRtf::fontNamesInTheirCharset()
     c.insertText(QStringLiteral("x"), run(QStringLiteral("\u041C\u03B1 \u65E5"), 10));
     QCOMPARE(family(formatOf(*ReadRtfDocument(WriteRtf(*mixed)), QStringLiteral("x"))),
              QStringLiteral("\u041C\u03B1 \u65E5"));
+
+    // Shift-JIS bytes of "\u30BD\u30D5\u30C8\u8868" (ソフト表) include a
+    // backslash as a second byte (83 5C, 95 5C): written as \'5c it stays a
+    // byte of the name, the name reads back whole and a second save gives
+    // the same bytes.
+    const QString japanese = QStringLiteral("\u30BD\u30D5\u30C8\u8868");
+    auto odd = NewRtfDocument();
+    QTextCursor oc(odd.get());
+    oc.insertText(QStringLiteral("y"), run(japanese, 10));
+    const QByteArray once = WriteRtf(*odd);
+    QVERIFY(once.contains("\\fcharset128 \\'83\\'5c\\'83t\\'83g\\'95\\'5c;"));
+    const auto read = ReadRtfDocument(once);
+    QCOMPARE(family(formatOf(*read, QStringLiteral("y"))), japanese);
+    QCOMPARE(WriteRtf(*read), once);
 }
 
 void TestRtf::unicodeOfUprAndTables_data()
