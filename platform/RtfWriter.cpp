@@ -83,6 +83,14 @@ QString tableName(const QString &family)
     clean.removeIf([](QChar c) {
         return c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'\\' || c == u'{' || c == u'}' || c == u';';
     });
+    // Real face names are short; a longer one is cut to what every reader
+    // keeps (ours keeps 256 bytes, two a character in the widest code pages).
+    constexpr qsizetype kMaxNameChars = 127;
+    if (clean.size() > kMaxNameChars) {
+        clean.truncate(kMaxNameChars);
+        if (clean.back().isHighSurrogate())
+            clean.chop(1);
+    }
     clean = clean.trimmed();
     return clean.isEmpty() ? QStringLiteral("Arial") : clean;
 }

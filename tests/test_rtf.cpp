@@ -620,6 +620,18 @@ void TestRtf::fontNamesInTheirCharset()
     const auto read = ReadRtfDocument(once);
     QCOMPARE(family(formatOf(*read, QStringLiteral("y"))), japanese);
     QCOMPARE(WriteRtf(*read), once);
+
+    // An overlong name is cut once, to what a reader keeps: the second
+    // save gives the first one's bytes.
+    for (const QString &longName : {QString(300, QLatin1Char('N')), QString(200, QChar(0x30BD))}) {
+        auto doc = NewRtfDocument();
+        QTextCursor lc(doc.get());
+        lc.insertText(QStringLiteral("z"), run(longName, 10));
+        const QByteArray first = WriteRtf(*doc);
+        const auto back = ReadRtfDocument(first);
+        QCOMPARE(family(formatOf(*back, QStringLiteral("z"))), longName.left(127));
+        QCOMPARE(WriteRtf(*back), first);
+    }
 }
 
 void TestRtf::unicodeOfUprAndTables_data()
