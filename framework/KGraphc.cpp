@@ -458,3 +458,12 @@ TInchRect TKGraphicControl::PrintRect(double xInch, double yInch) const
     return {m_left / ppi + xInch, m_top / ppi + yInch, (m_left + m_width) / ppi + xInch,
             (m_top + m_height) / ppi + yInch};
 }
+
+QWidget *TKGraphicControl::DialogParent() const
+{
+    if (m_panel)
+        return m_panel->window();
+    if (auto *w = qobject_cast<QWidget *>(parent()))
+        return w->window();
+    return QApplication::activeWindow();
+}

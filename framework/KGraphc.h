@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 class TBaseReport;
 class TCanvas;
 class TKBasePanel;
@@ -54,6 +55,9 @@ public:
 
     // The host panel (the "parent"), nullptr when none.
     TKBasePanel *Panel() const { return m_panel; }
+    // The window the object's dialogs belong to and centre over: its
+    // page's window, else its parent widget's, else the active one.
+    QWidget *DialogParent() const;
     // Moves the object onto `panel` (on top of its z-order), or off any.
     void SetParentPanel(TKBasePanel *panel);
 

@@ -144,7 +144,7 @@ void TKImage::HandlePictureChange()
 
 void TKImage::LoadImageFromDisk()
 {
-    TKImageBrowser browser(Panel() ? Panel()->window() : nullptr);
+    TKImageBrowser browser(DialogParent());
     browser.SetOptions(m_stretch, m_autoSize);
     if (TDialogRunner<TKImageBrowser>::Run(browser) != DialogKit::mrOk || browser.FileName().isEmpty())
         return;

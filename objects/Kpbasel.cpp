@@ -591,11 +591,3 @@ void TKBaseLabel::ToggleBorder()
     SetBorderStyle(m_borderStyle == bsSingle ? bsNone : bsSingle);
 }
 
-QWidget *TKBaseLabel::DialogParent() const
-{
-    if (auto *w = qobject_cast<QWidget *>(parent()))
-        return w->window();
-    if (Panel())
-        return Panel()->window();
-    return QApplication::activeWindow();
-}

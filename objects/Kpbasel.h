@@ -113,8 +113,6 @@ public:
 protected:
     // Appends "-" and "Rotation" with its four angles to the menu.
     void AddRotationMenu(QMenu *menu);
-    // The window the label's dialogs belong to and centre over.
-    QWidget *DialogParent() const;
     // Repaint and change notice after a stored value changed.
     void changed();
 

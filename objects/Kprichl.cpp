@@ -167,7 +167,7 @@ void TKPRichBaseLabel::UpdatePopupMenu()
 void TKPRichBaseLabel::ChooseBackgroundColor()
 {
     const std::optional<TColor> chosen =
-        DialogKit::ChooseColor(m_bgColor, Panel() ? Panel()->window() : nullptr);
+        DialogKit::ChooseColor(m_bgColor, DialogParent());
     if (!chosen)
         return;
     SetBGColor(*chosen);
@@ -181,7 +181,7 @@ void TKPRichBaseLabel::ChooseBackgroundColor()
 void TKPRichBaseLabel::Edit()
 {
     HourglassScope busy;
-    TRichTextLabelEditor editor(Panel() ? Panel()->window() : nullptr);
+    TRichTextLabelEditor editor(DialogParent());
     PrepareEditor(editor);
     if (TDialogRunner<TRichTextLabelEditor>::Run(editor) == DialogKit::mrOk)
         SetRTFText(editor.WPRichText1()->GetRtfText());

@@ -445,7 +445,7 @@ void TKFlatCalendar::EditProperties()
 {
     QPointer<TKFlatCalendar> alive(this);
     // Centred over the window that holds the page.
-    TFlatCalendarEditor editor(Panel() ? Panel()->window() : nullptr);
+    TFlatCalendarEditor editor(DialogParent());
     TKFlatCalendar &sample = *editor.Sample();
     sample.AssignLook(*this);
     // The preview shows the calendar at zoom 1.0.

@@ -345,15 +345,6 @@ void TKSuperText::ApplyFont(const TFont &font)
     m_layoutDirty = true;
 }
 
-QWidget *TKSuperText::DialogParent() const
-{
-    if (Panel())
-        return Panel()->window();
-    if (auto *w = qobject_cast<QWidget *>(parent()))
-        return w->window();
-    return QApplication::activeWindow();
-}
-
 void TKSuperText::ChooseFont()
 {
     TFont chosen(Font());

@@ -138,9 +138,6 @@ public:
     QAction *BorderMenuItem() const { return m_borderMenuItem; }
     QAction *TransparentMenuItem() const { return m_transparentMenuItem; }
 
-    // The widget the object's dialogs belong to (its page's window).
-    QWidget *DialogParent() const;
-
 private:
     struct OwnCanvas;
     void updateShadowOffset();
