@@ -5,6 +5,7 @@
 #include "platform/ScreenInfo.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -15,6 +16,18 @@
 QString GetIniFileName()
 {
     return WritableFilePath(QStringLiteral("DW.ini"));
+}
+
+QIcon ProgramIcon()
+{
+    // The picture lives in this library, whose resources a static link
+    // does not register by itself.
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Q_INIT_RESOURCE(datewright);
+    }
+    return QIcon(QStringLiteral(":/datewright.svg"));
 }
 
 int ShowMessageBox(const QString &text, const QString &caption, int flags)
@@ -225,7 +238,7 @@ void TPreferences::SetDefaultFont(const TFont &font)
 QString DefaultIconFile()
 {
     const QString found = FindResource(QStringLiteral("MISC1.ICL"));
-    return found.isEmpty() ? GetAppDir() + QStringLiteral("MISC1.ICL") : found;
+    return found.isEmpty() ? GetDataDir() + QStringLiteral("MISC1.ICL") : found;
 }
 
 TPreferences LoadPreferences(const TIniFile &ini)

@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QString>
 
+class QIcon;
 class QWidget;
 
 // The program's version, shown by the About box and the configuration report.
@@ -25,8 +26,12 @@ inline const QString VersionText = QStringLiteral("3.2j");
 // ---------------------------------------------------------------------------
 // Program folder and preferences file
 
-// The path of DW.ini (in the writable program folder, see platform/AppDir.h).
+// The path of DW.ini (in the folder the program writes to, see platform/AppDir.h).
 QString GetIniFileName();
+
+// The program's icon (a calendar page, drawn at any size), the one its
+// menu entry shows too.
+QIcon ProgramIcon();
 
 // ---------------------------------------------------------------------------
 // Messages (through the replaceable MessageService(); texts are never cut)
@@ -101,7 +106,7 @@ struct TPreferences
     void SetDefaultFont(const TFont &font);
 };
 
-// The program folder's icon collection "MISC1.ICL", as spelled on disk.
+// The shipped icon collection "MISC1.ICL", as spelled on disk.
 QString DefaultIconFile();
 TPreferences LoadPreferences(const TIniFile &ini);
 TPreferences LoadPreferences(); // from GetIniFileName()

@@ -194,22 +194,30 @@ QString TCalendarProperties::BorderName(const QString &fileName)
     return dot < 0 ? name : name.left(dot);
 }
 
-QStringList TCalendarProperties::BorderEntries(const QString &folder, bool *found)
+QStringList TCalendarProperties::BorderEntries(const QStringList &folders, bool *found)
 {
-    if (found)
-        *found = !folder.isEmpty() && QFileInfo(folder).isDir();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return {};
-    QDir dir(folder);
-    // Name filters match without regard to case; any attributes.
-    const QStringList files = dir.entryList({QStringLiteral("*.wls")},
-                                            QDir::Files | QDir::Hidden | QDir::System);
     QStringList names;
-    for (const QString &f : files) {
-        const QString name = BorderName(f);
-        if (!name.isEmpty() && !names.contains(name))
-            names << name;
+    bool any = false;
+    for (const QString &folder : folders) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        any = true;
+        // A name an earlier folder holds in any letter case loads from that
+        // folder, so it is listed once.
+        const QStringList earlier = names;
+        // Name filters match without regard to case; any attributes.
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.wls")},
+                                                         QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &f : files) {
+            const QString name = BorderName(f);
+            if (!name.isEmpty() && !names.contains(name) && !earlier.contains(name, Qt::CaseInsensitive))
+                names << name;
+        }
     }
+    if (found)
+        *found = any;
+    if (!any)
+        return {};
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
@@ -370,7 +378,7 @@ void TCalendarProperties::setUpPreview()
 void TCalendarProperties::fillBorderList()
 {
     bool found = false;
-    const QStringList entries = BorderEntries(FindResource(QStringLiteral("Borders")), &found);
+    const QStringList entries = BorderEntries(DataFolders(QStringLiteral("Borders")), &found);
     m_ui->BorderFiles->clear();
     m_ui->BorderFiles->addItems(entries);
     m_ui->BorderFiles->setEnabled(found);

@@ -73,10 +73,11 @@ public:
                                                              2105, 2106, 2107, 2108, 3109};
     static QStringList TabCaptions();
 
-    // The entries of the border list for the Borders folder: " [No Special
-    // Border]" and the landscape border names, sorted; empty when there is
-    // no such folder (`found` then false).
-    static QStringList BorderEntries(const QString &bordersFolder, bool *found = nullptr);
+    // The entries of the border list for the Borders folders, in the order
+    // the page looks names up: " [No Special Border]" and the landscape
+    // border names, sorted, each name once; empty when none of the folders
+    // exists (`found` then false).
+    static QStringList BorderEntries(const QStringList &bordersFolders, bool *found = nullptr);
     // A border file's name without its extension: "my.border.wls" gives
     // "my.border".
     static QString BorderName(const QString &fileName);

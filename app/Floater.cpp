@@ -44,7 +44,7 @@ QString PlainCaption(const QString &caption)
 QString TFloatingPalette::ProgramFile(const QString &name)
 {
     const QString found = FindResource(name);
-    return found.isEmpty() ? GetAppDir() + name : found;
+    return found.isEmpty() ? GetDataDir() + name : found;
 }
 
 QStringList TFloatingPalette::IconFileFilters()
@@ -65,15 +65,6 @@ QStringList TFloatingPalette::IconFileFilters()
             filter("ICO Files", {"ICO"}),
             filter("NIL Files", {"NIL"})};
 }
-
-namespace {
-// The folder BonusIcons of the program folder, empty when there is none.
-QString bonusFolder()
-{
-    const QString folder = FindResource(QStringLiteral("BonusIcons"));
-    return QFileInfo(folder).isDir() ? folder : QString();
-}
-}  // namespace
 
 TFloatingPalette::TFloatingPalette(QWidget *mainWindow)
     : QMainWindow(mainWindow), ui(std::make_unique<Ui::TFloatingPalette>())
@@ -113,7 +104,7 @@ TFloatingPalette::TFloatingPalette(QWidget *mainWindow)
     setFixedSize(designed.size());
 
     ui->IconListBox->SetFileName(ProgramFile(QStringLiteral("activity.icl")));
-    if (!bonusFolder().isEmpty())
+    if (!DataFolders(QStringLiteral("BonusIcons")).isEmpty())
         LoadBonusIconSets();
 }
 
@@ -145,13 +136,21 @@ void TFloatingPalette::hideEvent(QHideEvent *e)
 
 void TFloatingPalette::LoadBonusIconSets()
 {
-    const QString folder = bonusFolder();
-    if (folder.isEmpty())
-        return;
+    // The user's own sets first: a title they share with a shipped set is
+    // the user's.
     QFileInfoList found;
-    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (f.fileName().endsWith(QLatin1String(".icl"), Qt::CaseInsensitive))
-            found << f;
+    QStringList titles;
+    for (const QString &folder : DataFolders(QStringLiteral("BonusIcons"))) {
+        const QStringList earlier = titles;
+        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString title = FileTitle(f.fileName());
+            if (f.fileName().endsWith(QLatin1String(".icl"), Qt::CaseInsensitive) &&
+                !earlier.contains(title, Qt::CaseInsensitive)) {
+                found << f;
+                titles << title;
+            }
+        }
+    }
     if (found.isEmpty())
         return;
     QCollator order;
@@ -193,12 +192,12 @@ void TFloatingPalette::mnuBonusIconSetsClick()
 void TFloatingPalette::mnuOtherIconFileClick()
 {
     TIconListBox *list = ui->IconListBox;
-    QString chosen = ChooseIconFile(this, GetAppDir());
+    QString chosen = ChooseIconFile(this, GetDataDir());
     if (!chosen.isEmpty())
         list->SetFileName(chosen);
     while (list->NumberOfIcons() == 0) {
         ShowInfo(QStringLiteral("No icons found in ") + chosen);
-        chosen = ChooseIconFile(this, GetAppDir());
+        chosen = ChooseIconFile(this, GetDataDir());
         if (chosen.isEmpty())
             break;
         list->SetFileName(chosen);

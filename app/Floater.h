@@ -3,8 +3,9 @@
 // The floating icon palette "Icons": a small window above the main window
 // showing the icons of one icon collection in a 3 x 3 grid, from which the
 // user drags icons onto the days of the page and into the cell editor.
-// Its menu chooses the collection: the five in the program folder, the
-// bonus sets of the folder BonusIcons, or any other file with icons.
+// Its menu chooses the collection: the five shipped with the program, the
+// bonus sets of the folders BonusIcons (the user's own and the shipped
+// one), or any other file with icons.
 
 #include <QMainWindow>
 #include <QString>
@@ -34,7 +35,8 @@ public:
 
     // Marks the menu item of the file and makes sure the list shows icons.
     void SelectIconFile(const QString &fileName);
-    // Fills "Bonus Icon Sets" with the icon collections of BonusIcons.
+    // Fills "Bonus Icon Sets" with the icon collections of the BonusIcons
+    // folders.
     void LoadBonusIconSets();
 
     // The menu commands.
@@ -47,7 +49,7 @@ public:
     // Tests replace it.
     std::function<QString(QWidget *parent, const QString &folder)> ChooseIconFile;
 
-    // The program folder's file of that name, as spelled on disk.
+    // The shipped collection of that name, as spelled on disk.
     static QString ProgramFile(const QString &name);
     // The open dialog's filter and its first choice ("ICL and ICO Files").
     static QStringList IconFileFilters();

@@ -321,14 +321,6 @@ void TCalendarPanel32::SetPanelState(TLPanelState value)
     setCursor(value == psPointing ? Qt::ArrowCursor : Qt::DragMoveCursor);
 }
 
-QString TCalendarPanel32::BordersFolder()
-{
-    const QString found = FindResource(QStringLiteral("Borders"));
-    if (!found.isEmpty())
-        return found.endsWith(QLatin1Char('/')) ? found : found + QLatin1Char('/');
-    return GetAppDir() + QStringLiteral("Borders/");
-}
-
 bool TCalendarPanel32::IsBareBorderName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
@@ -357,9 +349,10 @@ bool TCalendarPanel32::LoadBorderMetafile(const QString &path)
     return true;
 }
 
-static QString borderExtension(TCalendarOrientation orientation)
+QString TCalendarPanel32::BorderFile(const QString &name, TCalendarOrientation orientation)
 {
-    return orientation == coPortrait ? QStringLiteral(".wpo") : QStringLiteral(".wls");
+    return FindDataFile(QStringLiteral("Borders"),
+                        name + (orientation == coPortrait ? QStringLiteral(".wpo") : QStringLiteral(".wls")));
 }
 
 void TCalendarPanel32::SetWMFBorderFile(const QString &name)
@@ -367,8 +360,7 @@ void TCalendarPanel32::SetWMFBorderFile(const QString &name)
     if (name.isEmpty()) {
         m_wmfBorderFile.clear();
     } else if (IsBareBorderName(name)) {
-        const QString file =
-            FindFileNoCase(BordersFolder() + name + borderExtension(m_calendarOrientation));
+        const QString file = BorderFile(name, m_calendarOrientation);
         if (!file.isEmpty()) {
             m_wmfBorderFile = name;
             if (!LoadBorderMetafile(file)) {
@@ -387,8 +379,7 @@ void TCalendarPanel32::SetBorderFromFile(const QString &name)
         m_wmfBorderFile.clear();
     } else {
         m_wmfBorderFile = name;
-        const QString file =
-            FindFileNoCase(BordersFolder() + name + borderExtension(m_calendarOrientation));
+        const QString file = BorderFile(name, m_calendarOrientation);
         if (file.isEmpty() || !LoadBorderMetafile(file))
             m_borderMetafile.reset();
     }

@@ -285,8 +285,10 @@ public:
     void PrintDay(TBaseReport &report, int hours, TDateTime startTime);
     void PrintMiniCalendars(TBaseReport &report);
 
-    // Program folder + "Borders/".
-    static QString BordersFolder();
+    // The picture of a border name for an orientation: the first folder
+    // "Borders" holding it, the user's own before the shipped one; empty
+    // when none does.
+    static QString BorderFile(const QString &name, TCalendarOrientation orientation);
     // A border name is a bare file name: no folder parts, no "..".
     static bool IsBareBorderName(const QString &name);
     // Takes a border name read from a file: kept even when its file is

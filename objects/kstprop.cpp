@@ -261,12 +261,12 @@ void TSuperTextProperties::LoadImageButtonClick()
     if (!LastTextureFile.isEmpty() && QFileInfo(LastTextureFile).isFile()) {
         browser.SelectFile(LastTextureFile);
     } else {
-        // The texture folders beside the program, else the program folder.
+        // The shipped texture folders, else the shipped data folder.
         QString folder = FindResource(QStringLiteral("bmbrush"));
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             folder = FindResource(QStringLiteral("Textures"));
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            folder = GetAppDir();
+            folder = GetDataDir();
         browser.OpenFolder(folder);
     }
     browser.SuperTextExample()->CopySettingsFrom(*m_preview);

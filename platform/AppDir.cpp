@@ -44,6 +44,32 @@ QString matchEntry(const QDir &dir, const QString &name)
     return {};
 }
 
+// relativePath below base, each part matched without regard to letter case.
+QString findBelow(const QString &base, const QString &relativePath)
+{
+    QString current = QDir(base).absolutePath();
+    const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString hit = matchEntry(QDir(current), part);
+        if (hit.isEmpty())
+            return {};
+        current = QDir(current).filePath(hit);
+    }
+    return QFileInfo::exists(current) ? QDir::cleanPath(current) : QString();
+}
+
+// An installed program's folder belongs to the package, whoever runs it
+// (the super-user can write anywhere): only a copy that keeps its data
+// beside itself takes the program's files there.
+bool programFolderTakesFiles()
+{
+    const QString app = GetAppDir();
+    if (GetDataDir() != app)
+        return false;
+    const QFileInfo info(app);
+    return info.isDir() && info.isWritable();
+}
+
 } // namespace
 
 QString GetAppDir()
@@ -61,12 +87,18 @@ void SetAppDir(const QString &dir)
     g_overrideDir = dir.isEmpty() ? QString() : withSlash(QDir(dir).absolutePath());
 }
 
-QString GetWritableDir()
+QString GetDataDir()
 {
     const QString app = GetAppDir();
-    const QFileInfo info(app);
-    if (info.isDir() && info.isWritable())
-        return app;
+    // The build names where installing puts the data, seen from the program.
+    const QString installed = QDir::cleanPath(app + QStringLiteral(DW_DATA_FROM_PROGRAM));
+    return QFileInfo(installed).isDir() ? withSlash(installed) : app;
+}
+
+QString GetWritableDir()
+{
+    if (programFolderTakesFiles())
+        return GetAppDir();
     QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (data.isEmpty())
         data = QDir::homePath() + QStringLiteral("/.local/share/Datewright");
@@ -76,10 +108,8 @@ QString GetWritableDir()
 
 QString GetDocumentsDir()
 {
-    const QString app = GetAppDir();
-    const QFileInfo info(app);
-    if (info.isDir() && info.isWritable())
-        return app;
+    if (programFolderTakesFiles())
+        return GetAppDir();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir().mkpath(documents))
         return withSlash(documents);
@@ -102,15 +132,7 @@ QString FindFileNoCase(const QString &path)
         return path;
     const QString clean = QDir::cleanPath(QDir(path).isAbsolute() ? path
                                                                     : QDir::current().absoluteFilePath(path));
-    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current = QStringLiteral("/");
-    for (const QString &part : parts) {
-        const QString hit = matchEntry(QDir(current), part);
-        if (hit.isEmpty())
-            return {};
-        current = QDir(current).filePath(hit);
-    }
-    return QFileInfo::exists(current) ? current : QString();
+    return findBelow(QStringLiteral("/"), clean);
 }
 
 QString FindResource(const QString &relativePath)
@@ -121,14 +143,26 @@ QString FindResource(const QString &relativePath)
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QDir::isAbsolutePath(rel))
         return FindFileNoCase(rel);
-    QDir dir(GetAppDir());
-    const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current = dir.absolutePath();
-    for (const QString &part : parts) {
-        const QString hit = matchEntry(QDir(current), part);
-        if (hit.isEmpty())
-            return {};
-        current = QDir(current).filePath(hit);
+    return findBelow(GetDataDir(), rel);
+}
+
+QStringList DataFolders(const QString &name)
+{
+    QStringList folders;
+    for (const QString &base : {GetWritableDir(), GetDataDir()}) {
+        const QString hit = findBelow(base, name);
+        if (!hit.isEmpty() && QFileInfo(hit).isDir() && !folders.contains(hit))
+            folders << hit;
     }
-    return QFileInfo::exists(current) ? QDir::cleanPath(current) : QString();
+    return folders;
+}
+
+QString FindDataFile(const QString &folder, const QString &fileName)
+{
+    for (const QString &dir : DataFolders(folder)) {
+        const QString hit = findBelow(dir, fileName);
+        if (!hit.isEmpty())
+            return hit;
+    }
+    return {};
 }

@@ -6,6 +6,8 @@
 #
 #   scripts/e2e-full-disk.sh [screenshot folder]
 #
+# Its temporary folder goes when it passes; after a failure it stays, with
+# the screenshots (unless a folder was given) and the program's log.
 # Runs the real program under Xvfb (display $DW_E2E_DISPLAY, default :21)
 # and drives it with xdotool. Mounting the small file system (a 200 KB
 # tmpfs) needs root: run as another user, it skips and says so.
@@ -28,17 +30,18 @@ doc="$work/disk/Dec.DWF"
 
 app_pid=""
 xvfb_pid=""
+passed=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   umount "$work/disk" 2>/dev/null || true
-  if [ -z "${1:-}" ]; then rm -rf "$work/run" "$work/prog"; fi
+  if [ -n "$passed" ]; then rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
 fail() {
   echo "e2e-full-disk: FAILED: $*" >&2
-  echo "screenshots in $shots" >&2
+  echo "screenshots in $shots, the program's log in $work/app.log" >&2
   exit 1
 }
 
@@ -120,4 +123,9 @@ shot 5-reopened
 [ "$(xdotool getwindowname "$(main_window)")" = "Datewright  [Dec.DWF]" ] ||
   fail "the document did not reopen"
 
-echo "e2e-full-disk: passed; screenshots in $shots"
+passed=1
+if [ -n "${1:-}" ]; then
+  echo "e2e-full-disk: passed; screenshots in $shots"
+else
+  echo "e2e-full-disk: passed"
+fi

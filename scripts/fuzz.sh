@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a while: scripts/fuzz.sh <name> <seconds>
 # Builds build-fuzz with clang, ASan and UBSan, and fuzzes a copy of the
-# seed corpus fuzz/corpus/<name>/ so the committed seeds stay as they are.
-# Crashing inputs are left in build-fuzz/artifacts/<name>/.
+# seed corpus fuzz/corpus/<name>/ so the committed seeds stay as they are;
+# the copy goes when it ends. Crashing inputs are left in
+# build-fuzz/artifacts/<name>/.
 set -euo pipefail
 
 name="${1:?usage: scripts/fuzz.sh <name> <seconds>}"
@@ -19,6 +20,7 @@ work="$build/corpus/$name"
 artifacts="$build/artifacts/$name"
 rm -rf "$work"
 mkdir -p "$work" "$artifacts"
+trap 'rm -rf "$work"' EXIT
 if [ -d "$root/fuzz/corpus/$name" ]; then
   cp -r "$root/fuzz/corpus/$name/." "$work/"
 fi

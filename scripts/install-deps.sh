@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Installs every Debian package Datewright needs to build, run and test.
-# Idempotent: only missing packages are fetched; quiet unless something fails.
-# With --e2e it also installs what the end-to-end checks under Xvfb use and
-# the test suite does not: a print server with a PDF queue (see
-# scripts/print-queue.sh), xdotool and ImageMagick. With --data it also
-# installs what scripts/make-starting-data.py needs to make the committed
-# starting data again (the public-domain drawings and an SVG rasteriser);
-# neither the build nor the tests need them.
+# Installs every Debian package Datewright needs to build, run and test, on
+# Debian 12 "bookworm" (the list pins bookworm's clang runtime,
+# libclang-rt-14-dev). Idempotent: only missing packages are fetched; quiet
+# unless something fails. The default list holds what the build, the test
+# suite and the scripts driving the program under Xvfb need (Xvfb, xdotool,
+# desktop-file-validate). Each option adds, for work the tests do not do:
+#   --e2e    a print server with a PDF queue (cups, cups-client, cups-bsd,
+#            printer-driver-cups-pdf; see scripts/print-queue.sh) and
+#            ImageMagick for screenshots
+#   --data   what scripts/make-starting-data.py needs to make the committed
+#            starting data again: the public-domain drawings
+#            (openclipart-svg) and an SVG rasteriser (librsvg2-bin)
+#   --chroot debootstrap, with which scripts/check-deb-chroot.sh makes a
+#            bare Debian, and ImageMagick for its screenshots
 set -euo pipefail
 
 PACKAGES=(
@@ -18,12 +24,16 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   fonts-urw-base35
   xvfb xauth x11-apps poppler-utils xdotool
+  desktop-file-utils
 )
 if [ "${1:-}" = "--e2e" ]; then
   PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf xdotool imagemagick)
 fi
 if [ "${1:-}" = "--data" ]; then
   PACKAGES+=(openclipart-svg librsvg2-bin)
+fi
+if [ "${1:-}" = "--chroot" ]; then
+  PACKAGES+=(debootstrap imagemagick)
 fi
 
 missing=()

@@ -5,7 +5,8 @@
 # system's default printer. Its jobs come out as PDF files in ~/PDF of the
 # user who printed.
 #   bash scripts/print-queue.sh         start the server and the queue
-#   bash scripts/print-queue.sh stop    end the server this script started
+#   bash scripts/print-queue.sh stop    remove the queue and end the server
+#                                       this script started
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,7 @@ start)
   lpstat -p "$queue" -d
   ;;
 stop)
+  if running; then lpadmin -x "$queue" 2>/dev/null || true; fi
   if [ -f "$pidfile" ]; then
     kill "$(cat "$pidfile")" 2>/dev/null || true
     rm -f "$pidfile"

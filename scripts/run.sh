@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds Datewright (installing what it needs) and starts it.
+# Builds Datewright (installing what it needs) and starts it in its build
+# folder, as its menu entry starts the installed program in its data folder.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/build.sh"
-exec "$here/build/Datewright" "$@"
+cd "$here/build"
+exec ./Datewright "$@"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds Datewright (installing what it needs) and runs the whole test suite
+# Builds everything (installing what it needs) and runs the whole test suite
 # headless through ctest.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$here/scripts/build.sh"
+bash "$here/scripts/build.sh" all
 cd "$here/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"

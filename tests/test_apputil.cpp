@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWidget>
 #include <unistd.h>
 
@@ -30,6 +31,9 @@ private slots:
     void readOnlyProgramFolderWritesToUserFolder();
     void resourcesFoundWhateverTheirCase_data();
     void resourcesFoundWhateverTheirCase();
+    void shippedDataBesideOrInstalled_data();
+    void shippedDataBesideOrInstalled();
+    void usersOwnDataBeforeTheShipped();
 
     void trimBlanks_data();
     void trimBlanks();
@@ -208,6 +212,59 @@ void TestApputil::resourcesFoundWhateverTheirCase()
         QCOMPARE(hit, QDir(m_dir->path()).absoluteFilePath(onDisk));
     else
         QVERIFY(hit.isEmpty());
+}
+
+void TestApputil::shippedDataBesideOrInstalled_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("run where it was built") << false;
+    QTest::newRow("installed") << true;
+}
+
+void TestApputil::shippedDataBesideOrInstalled()
+{
+    QFETCH(bool, installed);
+    TInstalledLayout layout;
+    if (!installed)
+        QDir(layout.shippedDir()).removeRecursively();
+    const QString data = installed ? layout.shippedDir() : layout.programDir();
+    for (const char *file : {"help/index.html", "Borders/Hearts.wpo", "misc1.icl"})
+        touch(data + QLatin1Char('/') + QLatin1String(file));
+
+    QCOMPARE(GetDataDir(), data + QLatin1Char('/'));
+    QCOMPARE(FindResource(QStringLiteral("borders/HEARTS.wpo")), data + QStringLiteral("/Borders/Hearts.wpo"));
+    QCOMPARE(HelpContentsUrl(), QUrl::fromLocalFile(data + QStringLiteral("/help/index.html")));
+    QCOMPARE(DefaultIconFile(), data + QStringLiteral("/misc1.icl"));
+    // The program folder can be written in both (by the super-user, or in
+    // a user's own prefix); an installed program still leaves it alone.
+    QVERIFY(QFileInfo(layout.programDir()).isWritable());
+    if (installed) {
+        QCOMPARE(GetIniFileName(), layout.userDataDir() + QStringLiteral("/DW.ini"));
+        QCOMPARE(WritableFilePath(QStringLiteral("Clipbrd.tmp")), layout.userDataDir() + QStringLiteral("/Clipbrd.tmp"));
+        QCOMPARE(GetDocumentsDir(), layout.homeDir() + QStringLiteral("/Documents/"));
+    } else {
+        QCOMPARE(GetIniFileName(), layout.programDir() + QStringLiteral("/DW.ini"));
+        QCOMPARE(GetDocumentsDir(), layout.programDir() + QLatin1Char('/'));
+    }
+}
+
+void TestApputil::usersOwnDataBeforeTheShipped()
+{
+    TInstalledLayout layout;
+    const QString shipped = layout.shippedDir() + QStringLiteral("/Borders");
+    const QString own = layout.userDataDir() + QStringLiteral("/borders");
+    touch(shipped + QStringLiteral("/Hearts.wls"));
+    touch(shipped + QStringLiteral("/Stars.wls"));
+    QCOMPARE(DataFolders(QStringLiteral("Borders")), QStringList{shipped});
+    touch(own + QStringLiteral("/hearts.WLS"));
+    touch(own + QStringLiteral("/Mine.wls"));
+    QCOMPARE(DataFolders(QStringLiteral("Borders")), (QStringList{own, shipped}));
+    QCOMPARE(FindDataFile(QStringLiteral("Borders"), QStringLiteral("Hearts.wls")), own + QStringLiteral("/hearts.WLS"));
+    QCOMPARE(FindDataFile(QStringLiteral("Borders"), QStringLiteral("Mine.wls")), own + QStringLiteral("/Mine.wls"));
+    QCOMPARE(FindDataFile(QStringLiteral("Borders"), QStringLiteral("Stars.wls")), shipped + QStringLiteral("/Stars.wls"));
+    QVERIFY(FindDataFile(QStringLiteral("Borders"), QStringLiteral("None.wls")).isEmpty());
+    // Shipped data is never looked up among the user's files.
+    QVERIFY(FindResource(QStringLiteral("Borders/Mine.wls")).isEmpty());
 }
 
 void TestApputil::trimBlanks_data()

@@ -105,6 +105,7 @@ private slots:
     void marginThresholds();
     void borderListEntries();
     void missingBordersFolder();
+    void usersOwnBordersBesideTheShipped();
     void borderListSelectsPreviewBorder();
     void zoomSteps();
     void languageButtons();
@@ -512,7 +513,7 @@ void TestCalendarProperties::borderListEntries()
                              "gamma.Wls"})
         touch(folder + QLatin1Char('/') + QLatin1String(name));
     bool found = false;
-    const QStringList entries = TCalendarProperties::BorderEntries(folder, &found);
+    const QStringList entries = TCalendarProperties::BorderEntries({folder}, &found);
     QVERIFY(found);
     QCOMPARE(entries, (QStringList{QStringLiteral(" [No Special Border]"), QStringLiteral("Alpha"),
                                    QStringLiteral("gamma"), QStringLiteral("my.border"),
@@ -533,7 +534,7 @@ void TestCalendarProperties::missingBordersFolder()
     QVERIFY(dir.isValid());
     SetAppDir(dir.path());
     bool found = true;
-    QVERIFY(TCalendarProperties::BorderEntries(QString(), &found).isEmpty());
+    QVERIFY(TCalendarProperties::BorderEntries({}, &found).isEmpty());
     QVERIFY(!found);
     TCalendarProperties d;
     QVERIFY(!d.Form()->BorderFiles->isEnabled());
@@ -546,8 +547,44 @@ void TestCalendarProperties::missingBordersFolder()
     QVERIFY(d.ExampleCalendar->WMFBorderFile().isEmpty());
     // A file named Borders is no folder of borders.
     touch(dir.filePath(QStringLiteral("Borders")));
-    QVERIFY(TCalendarProperties::BorderEntries(FindResource(QStringLiteral("Borders")), &found).isEmpty());
+    QVERIFY(TCalendarProperties::BorderEntries(DataFolders(QStringLiteral("Borders")), &found).isEmpty());
     QVERIFY(!found);
+}
+
+void TestCalendarProperties::usersOwnBordersBesideTheShipped()
+{
+    TInstalledLayout layout;
+    const QString shipped = layout.shippedDir() + QStringLiteral("/Borders/");
+    const QString own = layout.userDataDir() + QStringLiteral("/Borders/");
+    const QString frame = dwTestData(QStringLiteral("Borders/Frame.wls"));
+    for (const QString &file : {shipped + QStringLiteral("Stars.wls"), own + QStringLiteral("Mine.wls"),
+                                own + QStringLiteral("hearts.wls")}) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QVERIFY(QFile::copy(frame, file));
+    }
+    // The shipped border of the name the user's own copy also has is no
+    // picture: loading it would drop the border.
+    touch(shipped + QStringLiteral("Hearts.wls"));
+
+    TCalendarProperties d;
+    QStringList listed;
+    for (int i = 0; i < d.Form()->BorderFiles->count(); ++i)
+        listed << d.Form()->BorderFiles->item(i)->text();
+    QCOMPARE(listed, (QStringList{QStringLiteral(" [No Special Border]"), QStringLiteral("hearts"),
+                                  QStringLiteral("Mine"), QStringLiteral("Stars")}));
+    d.ExampleCalendar->SetCalendarLayout(LOFullCalendarLS);
+    for (int row = 1; row < listed.size(); ++row) {
+        d.Form()->BorderFiles->setCurrentRow(row);
+        QCOMPARE(d.ExampleCalendar->WMFBorderFile(), listed[row]);
+        QVERIFY(d.ExampleCalendar->BorderMetafile());
+    }
+    // A name stored in a document or style sheet loads from the same place.
+    TCalendarPanel32 page;
+    page.SetCalendarLayout(LOFullCalendarLS);
+    page.SetBorderFromFile(QStringLiteral("Mine"));
+    QVERIFY(page.BorderMetafile());
+    page.SetBorderFromFile(QStringLiteral("HEARTS"));
+    QVERIFY(page.BorderMetafile());
 }
 
 void TestCalendarProperties::borderListSelectsPreviewBorder()

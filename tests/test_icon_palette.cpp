@@ -17,8 +17,21 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-// A program folder of icon collections made by the collection writer:
-// each file holds `count` icons of one colour.
+// An icon collection made by the collection writer: `count` icons of one
+// colour.
+static void writeCollection(const QString &path, int count, QRgb colour = 0xFF2060A0)
+{
+    QList<TIconCollectionEntry> icons;
+    for (int i = 0; i < count; ++i) {
+        QImage img(32, 32, QImage::Format_ARGB32);
+        img.fill(colour + QRgb(i));
+        icons.append({QStringLiteral("I%1").arg(i), {img}});
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    QVERIFY(WriteFileAtomically(path, EncodeIconCollection(icons)));
+}
+
+// A program folder of the five collections, each with its own count.
 class TProgramFolder {
 public:
     TProgramFolder()
@@ -34,14 +47,7 @@ public:
     QString Path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
     void Write(const QString &name, int count, QRgb colour = 0xFF2060A0)
     {
-        QList<TIconCollectionEntry> icons;
-        for (int i = 0; i < count; ++i) {
-            QImage img(32, 32, QImage::Format_ARGB32);
-            img.fill(colour + QRgb(i));
-            icons.append({QStringLiteral("I%1").arg(i), {img}});
-        }
-        QDir().mkpath(QFileInfo(Path(name)).path());
-        QVERIFY(WriteFileAtomically(Path(name), EncodeIconCollection(icons)));
+        writeCollection(Path(name), count, colour);
     }
 
 private:
@@ -87,6 +93,7 @@ private slots:
     void preferenceChecksItsCollection();
     void bonusSetsListedByTitle();
     void bonusSetWithAmpersandLoads();
+    void usersOwnBonusSetsBesideTheShipped();
     void noBonusFolderGivesTheInformation();
     void otherFileChecksOther();
     void otherFileWithoutIconsAsksAgainThenFallsBack();
@@ -195,6 +202,38 @@ void TestIconPalette::bonusSetWithAmpersandLoads()
     QCOMPARE(checkedItems(palette), QStringList{QStringLiteral("Kids & Toys")});
 }
 
+void TestIconPalette::usersOwnBonusSetsBesideTheShipped()
+{
+    TInstalledLayout layout;
+    const QString shipped = layout.shippedDir() + QLatin1Char('/');
+    const QString own = layout.userDataDir() + QStringLiteral("/BonusIcons/");
+    writeCollection(shipped + QStringLiteral("activity.icl"), 3);
+    writeCollection(shipped + QStringLiteral("BonusIcons/Sports.icl"), 7);
+    writeCollection(shipped + QStringLiteral("BonusIcons/Animals.icl"), 2);
+    writeCollection(own + QStringLiteral("Birds.icl"), 4);
+    writeCollection(own + QStringLiteral("sports.icl"), 9);
+
+    TFloatingPalette palette;
+    QCOMPARE(palette.IconListBox()->FileName(), shipped + QStringLiteral("activity.icl"));
+    QVERIFY(palette.BonusMenu());
+    QStringList titles;
+    for (QAction *a : palette.BonusMenu()->actions())
+        titles << PlainCaption(a->text());
+    // One Sports: the user's own.
+    QCOMPARE(titles, (QStringList{QStringLiteral("Animals"), QStringLiteral("Birds"), QStringLiteral("sports")}));
+    item(palette, QStringLiteral("sports"))->trigger();
+    QCOMPARE(palette.IconListBox()->FileName(), own + QStringLiteral("sports.icl"));
+    QCOMPARE(palette.IconListBox()->NumberOfIcons(), 9);
+    item(palette, QStringLiteral("Animals"))->trigger();
+    QCOMPARE(palette.IconListBox()->NumberOfIcons(), 2);
+
+    // The next start: the stored file is selected and checked again.
+    TFloatingPalette next;
+    next.SelectIconFile(own + QStringLiteral("Birds.icl"));
+    QCOMPARE(checkedItems(next), QStringList{QStringLiteral("Birds")});
+    QCOMPARE(next.IconListBox()->NumberOfIcons(), 4);
+}
+
 void TestIconPalette::noBonusFolderGivesTheInformation()
 {
     TProgramFolder folder;
@@ -229,7 +268,7 @@ void TestIconPalette::otherFileChecksOther()
         return folder.Path(QStringLiteral("Icons/mine.ico"));
     };
     palette.mnuOtherIconFileClick();
-    QCOMPARE(askedIn, GetAppDir());
+    QCOMPARE(askedIn, GetDataDir());
     QCOMPARE(checkedItems(palette), QStringList{QStringLiteral("Other...")});
     QCOMPARE(palette.IconListBox()->NumberOfIcons(), 1);
 }

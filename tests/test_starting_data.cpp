@@ -80,7 +80,7 @@ void TestStartingData::collectionsHoldIcons()
 void TestStartingData::bordersLoadInBothOrientations()
 {
     SetAppDir(dataFolder());
-    const QStringList names = QDir(TCalendarPanel32::BordersFolder()).entryList({QStringLiteral("*.wls")}, QDir::Files);
+    const QStringList names = QDir(GetDataDir() + QStringLiteral("Borders")).entryList({QStringLiteral("*.wls")}, QDir::Files);
     QVERIFY(names.size() >= 10);
     for (QString name : names) {
         name.chop(4);

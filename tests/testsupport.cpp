@@ -227,3 +227,29 @@ TTestProgramFolder::~TTestProgramFolder()
     SetMessageService(nullptr);
     SetAppDir(QString());
 }
+
+TInstalledLayout::TInstalledLayout()
+    : m_home(qgetenv("HOME")), m_dataHome(qgetenv("XDG_DATA_HOME"))
+{
+    QDir().mkpath(programDir());
+    QDir().mkpath(shippedDir());
+    QDir().mkpath(homeDir());
+    qputenv("HOME", homeDir().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", QDir(homeDir()).filePath(QStringLiteral(".local/share")).toLocal8Bit());
+    SetAppDir(programDir());
+}
+
+TInstalledLayout::~TInstalledLayout()
+{
+    SetAppDir(QString());
+    qputenv("HOME", m_home);
+    if (m_dataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", m_dataHome);
+}
+
+QString TInstalledLayout::userDataDir() const
+{
+    return QDir(homeDir()).filePath(QStringLiteral(".local/share/") + QCoreApplication::applicationName());
+}

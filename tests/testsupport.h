@@ -125,3 +125,24 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A program laid out as installed, for the lifetime of the object: the
+// program folder <root>/usr/bin, its shipped data in
+// <root>/usr/share/datewright, and a home of its own (HOME, XDG_DATA_HOME)
+// whose per-user data folder is userDataDir().
+class TInstalledLayout {
+public:
+    TInstalledLayout();
+    ~TInstalledLayout();
+    TInstalledLayout(const TInstalledLayout &) = delete;
+    TInstalledLayout &operator=(const TInstalledLayout &) = delete;
+    QString programDir() const { return m_root.filePath(QStringLiteral("usr/bin")); }
+    QString shippedDir() const { return m_root.filePath(QStringLiteral("usr/share/datewright")); }
+    QString homeDir() const { return m_root.filePath(QStringLiteral("home")); }
+    // Where the user's own files go: XDG_DATA_HOME/<application name>.
+    QString userDataDir() const;
+
+private:
+    QTemporaryDir m_root;
+    QByteArray m_home, m_dataHome;
+};
