@@ -546,34 +546,33 @@ void TKSuperText::BuildGradient()
     Invalidate();
 }
 
-TTileGrid TKSuperText::TextureTiles() const
+QSize TKSuperText::TileSize(const TBitmap &bitmap) const
 {
-    TTileGrid g;
-    if (m_image.Width() < 1 || m_image.Height() < 1)
-        return g;
-    g.TileWidth = m_image.Width();
-    g.TileHeight = m_image.Height();
+    // The gradient is one tile of the object's size, also where a huge
+    // object holds it smaller.
+    if (m_surfaceType == stGradientFill)
+        return {Width(), Height()};
+    int tw = bitmap.Width(), th = bitmap.Height();
     if (m_surfaceType == stBrushImage && Zoom() != 1.0f) {
-        g.TileWidth = truncInt(g.TileWidth * Zoom());
-        g.TileHeight = truncInt(g.TileHeight * Zoom());
+        tw = truncInt(tw * Zoom());
+        th = truncInt(th * Zoom());
     }
     // A texture one pixel wide or high below 100 % still shows.
-    g.TileWidth = std::max(1, g.TileWidth);
-    g.TileHeight = std::max(1, g.TileHeight);
-    g.Columns = (std::max(Width(), 0) + g.TileWidth - 1) / g.TileWidth;
-    g.Rows = (std::max(Height(), 0) + g.TileHeight - 1) / g.TileHeight;
-    return g;
+    return {std::max(1, tw), std::max(1, th)};
 }
 
-void TKSuperText::tileBitmap(const TBitmap &bitmap, TCanvas &canvas, int tw, int th)
+void TKSuperText::TileBitmap(const TBitmap &bitmap, TCanvas &canvas)
 {
-    if (bitmap.Width() < 1 || bitmap.Height() < 1 || tw < 1 || th < 1)
+    if (bitmap.Width() < 1 || bitmap.Height() < 1)
+        return;
+    const QSize size = TileSize(bitmap);
+    if (size.isEmpty())
         return;
     // Every tile is the bitmap stretched to the tile size, from the
     // object's corner on: one texture brush lays them all at once.
     QImage tile = bitmap.Image();
-    if (tile.size() != QSize(tw, th))
-        tile = tile.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (tile.size() != size)
+        tile = tile.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     PainterState state(canvas.Painter());
     canvas.Painter()->setBrushOrigin(0, 0);
     canvas.FillPath(QBrush(tile));
@@ -581,13 +580,10 @@ void TKSuperText::tileBitmap(const TBitmap &bitmap, TCanvas &canvas, int tw, int
 
 void TKSuperText::FillSurface(TCanvas &canvas)
 {
-    if (m_surfaceType == stBrushImage) {
-        const TTileGrid g = TextureTiles();
-        tileBitmap(m_image, canvas, g.TileWidth, g.TileHeight);
-    } else if (m_surfaceType == stGradientFill) {
-        // One tile of the object's size.
-        tileBitmap(m_gradientBitmap, canvas, Width(), Height());
-    }
+    if (m_surfaceType == stBrushImage)
+        TileBitmap(m_image, canvas);
+    else if (m_surfaceType == stGradientFill)
+        TileBitmap(m_gradientBitmap, canvas);
 }
 
 TBitmap TKSuperText::DefaultTexture()

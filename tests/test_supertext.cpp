@@ -323,36 +323,33 @@ void TestSuperText::gradientBands()
 
 void TestSuperText::textureTiles_data()
 {
+    QTest::addColumn<int>("surface");
     QTest::addColumn<int>("size");
     QTest::addColumn<float>("zoom");
-    QTest::addColumn<int>("tile");
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<int>("rows");
-    // 142 x 33 object: 32-pixel tiles at 100 %, Trunc(32 x 0.601) = 19 at 60 %.
-    QTest::newRow("32 at 1.0") << 32 << 1.0f << 32 << 5 << 2;
-    QTest::newRow("32 at 0.6") << 32 << 0.601f << 19 << 8 << 2;
-    QTest::newRow("120 at 0.6") << 120 << 0.601f << 72 << 2 << 1;
+    QTest::addColumn<QSize>("tile");
+    // 32-pixel tiles at 100 %, Trunc(32 x 0.601) = 19 at 60 %.
+    QTest::newRow("32 at 1.0") << int(stBrushImage) << 32 << 1.0f << QSize(32, 32);
+    QTest::newRow("32 at 0.6") << int(stBrushImage) << 32 << 0.601f << QSize(19, 19);
+    QTest::newRow("120 at 0.6") << int(stBrushImage) << 120 << 0.601f << QSize(72, 72);
     // A one-pixel texture below 100 % would truncate to 0: one-pixel tiles.
-    QTest::newRow("1 at 0.6") << 1 << 0.601f << 1 << 142 << 33;
+    QTest::newRow("1 at 0.6") << int(stBrushImage) << 1 << 0.601f << QSize(1, 1);
+    // The gradient is one tile of the 142 x 33 object, at any zoom.
+    QTest::newRow("gradient at 0.6") << int(stGradientFill) << 32 << 0.601f << QSize(142, 33);
 }
 
 void TestSuperText::textureTiles()
 {
+    QFETCH(int, surface);
     QFETCH(int, size);
     QFETCH(float, zoom);
-    QFETCH(int, tile);
-    QFETCH(int, columns);
-    QFETCH(int, rows);
+    QFETCH(QSize, tile);
     TKSuperText t;
     t.SetSurfaceType(stBrushImage);
     const TBitmap tex = texture(size, size, qRgb(255, 255, 255), qRgb(255, 0, 0));
     t.SetImage(&tex);
+    t.SetSurfaceType(TSurfaceType(surface));
     t.AssignZoom(zoom);
-    const TTileGrid g = t.TextureTiles();
-    QCOMPARE(g.TileWidth, tile);
-    QCOMPARE(g.TileHeight, tile);
-    QCOMPARE(g.Columns, columns);
-    QCOMPARE(g.Rows, rows);
+    QCOMPARE(t.TileSize(tex), tile);
 }
 
 void TestSuperText::tilesRepeatFromTheCorner()
