@@ -36,6 +36,15 @@ void channels(TColor c, int &r, int &g, int &b)
     b = q.blue();
 }
 
+// The smallest rectangle holding both; an empty one adds nothing.
+TRect united(const TRect &a, const TRect &b)
+{
+    if (b.IsEmpty())
+        return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
 // Restores the painter the object draws on, whatever happens in between.
 struct PainterState {
     QPainter *p;
@@ -701,8 +710,9 @@ void TKSuperText::printText(const QString &text, QPoint at, double xInch, double
     const double y = (Top() + at.y()) / ppi + yInch;
     TBaseReport &r = *m_printReport;
     r.SetTextBKMode(bkTransparent);
-    // The report writes on the baseline: 0.88 font heights below the top.
-    r.SetYPos(y + 0.88 * r.FontHeight());
+    // The report writes on the baseline; the letters' top lies where the
+    // screen has it, one ascent above.
+    r.SetFontTop(y);
     r.PrintLeft(text, x);
 }
 
@@ -753,14 +763,17 @@ void TKSuperText::PrintObject(TBaseReport &report, double xInch, double yInch)
         report.BeginPath();
         printText(shown, FacePoint(), xInch, yInch);
         report.EndPath();
+        // Descenders below a tight box are letters too: the fill reaches
+        // them, as the screen's fill covers the whole outline.
+        const TRect reach = united(r, report.PathBounds());
         report.SelectClipPath();
         if (m_surfaceType == stNormal) {
             report.SetBrush(Font().Color(), bsSolid);
-            report.FillRect(r);
+            report.FillRect(reach);
         } else if (m_surfaceType == stBrushImage) {
-            printTexture(r, m_image);
+            printTexture(reach, m_image);
         } else if (m_surfaceType == stGradientFill) {
-            printGradient(r);
+            printGradient(r, reach);
         }
         report.RemoveClip();
     }
@@ -808,18 +821,35 @@ void TKSuperText::printTexture(const TRect &r, const TBitmap &bitmap)
                                l + (r.Left + x + tw) / xdpi + 0.01, t + (r.Top + y + th) / ydpi + 0.01, *tile);
 }
 
-void TKSuperText::printGradient(const TRect &r)
+void TKSuperText::printGradient(const TRect &r, const TRect &reach)
 {
     // The bands span the letters' box in the report's own dots, so the
     // gradient runs across the letters as it does on the screen, whatever
-    // margins the printer cannot reach.
+    // margins the printer cannot reach; the first and last bands go on to
+    // glyph parts beyond the box.
     TBaseReport &report = *m_printReport;
     const int w = r.Width(), h = r.Height();
+    const bool across = m_fillDirection == gdLeft || m_fillDirection == gdRight;
     for (int i = 0; i < 256; ++i) {
         TRect band = GradientBand(i, w, h, m_fillDirection);
         if (band.IsEmpty())
             continue;
         band = {band.Left + r.Left, band.Top + r.Top, band.Right + r.Left, band.Bottom + r.Top};
+        if (across) {
+            band.Top = reach.Top;
+            band.Bottom = reach.Bottom;
+            if (band.Left == r.Left)
+                band.Left = reach.Left;
+            if (band.Right == r.Right)
+                band.Right = reach.Right;
+        } else {
+            band.Left = reach.Left;
+            band.Right = reach.Right;
+            if (band.Top == r.Top)
+                band.Top = reach.Top;
+            if (band.Bottom == r.Bottom)
+                band.Bottom = reach.Bottom;
+        }
         report.SetBrush(GradientBandColor(i, m_gradientFromColor, m_gradientToColor, m_fillDirection), bsSolid);
         report.FillRect(band);
     }

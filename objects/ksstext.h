@@ -145,7 +145,8 @@ private:
     void applyZoomedFont(TCanvas &canvas) const;
     void printText(const QString &text, QPoint at, double xInch, double yInch);
     void printTexture(const TRect &r, const TBitmap &bitmap);
-    void printGradient(const TRect &r);
+    // The bands span `r`; the outer ones reach on to the edges of `reach`.
+    void printGradient(const TRect &r, const TRect &reach);
 
     int m_shadowDepth = 0;
     TShadowOrientation m_shadowOrientation = TShadowOrientation::sdDownRight;

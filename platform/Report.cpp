@@ -222,6 +222,11 @@ void TBaseReport::BeginPath()
 
 void TBaseReport::EndPath() { m_pathOpen = false; }
 
+TRect TBaseReport::PathBounds() const
+{
+    return m_path.isEmpty() ? TRect{} : TRect::FromQRect(m_path.boundingRect().toAlignedRect());
+}
+
 bool TBaseReport::SelectClipPath()
 {
     if (!Active() || m_pathOpen || m_path.isEmpty())

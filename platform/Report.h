@@ -102,6 +102,8 @@ public:
     virtual void BeginPath();
     virtual void EndPath();
     bool PathOpen() const { return m_pathOpen; }
+    // The device rectangle the path built so far covers (empty for none).
+    TRect PathBounds() const;
     // False when there is no path to clip with.
     virtual bool SelectClipPath();
     // Wider than one dot the pen is solid and joins round, as the

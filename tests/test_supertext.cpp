@@ -202,6 +202,8 @@ private slots:
     void printsPathsInOrder();
     void printedTexturesAndGradient();
     void printedGradientUnderLettersWithMargins();
+    void printedInkStandsWhereTheScreenHasIt_data();
+    void printedInkStandsWhereTheScreenHasIt();
     void editPropertiesTakesBackOnlyOnOk();
     void propertiesDialogRules();
     void textureBrowserStartsInTextureFolders();
@@ -858,6 +860,67 @@ void TestSuperText::printedGradientUnderLettersWithMargins()
         QVERIFY2(std::abs(rp - rs) < 40 && std::abs(bp - bs) < 40,
                  qPrintable(QStringLiteral("letter at %1: paper %2/%3, screen %4/%5").arg(l[0]).arg(rp).arg(bp).arg(rs).arg(bs)));
     }
+}
+
+void TestSuperText::printedInkStandsWhereTheScreenHasIt_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("surface");
+    QTest::addColumn<int>("shadow");
+    QTest::newRow("48 pt letters") << "Typography jg" << 48 << int(stNormal) << 0;
+    QTest::newRow("48 pt gradient") << "Typography jg" << 48 << int(stGradientFill) << 0;
+    QTest::newRow("20 pt letters") << "Typography jg" << 20 << int(stNormal) << 0;
+    QTest::newRow("shadow below the letters") << "Typography jg" << 48 << int(stNormal) << 6;
+    // Marks under the letters reach below the font's descent, out of the
+    // tightest box the object takes.
+    QTest::newRow("marks below the descent") << QStringLiteral("jg\u0326\u0323\u0326") << 48
+                                             << int(stGradientFill) << 0;
+}
+
+void TestSuperText::printedInkStandsWhereTheScreenHasIt()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, points);
+    QFETCH(int, surface);
+    QFETCH(int, shadow);
+    // A transparent frameless object as tight as its text, at one inch from
+    // the paper's corner; only fills make ink (no outline).
+    TKSuperText t;
+    t.SetBounds(96, 96, 640, 5);
+    t.SetCaption(caption);
+    t.Font().SetSize(points);
+    t.SetSurfaceType(TSurfaceType(surface));
+    t.SetGradientFromColor(clBlue);
+    t.SetGradientToColor(clRed);
+    t.SetFillDirection(gdDown);
+    t.SetShadowDepth(shadow);
+    t.SetShadowOrientation(TShadowOrientation::sdDown);
+    t.SetOutlineStyle(psClear);
+    t.SetLayoutDirty();
+    QImage screen(816, 1056, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter p(&screen);
+        TCanvas canvas(&p);
+        t.PaintToCanvas(canvas, t.Left(), t.Top());
+    }
+    QVERIFY2(t.Height() < 5 + points * 2, "the box is as tight as the text");
+    const QImage paper = dwPrintedThroughPdf(QStringLiteral("supertext-ink"), [&](TBaseReport &report) {
+        t.PrintObject(report, 0, 0);
+    });
+    if (paper.isNull())
+        QSKIP("pdftoppm is not installed");
+    keep(screen.copy(t.Left(), t.Top() - 20, t.Width(), t.Height() + 40), QStringLiteral("supertext-ink-screen"));
+    // The ink's top and bottom rows, searched well around the box: on
+    // paper within a pixel of the screen's (rounding and smoothing).
+    const QRect around(t.Left() - 20, t.Top() - 40, t.Width() + 40, t.Height() + 80);
+    const TInkRows shown = dwInkRows(screen, around, 160);
+    const TInkRows printed = dwInkRows(paper, around, 160);
+    QVERIFY(shown.Top > around.top() && shown.Bottom < around.bottom());
+    QVERIFY2(std::abs(printed.Top - shown.Top) <= 1 && std::abs(printed.Bottom - shown.Bottom) <= 1,
+             qPrintable(QStringLiteral("ink rows %1-%2 on screen, %3-%4 on paper")
+                            .arg(shown.Top).arg(shown.Bottom).arg(printed.Top).arg(printed.Bottom)));
 }
 
 void TestSuperText::editPropertiesTakesBackOnlyOnOk()
