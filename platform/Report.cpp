@@ -89,7 +89,7 @@ double TBaseReport::FontDescent() const
     return QFontMetricsF(qfont(), m_device).descent() / m_ydpi;
 }
 
-double TBaseReport::FontHeight() const { return FontAscent() + FontDescent(); }
+double TBaseReport::FontHeight() const { return m_fontSize / 72.0; }
 
 double TBaseReport::TextWidth(const QString &text) const
 {

@@ -58,7 +58,9 @@ public:
     bool Underline() const { return m_underline; }
     void SetFontColor(TColor color) { m_fontColor = color; }
     TColor FontColor() const { return m_fontColor; }
-    // Heights and widths in inches.
+    // Heights and widths in inches. The font height is its size, points
+    // over 72, as a screen font's height is its size in pixels; ascent and
+    // descent are the glyph cell above and below the baseline.
     double FontHeight() const;
     double FontAscent() const;
     double FontDescent() const;

@@ -915,12 +915,12 @@ void TestSuperText::printedInkStandsWhereTheScreenHasIt()
     // The ink's top and bottom rows, searched well around the box: on
     // paper within a pixel of the screen's (rounding and smoothing).
     const QRect around(t.Left() - 20, t.Top() - 40, t.Width() + 40, t.Height() + 80);
-    const TInkRows shown = dwInkRows(screen, around, 160);
-    const TInkRows printed = dwInkRows(paper, around, 160);
-    QVERIFY(shown.Top > around.top() && shown.Bottom < around.bottom());
-    QVERIFY2(std::abs(printed.Top - shown.Top) <= 1 && std::abs(printed.Bottom - shown.Bottom) <= 1,
+    const QRect shown = dwInkBounds(screen, around, 160);
+    const QRect printed = dwInkBounds(paper, around, 160);
+    QVERIFY(shown.top() > around.top() && shown.bottom() < around.bottom());
+    QVERIFY2(std::abs(printed.top() - shown.top()) <= 1 && std::abs(printed.bottom() - shown.bottom()) <= 1,
              qPrintable(QStringLiteral("ink rows %1-%2 on screen, %3-%4 on paper")
-                            .arg(shown.Top).arg(shown.Bottom).arg(printed.Top).arg(printed.Bottom)));
+                            .arg(shown.top()).arg(shown.bottom()).arg(printed.top()).arg(printed.bottom())));
 }
 
 void TestSuperText::editPropertiesTakesBackOnlyOnOk()

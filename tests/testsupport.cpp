@@ -54,19 +54,15 @@ QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseRe
     return QImage(base + QStringLiteral("-pdf.png")).convertToFormat(QImage::Format_RGB32);
 }
 
-TInkRows dwInkRows(const QImage &img, const QRect &box, int threshold)
+QRect dwInkBounds(const QImage &img, const QRect &box, int threshold)
 {
-    TInkRows rows;
+    QRect ink;
     const QRect inside = box.intersected(img.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
-            if (qGray(img.pixel(x, y)) < threshold) {
-                if (rows.Top < 0)
-                    rows.Top = y;
-                rows.Bottom = y;
-                break;
-            }
-    return rows;
+            if (qGray(img.pixel(x, y)) < threshold)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 QByteArray dwFuzzSeed(const QString &target, const QString &name)

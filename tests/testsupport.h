@@ -48,12 +48,9 @@ void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper
 // DW_RENDER_DIR set, <name>.pdf and <name>-pdf.png are kept there.
 QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print);
 
-// The first and last rows of `box` that hold ink (a pixel whose grey is
-// below `threshold`); both -1 for a clean box.
-struct TInkRows {
-    int Top = -1, Bottom = -1;
-};
-TInkRows dwInkRows(const QImage &img, const QRect &box, int threshold = 128);
+// The smallest rectangle holding the ink of `box` (the pixels whose grey
+// is below `threshold`); a null rectangle for a clean box.
+QRect dwInkBounds(const QImage &img, const QRect &box, int threshold = 128);
 
 // A regression seed of a fuzz target: fuzz/corpus/<target>/<name>.
 QByteArray dwFuzzSeed(const QString &target, const QString &name);
