@@ -825,31 +825,23 @@ void TKSuperText::printGradient(const TRect &r, const TRect &reach)
 {
     // The bands span the letters' box in the report's own dots, so the
     // gradient runs across the letters as it does on the screen, whatever
-    // margins the printer cannot reach; the first and last bands go on to
-    // glyph parts beyond the box.
+    // margins the printer cannot reach; where a band meets the box's edge
+    // it goes on to the glyph parts beyond.
     TBaseReport &report = *m_printReport;
     const int w = r.Width(), h = r.Height();
-    const bool across = m_fillDirection == gdLeft || m_fillDirection == gdRight;
     for (int i = 0; i < 256; ++i) {
         TRect band = GradientBand(i, w, h, m_fillDirection);
         if (band.IsEmpty())
             continue;
         band = {band.Left + r.Left, band.Top + r.Top, band.Right + r.Left, band.Bottom + r.Top};
-        if (across) {
-            band.Top = reach.Top;
-            band.Bottom = reach.Bottom;
-            if (band.Left == r.Left)
-                band.Left = reach.Left;
-            if (band.Right == r.Right)
-                band.Right = reach.Right;
-        } else {
+        if (band.Left == r.Left)
             band.Left = reach.Left;
+        if (band.Top == r.Top)
+            band.Top = reach.Top;
+        if (band.Right == r.Right)
             band.Right = reach.Right;
-            if (band.Top == r.Top)
-                band.Top = reach.Top;
-            if (band.Bottom == r.Bottom)
-                band.Bottom = reach.Bottom;
-        }
+        if (band.Bottom == r.Bottom)
+            band.Bottom = reach.Bottom;
         report.SetBrush(GradientBandColor(i, m_gradientFromColor, m_gradientToColor, m_fillDirection), bsSolid);
         report.FillRect(band);
     }

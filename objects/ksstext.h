@@ -145,7 +145,7 @@ private:
     void applyZoomedFont(TCanvas &canvas) const;
     void printText(const QString &text, QPoint at, double xInch, double yInch);
     void printTexture(const TRect &r, const TBitmap &bitmap);
-    // The bands span `r`; the outer ones reach on to the edges of `reach`.
+    // The bands span `r`; at its edges they reach on to those of `reach`.
     void printGradient(const TRect &r, const TRect &reach);
 
     int m_shadowDepth = 0;

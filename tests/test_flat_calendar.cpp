@@ -896,13 +896,7 @@ void TestFlatCalendar::narrowGermanNamesCutAsOnScreen()
     c.SetBounds(96, 96, width, 200);
     c.SetLanguage(fclGerman);
     c.SetDayNameStyle(fdsWhole);
-    QImage screen(816, 1056, QImage::Format_RGB32);
-    screen.fill(Qt::white);
-    {
-        QPainter p(&screen);
-        TCanvas canvas(&p);
-        c.PaintToCanvas(canvas, c.Left(), c.Top());
-    }
+    const QImage screen = PaintedOnPage(&c);
     const QImage paper = dwPrintedThroughPdf(QStringLiteral("flat-german-%1").arg(width),
                                              [&](TBaseReport &report) { c.PrintObject(report, 0, 0); });
     if (paper.isNull())

@@ -10,6 +10,7 @@
 #include "objects/kstprop.h"
 #include "objects/kstpropGetSym.h"
 #include "objects/kstpropGetTexture.h"
+#include "pageobject_fixture.h"
 #include "platform/AppDir.h"
 #include "platform/ColorButtons.h"
 #include "platform/FontDialog.h"
@@ -898,13 +899,7 @@ void TestSuperText::printedInkStandsWhereTheScreenHasIt()
     t.SetShadowOrientation(TShadowOrientation::sdDown);
     t.SetOutlineStyle(psClear);
     t.SetLayoutDirty();
-    QImage screen(816, 1056, QImage::Format_RGB32);
-    screen.fill(Qt::white);
-    {
-        QPainter p(&screen);
-        TCanvas canvas(&p);
-        t.PaintToCanvas(canvas, t.Left(), t.Top());
-    }
+    const QImage screen = PaintedOnPage(&t);
     QVERIFY2(t.Height() < 5 + points * 2, "the box is as tight as the text");
     const QImage paper = dwPrintedThroughPdf(QStringLiteral("supertext-ink"), [&](TBaseReport &report) {
         t.PrintObject(report, 0, 0);
