@@ -119,12 +119,12 @@ void TColorDrop::DrawItem(QPainter &painter, const TRect &r, int index, bool sel
     canvas.SetBkMode(bkTransparent);
     canvas.TextOut(r.Left + (r.Bottom - r.Top) + 4, r.Top, EntryText(index));
     canvas.SetBrushColor(EntryColor(index));
-    // The swatch is framed in the font colour, from x 4 to the item height,
-    // whatever the rectangle's own left edge.
+    // The swatch is framed in the font colour (the highlighted text's on
+    // the selected row), from x 4 to the item height past the rectangle's
+    // own left edge.
     TRect sw = SwatchRect(r);
     sw.Left += r.Left;
     sw.Right += r.Left;
-    canvas.Pen.Color = FromQColor(palette().color(QPalette::Text));
     canvas.Rectangle(sw);
     painter.restore();
 }

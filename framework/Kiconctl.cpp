@@ -29,8 +29,8 @@ void TKIconListBox::SetFileName(const QString &fileName)
 {
     if (fileName == FileName())
         return;
-    loadIcons(fileName, !m_caching);
-    updateEnabled();
+    setFileName(fileName);
+    LoadIcons();
     if (OnFileChange)
         OnFileChange(this);
 }

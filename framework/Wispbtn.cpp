@@ -45,6 +45,8 @@ void TWispButton::glyphsChanged()
 {
     if (!m_bitmapOn.Empty() && m_bitmapDisabled.Empty())
         MakeDisabledGlyph(m_grayGlyph, m_bitmapOn);
+    else if (m_bitmapOn.Empty())
+        m_grayGlyph = TBitmap(); // nothing left to grey
     update();
 }
 

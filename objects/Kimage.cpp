@@ -177,7 +177,10 @@ bool TKImage::MirrorsBitmap() const
 void TKImage::DrawPicture(QPainter &painter, int width, int height) const
 {
     const QRect box(0, 0, width, height);
-    painter.fillRect(box, Qt::white);
+    // Only a bitmap covers what lies under it; a metafile (clip art) or an
+    // icon lets the page show wherever it draws nothing, as it prints.
+    if (m_picture.Bitmap())
+        painter.fillRect(box, Qt::white);
     if (m_picture.Empty())
         return;
     painter.save();

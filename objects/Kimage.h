@@ -60,7 +60,7 @@ public:
 
 private:
     void HandlePictureChange();
-    // The picture as the page shows it: mirrored bitmaps, white behind.
+    // The picture as the page shows it: bitmaps mirrored, white behind.
     void DrawPicture(QPainter &painter, int width, int height) const;
     bool MirrorsBitmap() const;
     // A bitmap picture scaled (and mirrored) to the object's size, kept

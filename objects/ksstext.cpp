@@ -36,6 +36,15 @@ void channels(TColor c, int &r, int &g, int &b)
     b = q.blue();
 }
 
+// The smallest rectangle holding both; an empty one adds nothing.
+TRect united(const TRect &a, const TRect &b)
+{
+    if (b.IsEmpty())
+        return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
 // Restores the painter the object draws on, whatever happens in between.
 struct PainterState {
     QPainter *p;
@@ -546,34 +555,33 @@ void TKSuperText::BuildGradient()
     Invalidate();
 }
 
-TTileGrid TKSuperText::TextureTiles() const
+QSize TKSuperText::TileSize(const TBitmap &bitmap) const
 {
-    TTileGrid g;
-    if (m_image.Width() < 1 || m_image.Height() < 1)
-        return g;
-    g.TileWidth = m_image.Width();
-    g.TileHeight = m_image.Height();
+    // The gradient is one tile of the object's size, also where a huge
+    // object holds it smaller.
+    if (m_surfaceType == stGradientFill)
+        return {Width(), Height()};
+    int tw = bitmap.Width(), th = bitmap.Height();
     if (m_surfaceType == stBrushImage && Zoom() != 1.0f) {
-        g.TileWidth = truncInt(g.TileWidth * Zoom());
-        g.TileHeight = truncInt(g.TileHeight * Zoom());
+        tw = truncInt(tw * Zoom());
+        th = truncInt(th * Zoom());
     }
     // A texture one pixel wide or high below 100 % still shows.
-    g.TileWidth = std::max(1, g.TileWidth);
-    g.TileHeight = std::max(1, g.TileHeight);
-    g.Columns = (std::max(Width(), 0) + g.TileWidth - 1) / g.TileWidth;
-    g.Rows = (std::max(Height(), 0) + g.TileHeight - 1) / g.TileHeight;
-    return g;
+    return {std::max(1, tw), std::max(1, th)};
 }
 
-void TKSuperText::tileBitmap(const TBitmap &bitmap, TCanvas &canvas, int tw, int th)
+void TKSuperText::TileBitmap(const TBitmap &bitmap, TCanvas &canvas)
 {
-    if (bitmap.Width() < 1 || bitmap.Height() < 1 || tw < 1 || th < 1)
+    if (bitmap.Width() < 1 || bitmap.Height() < 1)
+        return;
+    const QSize size = TileSize(bitmap);
+    if (size.isEmpty())
         return;
     // Every tile is the bitmap stretched to the tile size, from the
     // object's corner on: one texture brush lays them all at once.
     QImage tile = bitmap.Image();
-    if (tile.size() != QSize(tw, th))
-        tile = tile.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (tile.size() != size)
+        tile = tile.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     PainterState state(canvas.Painter());
     canvas.Painter()->setBrushOrigin(0, 0);
     canvas.FillPath(QBrush(tile));
@@ -581,13 +589,10 @@ void TKSuperText::tileBitmap(const TBitmap &bitmap, TCanvas &canvas, int tw, int
 
 void TKSuperText::FillSurface(TCanvas &canvas)
 {
-    if (m_surfaceType == stBrushImage) {
-        const TTileGrid g = TextureTiles();
-        tileBitmap(m_image, canvas, g.TileWidth, g.TileHeight);
-    } else if (m_surfaceType == stGradientFill) {
-        // One tile of the object's size.
-        tileBitmap(m_gradientBitmap, canvas, Width(), Height());
-    }
+    if (m_surfaceType == stBrushImage)
+        TileBitmap(m_image, canvas);
+    else if (m_surfaceType == stGradientFill)
+        TileBitmap(m_gradientBitmap, canvas);
 }
 
 TBitmap TKSuperText::DefaultTexture()
@@ -705,8 +710,9 @@ void TKSuperText::printText(const QString &text, QPoint at, double xInch, double
     const double y = (Top() + at.y()) / ppi + yInch;
     TBaseReport &r = *m_printReport;
     r.SetTextBKMode(bkTransparent);
-    // The report writes on the baseline: 0.88 font heights below the top.
-    r.SetYPos(y + 0.88 * r.FontHeight());
+    // The report writes on the baseline; the letters' top lies where the
+    // screen has it, one ascent above.
+    r.SetFontTop(y);
     r.PrintLeft(text, x);
 }
 
@@ -757,14 +763,17 @@ void TKSuperText::PrintObject(TBaseReport &report, double xInch, double yInch)
         report.BeginPath();
         printText(shown, FacePoint(), xInch, yInch);
         report.EndPath();
+        // Descenders below a tight box are letters too: the fill reaches
+        // them, as the screen's fill covers the whole outline.
+        const TRect reach = united(r, report.PathBounds());
         report.SelectClipPath();
         if (m_surfaceType == stNormal) {
             report.SetBrush(Font().Color(), bsSolid);
-            report.FillRect(r);
+            report.FillRect(reach);
         } else if (m_surfaceType == stBrushImage) {
-            printTexture(r, m_image);
+            printTexture(reach, m_image);
         } else if (m_surfaceType == stGradientFill) {
-            printGradient(r);
+            printGradient(r, reach);
         }
         report.RemoveClip();
     }
@@ -812,11 +821,12 @@ void TKSuperText::printTexture(const TRect &r, const TBitmap &bitmap)
                                l + (r.Left + x + tw) / xdpi + 0.01, t + (r.Top + y + th) / ydpi + 0.01, *tile);
 }
 
-void TKSuperText::printGradient(const TRect &r)
+void TKSuperText::printGradient(const TRect &r, const TRect &reach)
 {
     // The bands span the letters' box in the report's own dots, so the
     // gradient runs across the letters as it does on the screen, whatever
-    // margins the printer cannot reach.
+    // margins the printer cannot reach; where a band meets the box's edge
+    // it goes on to the glyph parts beyond.
     TBaseReport &report = *m_printReport;
     const int w = r.Width(), h = r.Height();
     for (int i = 0; i < 256; ++i) {
@@ -824,6 +834,14 @@ void TKSuperText::printGradient(const TRect &r)
         if (band.IsEmpty())
             continue;
         band = {band.Left + r.Left, band.Top + r.Top, band.Right + r.Left, band.Bottom + r.Top};
+        if (band.Left == r.Left)
+            band.Left = reach.Left;
+        if (band.Top == r.Top)
+            band.Top = reach.Top;
+        if (band.Right == r.Right)
+            band.Right = reach.Right;
+        if (band.Bottom == r.Bottom)
+            band.Bottom = reach.Bottom;
         report.SetBrush(GradientBandColor(i, m_gradientFromColor, m_gradientToColor, m_fillDirection), bsSolid);
         report.FillRect(band);
     }

@@ -16,12 +16,6 @@ enum class TShadowOrientation : uint8_t { sdNone, sdRight, sdLeft, sdDownRight, 
 enum TSurfaceType : uint8_t { stNormal, stBrushTransparent, stBrushImage, stGradientFill };
 enum TFillDirection : uint8_t { gdUp, gdDown, gdLeft, gdRight };
 
-// How a texture covers the object: tiles of TileWidth x TileHeight from
-// the top-left corner, Columns x Rows of them.
-struct TTileGrid {
-    int TileWidth = 0, TileHeight = 0, Columns = 0, Rows = 0;
-};
-
 // One line of display lettering whose glyph outlines clip a fill: the
 // font colour, nothing, a tiled texture or a 256-band gradient, with a
 // solid shadow behind the letters and a stroked outline on top.
@@ -104,9 +98,12 @@ public:
     // Lays the texture or the gradient through the canvas's path (the
     // glyph outlines).
     virtual void FillSurface(TCanvas &canvas);
-    // How the texture tiles at the current zoom; a tile never shrinks
-    // below one pixel.
-    TTileGrid TextureTiles() const;
+    // Covers the object's rectangle with copies of `bitmap` from its
+    // top-left corner, through the canvas's path.
+    void TileBitmap(const TBitmap &bitmap, TCanvas &canvas);
+    // The size of one copy: the texture at the page's zoom (never below
+    // one pixel), the gradient the object's own size.
+    QSize TileSize(const TBitmap &bitmap) const;
     // Band i (0..255) of a w x h gradient and its colour.
     static TRect GradientBand(int i, int w, int h, TFillDirection direction);
     static TColor GradientBandColor(int i, TColor from, TColor to, TFillDirection direction);
@@ -146,10 +143,10 @@ private:
     bool hasShadow() const;
     // The canvas font at the object's zoom.
     void applyZoomedFont(TCanvas &canvas) const;
-    void tileBitmap(const TBitmap &bitmap, TCanvas &canvas, int tileWidth, int tileHeight);
     void printText(const QString &text, QPoint at, double xInch, double yInch);
     void printTexture(const TRect &r, const TBitmap &bitmap);
-    void printGradient(const TRect &r);
+    // The bands span `r`; at its edges they reach on to those of `reach`.
+    void printGradient(const TRect &r, const TRect &reach);
 
     int m_shadowDepth = 0;
     TShadowOrientation m_shadowOrientation = TShadowOrientation::sdDownRight;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -23,6 +24,16 @@ constexpr NamedColor kFontColors[] = {
     {clSilver, "Silver"}, {clRed, "Red"},       {clLime, "Lime"},       {clYellow, "Yellow"},
     {clBlue, "Blue"},     {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"},     {clWhite, "White"},
 };
+
+// The style an installed family draws a font of this weight and slant
+// with; the families name their plain style differently.
+QString styleOf(const QString &family, bool bold, bool italic)
+{
+    QFont f(family);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return QFontInfo(f).styleName();
+}
 
 QIcon swatch(TColor c)
 {
@@ -76,6 +87,7 @@ TFontColorDialog::TFontColorDialog(QWidget *parent, TFontDialogOptions options)
         m_colors->hide();
     }
     connect(m_colors, &QComboBox::currentIndexChanged, this, [this] { updateSample(); });
+    connect(m_chooser, &QFontDialog::currentFontChanged, this, &TFontColorDialog::keepStyle);
 }
 
 void TFontColorDialog::SetFont(const TFont &font)
@@ -85,8 +97,15 @@ void TFontColorDialog::SetFont(const TFont &font)
     // stored name is drawn with ("Times New Roman" as "Liberation Serif").
     QFont shown = DialogKit::TFontToQFont(font);
     shown.setFamily(QFontInfo(font.ToQFont()).family());
+    shown.setStyleName(styleOf(shown.family(), shown.bold(), shown.italic()));
+    m_restyling = true;
     m_chooser->setCurrentFont(shown);
+    m_restyling = false;
     m_shown = m_chooser->currentFont();
+    m_family = m_shown.family();
+    m_style = m_shown.styleName();
+    m_bold = m_shown.bold();
+    m_italic = m_shown.italic();
     int index = -1;
     for (int i = 0; i < ColorCount(); ++i)
         if (ColorAt(i) == (font.Color() & 0xFFFFFF) && !(font.Color() & clSystemColor)) {
@@ -121,6 +140,30 @@ TFont TFontColorDialog::Font() const
         f.SetColor(ColorAt(m_colors->currentIndex()));
     }
     return f;
+}
+
+void TFontColorDialog::keepStyle(const QFont &now)
+{
+    if (m_restyling)
+        return;
+    // The chooser keeps a style across families by its name; where the new
+    // family has no style of that name ("Book" in Liberation Sans) it takes
+    // its first one ("Bold Italic"). There the weight and slant are kept.
+    if (now.family() != m_family && !QFontDatabase::styles(now.family()).contains(m_style)) {
+        const QString style = styleOf(now.family(), m_bold, m_italic);
+        if (style != now.styleName()) {
+            QFont kept = now;
+            kept.setStyleName(style);
+            m_restyling = true;
+            m_chooser->setCurrentFont(kept);
+            m_restyling = false;
+        }
+    }
+    const QFont shown = m_chooser->currentFont();
+    m_family = shown.family();
+    m_style = shown.styleName();
+    m_bold = shown.bold();
+    m_italic = shown.italic();
 }
 
 void TFontColorDialog::updateSample()

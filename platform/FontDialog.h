@@ -25,7 +25,8 @@ public:
     // Name, size, style and colour in; the same out. Whatever the user
     // leaves as shown comes back as it went in: a family name that is not
     // installed (shown as the font it is drawn with), a size, a style, a
-    // colour outside the list.
+    // colour outside the list. The style shown is the font's own in the
+    // family shown ("Book" in DejaVu Sans, "Regular" in Liberation Sans).
     void SetFont(const TFont &font);
     TFont Font() const;
 
@@ -38,10 +39,15 @@ public:
 
 private:
     void updateSample();
+    // Another family keeps the style shown so far.
+    void keepStyle(const QFont &now);
 
     TFontDialogOptions m_options;
     QFontDialog *m_chooser;
     QFont m_shown;  // what the chooser showed after SetFont
+    QString m_family, m_style;  // what the chooser shows
+    bool m_bold = false, m_italic = false;
+    bool m_restyling = false;
     QComboBox *m_colors;
     TFont m_font;
 };

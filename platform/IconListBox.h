@@ -38,6 +38,8 @@ protected:
     // is read at once, else each when first drawn.
     void loadIcons(const QString &fileName, bool readAll);
     void clearIcons();
+    // Names the file without reading it.
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
     // The icons are read again when next drawn (their best image changed).
     void forgetIcons();
     // The size the icons are chosen for (their best image for it).

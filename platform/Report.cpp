@@ -89,7 +89,7 @@ double TBaseReport::FontDescent() const
     return QFontMetricsF(qfont(), m_device).descent() / m_ydpi;
 }
 
-double TBaseReport::FontHeight() const { return FontAscent() + FontDescent(); }
+double TBaseReport::FontHeight() const { return m_fontSize / 72.0; }
 
 double TBaseReport::TextWidth(const QString &text) const
 {
@@ -221,6 +221,11 @@ void TBaseReport::BeginPath()
 }
 
 void TBaseReport::EndPath() { m_pathOpen = false; }
+
+TRect TBaseReport::PathBounds() const
+{
+    return m_path.isEmpty() ? TRect{} : TRect::FromQRect(m_path.boundingRect().toAlignedRect());
+}
 
 bool TBaseReport::SelectClipPath()
 {

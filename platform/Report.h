@@ -58,7 +58,9 @@ public:
     bool Underline() const { return m_underline; }
     void SetFontColor(TColor color) { m_fontColor = color; }
     TColor FontColor() const { return m_fontColor; }
-    // Heights and widths in inches.
+    // Heights and widths in inches. The font height is its size, points
+    // over 72, as a screen font's height is its size in pixels; ascent and
+    // descent are the glyph cell above and below the baseline.
     double FontHeight() const;
     double FontAscent() const;
     double FontDescent() const;
@@ -102,6 +104,8 @@ public:
     virtual void BeginPath();
     virtual void EndPath();
     bool PathOpen() const { return m_pathOpen; }
+    // The device rectangle the path built so far covers (empty for none).
+    TRect PathBounds() const;
     // False when there is no path to clip with.
     virtual bool SelectClipPath();
     // Wider than one dot the pen is solid and joins round, as the

@@ -107,6 +107,18 @@ inline QImage PaintedObject(TKGraphicControl *o, QRgb background)
     return img;
 }
 
+// The object painted at its place on a white Letter page at 100 %, to lay
+// beside the page printed.
+inline QImage PaintedOnPage(TKGraphicControl *o)
+{
+    QImage img(816, 1056, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    TCanvas c(&p);
+    o->PaintToCanvas(c, o->Left(), o->Top());
+    return img;
+}
+
 // Readable failures for rectangles.
 inline char *toString(const TRect &r)
 {

@@ -89,6 +89,21 @@ QStringList propertyNames(const QByteArray &bytes, const QStringList &candidates
     return names;
 }
 
+// The rows of `box` a horizontal line crosses: three quarters of their
+// pixels dark.
+QList<int> lineRows(const QImage &img, const QRect &box)
+{
+    QList<int> rows;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int dark = 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            dark += qGray(img.pixel(x, y)) < 128;
+        if (dark * 4 >= box.width() * 3)
+            rows << y;
+    }
+    return rows;
+}
+
 QAction *menuItem(TKGraphicControl &o, const QString &caption)
 {
     for (QAction *a : o.ObjectMenu()->actions())
@@ -161,6 +176,9 @@ private slots:
     void printMatchesScreen();
     void paintSuppressedDrawsNothing();
     void fourCalendarsOnScreenAndPaper();
+    void transparentCalendarShowsThePageAsTheScreenDoes();
+    void narrowGermanNamesCutAsOnScreen_data();
+    void narrowGermanNamesCutAsOnScreen();
     void editorYearIsClamped_data();
     void editorYearIsClamped();
     void typedYearReachesPreviewUnclamped();
@@ -826,6 +844,78 @@ void TestFlatCalendar::fourCalendarsOnScreenAndPaper()
     QCOMPARE(small.pixel(201, 239), qRgb(0, 0, 0));
     // The upper-left shadow of 8 x 0.6 = 4 pixels fills the corner.
     QCOMPARE(small.pixel(smallPlaces[1].Left, smallPlaces[1].Top), qRgb(0x80, 0x80, 0x80));
+}
+
+void TestFlatCalendar::transparentCalendarShowsThePageAsTheScreenDoes()
+{
+    // A transparent calendar over the month grid: on paper the page's
+    // lines behind it, and its own, lie on the rows the screen has them.
+    PageFixture f;
+    f.page->SetCalendarLayout(loFullCalendar);
+    f.page->SetMainCalYear(2027);
+    f.page->SetMainCalMonth(3);
+    TKFlatCalendar *c = f.place({96, 300, 336, 760});
+    c->SetCalTransparent(true);
+    const QImage screen = f.page->RenderToBitmap();
+    const QImage paper = dwPrintedThroughPdf(QStringLiteral("flat-transparent"),
+                                             [&](TBaseReport &report) { f.page->PrintTo(report, 0, 0); });
+    if (paper.isNull())
+        QSKIP("pdftoppm is not installed");
+    const QRect box = c->BoundsRect().ToQRect();
+    const QList<int> shown = lineRows(screen, box);
+    const QList<int> printed = lineRows(paper, box);
+    auto listed = [](const QList<int> &rows) {
+        QStringList l;
+        for (int y : rows)
+            l << QString::number(y);
+        return l.join(QLatin1Char(','));
+    };
+    const QString both = QStringLiteral("screen %1, paper %2").arg(listed(shown), listed(printed));
+    // The calendar's outline and day-name band, and at least two grid lines of the page.
+    QVERIFY2(shown.size() >= 5, qPrintable(both));
+    QVERIFY2(printed.size() == shown.size(), qPrintable(both));
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY2(std::abs(printed[i] - shown[i]) <= 1, qPrintable(both));
+}
+
+void TestFlatCalendar::narrowGermanNamesCutAsOnScreen_data()
+{
+    QTest::addColumn<int>("width");
+    // Column boxes of 19, 32 and 55 pixels: every name cut, most, none.
+    QTest::newRow("150 wide") << 150;
+    QTest::newRow("240 wide") << 240;
+    QTest::newRow("400 wide") << 400;
+}
+
+void TestFlatCalendar::narrowGermanNamesCutAsOnScreen()
+{
+    QFETCH(int, width);
+    // Whole German names wider than their column are cut at its edges on
+    // the screen; paper shows each cut the same, in the same place.
+    TKFlatCalendar c;
+    c.SetBounds(96, 96, width, 200);
+    c.SetLanguage(fclGerman);
+    c.SetDayNameStyle(fdsWhole);
+    const QImage screen = PaintedOnPage(&c);
+    const QImage paper = dwPrintedThroughPdf(QStringLiteral("flat-german-%1").arg(width),
+                                             [&](TBaseReport &report) { c.PrintObject(report, 0, 0); });
+    if (paper.isNull())
+        QSKIP("pdftoppm is not installed");
+    const TRect band = c.Attributes().DayNamesRect;
+    const int column = (width - 1) / 7;
+    for (int i = 0; i < 7; ++i) {
+        // The name's column, inside the band's lines.
+        const QRect box(c.Left() + i * column + 2, c.Top() + band.Top + 2, column - 3, band.Bottom - band.Top - 3);
+        const QRect shown = dwInkBounds(screen, box, 160);
+        const QRect printed = dwInkBounds(paper, box, 160);
+        const QString both = QStringLiteral("day %1: screen %2,%3 %4x%5, paper %6,%7 %8x%9")
+                                 .arg(i).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                 .arg(printed.x()).arg(printed.y()).arg(printed.width()).arg(printed.height());
+        QVERIFY2(!shown.isNull(), qPrintable(both));
+        QVERIFY2(std::abs(printed.left() - shown.left()) <= 1 && std::abs(printed.right() - shown.right()) <= 1
+                     && std::abs(printed.top() - shown.top()) <= 1 && std::abs(printed.bottom() - shown.bottom()) <= 1,
+                 qPrintable(both));
+    }
 }
 
 void TestFlatCalendar::editorYearIsClamped_data()

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontDialog>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,6 +46,20 @@ std::shared_ptr<TSeenDialog> acceptNextFontDialog(std::function<void(TFontColorD
         d->accept();
     });
     return seen;
+}
+
+// Clicks a family in the chooser's list of families, as the user does.
+bool pickFamily(QFontDialog &chooser, const QString &family)
+{
+    for (QListView *list : chooser.findChildren<QListView *>()) {
+        const QAbstractItemModel *m = list->model();
+        for (int row = 0; row < m->rowCount(); ++row)
+            if (m->index(row, 0).data().toString() == family) {
+                list->setCurrentIndex(m->index(row, 0));
+                return true;
+            }
+    }
+    return false;
 }
 
 QString describe(const TFont &f)
@@ -80,6 +95,8 @@ private slots:
     void unchangedFontComesBack_data();
     void unchangedFontComesBack();
     void changedFamilyKeepsTheRest();
+    void styleShownAndKeptAcrossFamilies_data();
+    void styleShownAndKeptAcrossFamilies();
     void propertiesFontButtonsKeepStyleSheet();
     void defaultEditorFontKeepsIniFile();
     void panelFontCommandKeepsNameAndOffersColour();
@@ -129,6 +146,49 @@ void TestFontDialogs::changedFamilyKeepsTheRest()
     QCOMPARE(font.Size(), 16);
     QCOMPARE(font.Style(), TFontStyles(fsBold));
     QCOMPARE(font.Color(), clBlack);
+}
+
+void TestFontDialogs::styleShownAndKeptAcrossFamilies_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("kept");
+    // The families name their styles their own way (fc-list).
+    QTest::newRow("plain DejaVu Sans") << "DejaVu Sans" << 0 << "Book" << "Liberation Sans" << "Regular";
+    QTest::newRow("plain Arial, then DejaVu Sans") << "Arial" << 0 << "Regular" << "DejaVu Sans" << "Book";
+    QTest::newRow("plain DejaVu Serif") << "DejaVu Serif" << 0 << "Book" << "Liberation Serif" << "Regular";
+    QTest::newRow("italic DejaVu Sans") << "DejaVu Sans" << int(fsItalic) << "Oblique" << "Liberation Sans"
+                                        << "Italic";
+    QTest::newRow("bold Liberation Sans") << "Liberation Sans" << int(fsBold) << "Bold" << "DejaVu Serif"
+                                          << "Bold";
+}
+
+void TestFontDialogs::styleShownAndKeptAcrossFamilies()
+{
+    QFETCH(QString, name);
+    QFETCH(int, style);
+    QFETCH(QString, shown);
+    QFETCH(QString, other);
+    QFETCH(QString, kept);
+    // The dialog opens on the font's own style, and choosing only another
+    // family keeps it: the label neither turns italic nor bold.
+    TFont font(name, 20, TFontStyles(style), clBlack);
+    QString opened, afterFamily;
+    bool picked = false;
+    acceptNextFontDialog([&](TFontColorDialog &d) {
+        opened = d.Chooser()->currentFont().styleName();
+        picked = pickFamily(*d.Chooser(), other);
+        afterFamily = d.Chooser()->currentFont().styleName();
+    });
+    QVERIFY(DialogKit::ChooseFont(font, nullptr));
+    QVERIFY(picked);
+    QCOMPARE(opened, shown);
+    QCOMPARE(afterFamily, kept);
+    QCOMPARE(font.Name(), other);
+    QCOMPARE(font.Size(), 20);
+    QCOMPARE(font.Style(), TFontStyles(style));
 }
 
 // The six font buttons of the properties dialog, each opened and accepted.

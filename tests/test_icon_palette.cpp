@@ -4,6 +4,7 @@
 #include "app/Camain.h"
 #include "app/Floater.h"
 #include "framework/Kiconctl.h"
+#include "platform/Hourglass.h"
 #include "platform/IconListBox.h"
 #include "platform/IconResources.h"
 #include "platform/IniFile.h"
@@ -103,6 +104,8 @@ private slots:
     void gridShowsWholeCells();
     void makersListLoadsAndCaches();
     void makersListMissingFile();
+    void makersListHourglassWhileReadingEveryIcon_data();
+    void makersListHourglassWhileReadingEveryIcon();
     void mainWindowShowsHidesAndStoresThePalette();
     void paletteIconDropsIntoTheCellEditor();
 
@@ -408,6 +411,38 @@ void TestIconPalette::makersListMissingFile()
     QVERIFY(!list.isEnabled());
     list.SetAutoDisable(false);
     QVERIFY(list.isEnabled());
+}
+
+void TestIconPalette::makersListHourglassWhileReadingEveryIcon_data()
+{
+    QTest::addColumn<bool>("caching");
+    QTest::addColumn<bool>("hourglass");
+    QTest::newRow("every icon read with the file") << false << true;
+    QTest::newRow("each icon read when drawn") << true << false;
+}
+
+void TestIconPalette::makersListHourglassWhileReadingEveryIcon()
+{
+    QFETCH(bool, caching);
+    QFETCH(bool, hourglass);
+    // Naming the file loads the list as reloading it does: the hourglass
+    // shows while every icon is read, and is gone afterwards.
+    struct TWatchedList : TKIconListBox {
+        mutable bool SawHourglass = false;
+        int CellSize() const override
+        {
+            SawHourglass |= HourglassShown();
+            return TKIconListBox::CellSize();
+        }
+    };
+    TProgramFolder folder;
+    TWatchedList list;
+    list.SetEnableCaching(caching);
+    list.SetFileName(folder.Path(QStringLiteral("holiday.icl")));
+    QCOMPARE(list.NumberOfIcons(), 4);
+    QCOMPARE(list.IconLoaded(3), !caching);
+    QCOMPARE(list.SawHourglass, hourglass);
+    QVERIFY(!HourglassShown());
 }
 
 void TestIconPalette::mainWindowShowsHidesAndStoresThePalette()

@@ -176,6 +176,8 @@ private slots:
     void mirroredOnScreenAndPaper();
     void autoSizeSnapsStretchKeeps();
     void printsIntoItsInchRectangle();
+    void onThePageAsOnPaper_data();
+    void onThePageAsOnPaper();
     void selectionMarksOnlyAroundTheObject();
     void browserListsOnlyPictureFiles();
     void browserOptionRules();
@@ -398,6 +400,60 @@ void TestPictureObject::printsIntoItsInchRectangle()
     const QImage shown = painted(o);
     QCOMPARE(shown.pixel(0, 0), qRgb(0, 0, 0));
     QCOMPARE(shown.pixel(40, 20), qRgb(255, 255, 255));
+}
+
+void TestPictureObject::onThePageAsOnPaper_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("bitmap, covering the page") << QString();
+    QTest::newRow("clip art, the page showing through") << "Gift.wmf";
+}
+
+void TestPictureObject::onThePageAsOnPaper()
+{
+    QFETCH(QString, file);
+    // A picture over day numbers and grid lines of a month page: on paper
+    // its ink lies on the rows the screen has it, and as much of the page
+    // shows through it.
+    TCalendarPanel32 page;
+    page.DeleteClipboardOnDestroy = false;
+    dwSetUpTablePage(page, loFullCalendar);
+    page.RenderToBitmap();
+    const TRect first = page.MainAttributes.Cells[9].rTotal, last = page.MainAttributes.Cells[18].rTotal;
+    auto *o = new TKImage(&page);
+    o->Loaded();
+    page.AddObject(o, {first.Left + 20, first.Top + 20, last.Right - 20, last.Bottom - 10});
+    // The clip art the program comes with.
+    o->SetPicture(file.isEmpty() ? bitmapPicture(quadrants())
+                                 : filePicture(dwTestData(QStringLiteral("../../data/ClipArt/") + file)));
+    const QImage screen = page.RenderToBitmap();
+    const QImage paper = dwPrintedThroughPdf(QStringLiteral("picture-on-page"),
+                                             [&](TBaseReport &report) { page.PrintTo(report, 0, 0); });
+    if (paper.isNull())
+        QSKIP("pdftoppm is not installed");
+    const QRect box = o->BoundsRect().ToQRect();
+    const QRect shown = dwInkBounds(screen, box.adjusted(-1, -1, 1, 1));
+    const QRect printed = dwInkBounds(paper, box.adjusted(-1, -1, 1, 1));
+    QVERIFY2(std::abs(printed.top() - shown.top()) <= 1 && std::abs(printed.bottom() - shown.bottom()) <= 1,
+             qPrintable(QStringLiteral("ink rows %1-%2 on screen, %3-%4 on paper")
+                            .arg(shown.top()).arg(shown.bottom()).arg(printed.top()).arg(printed.bottom())));
+    // What the paper shows in the box the screen shows too, the page's
+    // lines and numbers through the clip art above all: no dark pixel of
+    // the paper without a dark pixel around its place on the screen.
+    // (Metafile lines of one pixel print thinner, one dot, so the other
+    // way round is not asked.)
+    int onPaperOnly = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(paper.pixel(x, y)) >= 128)
+                continue;
+            bool near = false;
+            for (int d = 0; d < 9 && !near; ++d)
+                near = qGray(screen.pixel(x + d % 3 - 1, y + d / 3 - 1)) < 128;
+            onPaperOnly += !near;
+        }
+    QVERIFY2(onPaperOnly < box.width() * box.height() / 1000,
+             qPrintable(QStringLiteral("%1 dark pixels on paper only").arg(onPaperOnly)));
 }
 
 // The panel paints each object in the object's own coordinates; its

@@ -18,6 +18,8 @@ private slots:
     void colorDropWriteSelects();
     void colorDropUserPickKeepsDuplicateEntry();
     void colorDropItemGeometry();
+    void colorDropSwatchFramedInTheTextColour_data();
+    void colorDropSwatchFramedInTheTextColour();
     void graphicPanelFillArea_data();
     void graphicPanelFillArea();
     void graphicPanelBevelColours();
@@ -94,6 +96,37 @@ void TestSmallControls::colorDropItemGeometry()
     QCOMPARE(QColor(img.pixel(4, 7)), drop.palette().color(QPalette::Text));
     QVERIFY(QColor(img.pixel(3, 7)) != QColor(255, 0, 0));
     QVERIFY(QColor(img.pixel(16, 7)) != QColor(255, 0, 0));
+}
+
+void TestSmallControls::colorDropSwatchFramedInTheTextColour_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("role");
+    QTest::newRow("plain row") << false << int(QPalette::Text);
+    QTest::newRow("selected row") << true << int(QPalette::HighlightedText);
+}
+
+void TestSmallControls::colorDropSwatchFramedInTheTextColour()
+{
+    QFETCH(bool, selected);
+    QFETCH(int, role);
+    // The frame is drawn in the colour the row's text has: on the
+    // highlighted row, the highlighted text's.
+    TColorDrop drop;
+    QPalette pal = drop.palette();
+    pal.setColor(QPalette::Text, QColor(0, 0, 128));
+    pal.setColor(QPalette::HighlightedText, QColor(255, 255, 0));
+    drop.setPalette(pal);
+    QImage img(120, 15, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        drop.DrawItem(p, Rect(0, 0, 120, 15), 12, selected); // Blue
+    }
+    const QColor frame = pal.color(QPalette::ColorRole(role));
+    QCOMPARE(QColor(img.pixel(4, 7)), frame);   // left edge
+    QCOMPARE(QColor(img.pixel(8, 2)), frame);   // top edge
+    QCOMPARE(QColor(img.pixel(8, 7)), QColor(0, 0, 255));
 }
 
 void TestSmallControls::graphicPanelFillArea_data()

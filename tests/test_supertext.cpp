@@ -10,6 +10,7 @@
 #include "objects/kstprop.h"
 #include "objects/kstpropGetSym.h"
 #include "objects/kstpropGetTexture.h"
+#include "pageobject_fixture.h"
 #include "platform/AppDir.h"
 #include "platform/ColorButtons.h"
 #include "platform/FontDialog.h"
@@ -202,6 +203,8 @@ private slots:
     void printsPathsInOrder();
     void printedTexturesAndGradient();
     void printedGradientUnderLettersWithMargins();
+    void printedInkStandsWhereTheScreenHasIt_data();
+    void printedInkStandsWhereTheScreenHasIt();
     void editPropertiesTakesBackOnlyOnOk();
     void propertiesDialogRules();
     void textureBrowserStartsInTextureFolders();
@@ -323,36 +326,33 @@ void TestSuperText::gradientBands()
 
 void TestSuperText::textureTiles_data()
 {
+    QTest::addColumn<int>("surface");
     QTest::addColumn<int>("size");
     QTest::addColumn<float>("zoom");
-    QTest::addColumn<int>("tile");
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<int>("rows");
-    // 142 x 33 object: 32-pixel tiles at 100 %, Trunc(32 x 0.601) = 19 at 60 %.
-    QTest::newRow("32 at 1.0") << 32 << 1.0f << 32 << 5 << 2;
-    QTest::newRow("32 at 0.6") << 32 << 0.601f << 19 << 8 << 2;
-    QTest::newRow("120 at 0.6") << 120 << 0.601f << 72 << 2 << 1;
+    QTest::addColumn<QSize>("tile");
+    // 32-pixel tiles at 100 %, Trunc(32 x 0.601) = 19 at 60 %.
+    QTest::newRow("32 at 1.0") << int(stBrushImage) << 32 << 1.0f << QSize(32, 32);
+    QTest::newRow("32 at 0.6") << int(stBrushImage) << 32 << 0.601f << QSize(19, 19);
+    QTest::newRow("120 at 0.6") << int(stBrushImage) << 120 << 0.601f << QSize(72, 72);
     // A one-pixel texture below 100 % would truncate to 0: one-pixel tiles.
-    QTest::newRow("1 at 0.6") << 1 << 0.601f << 1 << 142 << 33;
+    QTest::newRow("1 at 0.6") << int(stBrushImage) << 1 << 0.601f << QSize(1, 1);
+    // The gradient is one tile of the 142 x 33 object, at any zoom.
+    QTest::newRow("gradient at 0.6") << int(stGradientFill) << 32 << 0.601f << QSize(142, 33);
 }
 
 void TestSuperText::textureTiles()
 {
+    QFETCH(int, surface);
     QFETCH(int, size);
     QFETCH(float, zoom);
-    QFETCH(int, tile);
-    QFETCH(int, columns);
-    QFETCH(int, rows);
+    QFETCH(QSize, tile);
     TKSuperText t;
     t.SetSurfaceType(stBrushImage);
     const TBitmap tex = texture(size, size, qRgb(255, 255, 255), qRgb(255, 0, 0));
     t.SetImage(&tex);
+    t.SetSurfaceType(TSurfaceType(surface));
     t.AssignZoom(zoom);
-    const TTileGrid g = t.TextureTiles();
-    QCOMPARE(g.TileWidth, tile);
-    QCOMPARE(g.TileHeight, tile);
-    QCOMPARE(g.Columns, columns);
-    QCOMPARE(g.Rows, rows);
+    QCOMPARE(t.TileSize(tex), tile);
 }
 
 void TestSuperText::tilesRepeatFromTheCorner()
@@ -861,6 +861,61 @@ void TestSuperText::printedGradientUnderLettersWithMargins()
         QVERIFY2(std::abs(rp - rs) < 40 && std::abs(bp - bs) < 40,
                  qPrintable(QStringLiteral("letter at %1: paper %2/%3, screen %4/%5").arg(l[0]).arg(rp).arg(bp).arg(rs).arg(bs)));
     }
+}
+
+void TestSuperText::printedInkStandsWhereTheScreenHasIt_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("surface");
+    QTest::addColumn<int>("shadow");
+    QTest::newRow("48 pt letters") << "Typography jg" << 48 << int(stNormal) << 0;
+    QTest::newRow("48 pt gradient") << "Typography jg" << 48 << int(stGradientFill) << 0;
+    QTest::newRow("20 pt letters") << "Typography jg" << 20 << int(stNormal) << 0;
+    QTest::newRow("shadow below the letters") << "Typography jg" << 48 << int(stNormal) << 6;
+    // Marks under the letters reach below the font's descent, out of the
+    // tightest box the object takes.
+    QTest::newRow("marks below the descent") << QStringLiteral("jg\u0326\u0323\u0326") << 48
+                                             << int(stGradientFill) << 0;
+}
+
+void TestSuperText::printedInkStandsWhereTheScreenHasIt()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, points);
+    QFETCH(int, surface);
+    QFETCH(int, shadow);
+    // A transparent frameless object as tight as its text, at one inch from
+    // the paper's corner; only fills make ink (no outline).
+    TKSuperText t;
+    t.SetBounds(96, 96, 640, 5);
+    t.SetCaption(caption);
+    t.Font().SetSize(points);
+    t.SetSurfaceType(TSurfaceType(surface));
+    t.SetGradientFromColor(clBlue);
+    t.SetGradientToColor(clRed);
+    t.SetFillDirection(gdDown);
+    t.SetShadowDepth(shadow);
+    t.SetShadowOrientation(TShadowOrientation::sdDown);
+    t.SetOutlineStyle(psClear);
+    t.SetLayoutDirty();
+    const QImage screen = PaintedOnPage(&t);
+    QVERIFY2(t.Height() < 5 + points * 2, "the box is as tight as the text");
+    const QImage paper = dwPrintedThroughPdf(QStringLiteral("supertext-ink"), [&](TBaseReport &report) {
+        t.PrintObject(report, 0, 0);
+    });
+    if (paper.isNull())
+        QSKIP("pdftoppm is not installed");
+    keep(screen.copy(t.Left(), t.Top() - 20, t.Width(), t.Height() + 40), QStringLiteral("supertext-ink-screen"));
+    // The ink's top and bottom rows, searched well around the box: on
+    // paper within a pixel of the screen's (rounding and smoothing).
+    const QRect around(t.Left() - 20, t.Top() - 40, t.Width() + 40, t.Height() + 80);
+    const QRect shown = dwInkBounds(screen, around, 160);
+    const QRect printed = dwInkBounds(paper, around, 160);
+    QVERIFY(shown.top() > around.top() && shown.bottom() < around.bottom());
+    QVERIFY2(std::abs(printed.top() - shown.top()) <= 1 && std::abs(printed.bottom() - shown.bottom()) <= 1,
+             qPrintable(QStringLiteral("ink rows %1-%2 on screen, %3-%4 on paper")
+                            .arg(shown.top()).arg(shown.bottom()).arg(printed.top()).arg(printed.bottom())));
 }
 
 void TestSuperText::editPropertiesTakesBackOnlyOnOk()

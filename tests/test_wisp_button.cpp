@@ -13,6 +13,7 @@ private slots:
     void frameAndGlyphLooks_data();
     void frameAndGlyphLooks();
     void disabledGlyphGreyBands();
+    void emptiedGlyphLeavesNoGreyOne();
     void glyphOffAndOn();
     void captionLooks();
     void underlineOnlyWhileHot();
@@ -217,6 +218,20 @@ void TestWispButton::disabledGlyphGreyBands()
     f.b->SetBitmapDisabled(glyph(qRgb(0, 0, 200)));
     QCOMPARE(f.image().pixel(11, 8), qRgb(0, 0, 200));
     QCOMPARE(f.image().pixel(10, 7), kBack);
+}
+
+void TestWispButton::emptiedGlyphLeavesNoGreyOne()
+{
+    // A disabled button whose glyph is taken away shows no glyph at all,
+    // not the grey one made from the glyph it had.
+    Fixture f(wbhNone);
+    f.b->SetEnabled(false);
+    f.b->SetBitmapOn(TBitmap());
+    QVERIFY(f.b->GrayGlyph().Empty());
+    const QImage img = f.image();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < f.b->CaptionX(); ++x)
+            QVERIFY2(img.pixel(x, y) == kBack, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
 }
 
 void TestWispButton::glyphOffAndOn()

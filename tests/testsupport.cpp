@@ -5,13 +5,16 @@
 #include "app/Calprop.h"
 #include "calendar/Calpanel32.h"
 #include "calendar/Calrender.h"
+#include "platform/Report.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTextItem>
 
 #include <cmath>
@@ -27,6 +30,39 @@ void dwPrepareTestEnvironment()
 QString dwTestData(const QString &name)
 {
     return QDir(QStringLiteral(DW_TEST_DATA)).filePath(name);
+}
+
+QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        return {};
+    QTemporaryDir tmp;
+    const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
+    const QString base = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name);
+    {
+        QPdfWriter writer(base + QStringLiteral(".pdf"));
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        auto report = TBaseReport::OnPdf(writer);
+        print(*report);
+    }
+    if (QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                                     QStringLiteral("-singlefile"), base + QStringLiteral(".pdf"),
+                                     base + QStringLiteral("-pdf")}) != 0)
+        return {};
+    return QImage(base + QStringLiteral("-pdf.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QRect dwInkBounds(const QImage &img, const QRect &box, int threshold)
+{
+    QRect ink;
+    const QRect inside = box.intersected(img.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(img.pixel(x, y)) < threshold)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 QByteArray dwFuzzSeed(const QString &target, const QString &name)

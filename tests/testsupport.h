@@ -16,6 +16,7 @@
 #include <vector>
 
 struct TCalendarAttributes;
+class TBaseReport;
 class TCalendarPanel32;
 enum TCalendarLayout : uint8_t;
 
@@ -40,6 +41,16 @@ void dwSetEnglishNames(TCalendarAttributes &a);
 // border, March 1998, `layout` on Letter (paper 0) or A4 (1).
 void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper = 0);
 
+
+// What `print` draws on a Letter PDF page at 600 dpi without margins,
+// rasterised by pdftoppm at 96 dpi: paper at the screen's scale, to lay
+// beside a rendering at 100 %. A null image when pdftoppm is missing; with
+// DW_RENDER_DIR set, <name>.pdf and <name>-pdf.png are kept there.
+QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print);
+
+// The smallest rectangle holding the ink of `box` (the pixels whose grey
+// is below `threshold`); a null rectangle for a clean box.
+QRect dwInkBounds(const QImage &img, const QRect &box, int threshold = 128);
 
 // A regression seed of a fuzz target: fuzz/corpus/<target>/<name>.
 QByteArray dwFuzzSeed(const QString &target, const QString &name);
