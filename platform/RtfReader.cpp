@@ -503,11 +503,11 @@ void Reader::closeGroup()
 
 int Reader::currentCodePage() const
 {
-    if (m_state.ch.font >= 0) {
-        auto it = m_fonts.constFind(m_state.ch.font);
-        if (it != m_fonts.constEnd() && it->codePage != 0)
-            return it->codePage;
-    }
+    // Text before any \f is in the default font, and so in its code page.
+    const int font = m_state.ch.font >= 0 ? m_state.ch.font : m_defaultFont;
+    auto it = m_fonts.constFind(font);
+    if (it != m_fonts.constEnd() && it->codePage != 0)
+        return it->codePage;
     return m_docCodePage;
 }
 
@@ -746,9 +746,14 @@ QTextBlockFormat Reader::blockFormat() const
 
 void Reader::endRow()
 {
-    // Cells are separated by tabs and rows by paragraphs; a row that ends
-    // just after the row of a table nested in it adds no empty line.
-    m_pendingCells = 0;
+    // Cells are separated by tabs and rows by paragraphs: the row's last
+    // cell ends with the paragraph, the empty cells before it keep their
+    // tabs. A row that ends just after the row of a table nested in it
+    // adds no empty line.
+    flushHex();
+    m_pendingCells = std::max(0, m_pendingCells - 1);
+    if (m_pendingCells > 0)
+        beginText();
     flush();
     if (m_blockEmpty && m_blockFromRow)
         return;
@@ -870,7 +875,8 @@ enum Word : int {
     W_picw, W_pich, W_picwgoal, W_pichgoal, W_picscalex, W_picscaley, W_wbmbitspixel,
     W_wbmwidthbytes, W_ansicpg, W_deff, W_uc, W_u, W_plain, W_fs, W_b, W_i, W_ul, W_ulnone,
     W_strike, W_v, W_cf, W_cb, W_pard, W_ql, W_qc, W_qr, W_qj, W_li, W_ri, W_fi, W_sb, W_sa,
-    W_sl, W_slmult, W_par, W_line, W_tab, W_emdash, W_endash, W_emspace, W_enspace, W_bullet,
+    W_sl, W_slmult, W_par, W_line, W_tab, W_emdash, W_endash, W_emspace, W_enspace, W_qmspace,
+    W_bullet,
     W_lquote, W_rquote, W_ldblquote, W_rdblquote, W_ansi, W_mac, W_pc, W_pca, W_upr,
     W_cell, W_row, W_nesttableprops
 };
@@ -901,7 +907,8 @@ Word lookup(QByteArrayView w)
             {"cell", W_cell}, {"nestcell", W_cell}, {"row", W_row}, {"nestrow", W_row},
             {"nesttableprops", W_nesttableprops}, {"ansi", W_ansi}, {"mac", W_mac},
             {"pc", W_pc}, {"pca", W_pca}, {"upr", W_upr}, {"emdash", W_emdash}, {"endash", W_endash},
-            {"emspace", W_emspace}, {"enspace", W_enspace}, {"bullet", W_bullet},
+            {"emspace", W_emspace}, {"enspace", W_enspace}, {"qmspace", W_qmspace},
+            {"bullet", W_bullet},
             {"lquote", W_lquote}, {"rquote", W_rquote}, {"ldblquote", W_ldblquote},
             {"rdblquote", W_rdblquote}};
         for (const auto &[name, id] : list)
@@ -1110,7 +1117,10 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
     case W_slmult: pa.slmult = on; break;
     // Breaks and special characters.
     case W_par: endParagraph(); break;
-    case W_cell: ++m_pendingCells; break;
+    case W_cell:
+        flushHex(); // the cell's own text, before its tab
+        ++m_pendingCells;
+        break;
     case W_row: endRow(); break;
     case W_line: appendChar(u'\u2028'); break;
     case W_tab: appendChar(u'\t'); break;
@@ -1118,6 +1128,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
     case W_endash: appendChar(u'\u2013'); break;
     case W_emspace: appendChar(u'\u2003'); break;
     case W_enspace: appendChar(u'\u2002'); break;
+    case W_qmspace: appendChar(u'\u2005'); break;
     case W_bullet: appendChar(u'\u2022'); break;
     case W_lquote: appendChar(u'\u2018'); break;
     case W_rquote: appendChar(u'\u2019'); break;
