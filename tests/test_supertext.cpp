@@ -190,6 +190,8 @@ private slots:
     void fitToText_data();
     void fitToText();
     void captionCutToTheRoom();
+    void longCaptionsCutInFewMeasurements_data();
+    void longCaptionsCutInFewMeasurements();
     void lettersFillOnlyTheirOutlines_data();
     void lettersFillOnlyTheirOutlines();
     void shadowUnderLettersOutlineOnTop();
@@ -519,6 +521,55 @@ void TestSuperText::captionCutToTheRoom()
     QCOMPARE(pixel(crossed, QPoint(20, 50)), 0u);
     QCOMPARE(pixel(crossed, QPoint(0, 70)), 0u);
     QCOMPARE(pixel(crossed, QPoint(30, 40)), 0xFFFFFFu);
+}
+
+void TestSuperText::longCaptionsCutInFewMeasurements_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("width");
+    QTest::newRow("fits whole") << "Happy Birthday" << 600;
+    QTest::newRow("four of ten") << "ABCDEFGHIJ" << 230;
+    QTest::newRow("no letter fits") << "WWW" << 20;
+    QTest::newRow("wide and narrow letters") << "iWiiWWiWiiiWWiWiilWWmi.,WW" << 333;
+    QTest::newRow("letters of other scripts") << QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u03B1\u03B2") << 180;
+    QTest::newRow("70,000 letters") << QStringLiteral("Calendar ").repeated(7778).left(70000) << 600;
+}
+
+void TestSuperText::longCaptionsCutInFewMeasurements()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, width);
+    TKSuperText t;
+    boxed(t, caption);
+    t.SetSurfaceType(stNormal);
+    t.SetWidth(width);
+    const QFontMetrics fm(t.Font().ToQFont());
+    const int room = width - 5; // the letters start 5 pixels in
+    // The rule as written: drop the last character while the rest is too
+    // wide. Kerning is off, so a prefix is as wide as its letters' advances
+    // and any caption longer than 200 letters is cut within its first 200.
+    QString expected = caption.left(200);
+    QVERIFY(caption.size() <= 200 || fm.horizontalAdvance(expected) > room);
+    while (!expected.isEmpty() && fm.horizontalAdvance(expected) > room)
+        expected.chop(1);
+
+    // A few dozen measurements at most, however long the caption: past
+    // them everything "fits", so a search that needs more ends with a
+    // wrong cut instead of measuring for minutes.
+    const int allowed = int(2 * std::log2(caption.size())) + 2;
+    int measured = 0;
+    const QString cut = TKSuperText::CutCaption(caption, [&](const QString &s) {
+        return ++measured > allowed || fm.horizontalAdvance(s) <= room;
+    });
+    QCOMPARE(cut, expected);
+    QVERIFY(measured <= allowed);
+
+    // The object paints the same cut.
+    TKSuperText shown;
+    boxed(shown, expected.isEmpty() ? QString() : expected);
+    shown.SetSurfaceType(stNormal);
+    shown.SetWidth(width);
+    QCOMPARE(render(t), render(shown));
 }
 
 void TestSuperText::lettersFillOnlyTheirOutlines_data()
