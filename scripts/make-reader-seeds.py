@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the regression seeds of the picture and metafile readers: small
-files whose headers promise far more than their bytes hold, metafiles
-whose text would reach the glyph rasteriser at absurd sizes, and one whose
-hairlines vanished when it was stretched.
+"""Writes the regression seeds of the picture, metafile and rich-text
+readers: small files whose headers promise far more than their bytes hold,
+metafiles whose text would reach the glyph rasteriser at absurd sizes, one
+whose hairlines vanished when it was stretched, and rich text whose table
+cells and default font's code page were read wrongly.
 
     scripts/make-reader-seeds.py <repository root>
 
