@@ -1,8 +1,12 @@
 // Super text: painting a 600 x 150 object at 100 % with each surface, and
-// printing one to PDF.
+// printing one to PDF; a caption of 70,000 letters from a document, painted
+// and printed.
 #include <benchmark/benchmark.h>
 
 #include "benchsupport.h"
+#include "calendar/Calfiles.h"
+#include "calendar/Calpanel32.h"
+#include "objects/PageObjects.h"
 #include "objects/ksstext.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
@@ -12,6 +16,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -65,6 +71,66 @@ void BM_PrintSuperTextToPdf(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(file).size());
 }
 BENCHMARK(BM_PrintSuperTextToPdf)->Unit(benchmark::kMillisecond);
+
+// A page opened from a document whose super text holds a caption of
+// 70,000 letters: the object as placed with the tool, 600 x 150.
+struct LongCaptionPage {
+    QWidget window;
+    TCalendarPanel32 *page = new TCalendarPanel32(&window);
+    TKSuperText *text = nullptr;
+
+    LongCaptionPage()
+    {
+        RegisterPageObjects();
+        page->DeleteClipboardOnDestroy = false;
+        QByteArray document;
+        {
+            QWidget writer;
+            auto *source = new TCalendarPanel32(&writer);
+            source->DeleteClipboardOnDestroy = false;
+            TKSuperText *placed = TKSuperText::CreateBoxed(&writer);
+            placed->Loaded();
+            source->AddObject(placed, {40, 60, 640, 210});
+            placed->SetCaption(QStringLiteral("Happy Birthday ").repeated(4667).left(70000));
+            document = CalendarDocumentBytes(*source);
+        }
+        ReadCalendarDocument(*page, document, &window);
+        page->AttachObjects();
+        text = static_cast<TKSuperText *>(page->Object(0));
+    }
+};
+
+// The first paint after opening: the caption is measured and cut to the
+// object.
+void BM_PaintLongCaption(benchmark::State &state)
+{
+    LongCaptionPage p;
+    QImage surface(p.page->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        p.text->SetLayoutDirty();
+        surface.fill(Qt::white);
+        QPainter painter(&surface);
+        static_cast<TKBasePanel *>(p.page)->PaintObjects(painter);
+    }
+    state.counters["letters"] = double(p.text->Caption().size());
+}
+BENCHMARK(BM_PaintLongCaption)->Unit(benchmark::kMillisecond);
+
+void BM_PrintLongCaptionToPdf(benchmark::State &state)
+{
+    LongCaptionPage p;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("caption.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(file);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        auto report = TBaseReport::OnPdf(writer);
+        p.text->PrintObject(*report, 0.5, 0.5);
+    }
+    state.counters["letters"] = double(p.text->Caption().size());
+}
+BENCHMARK(BM_PrintLongCaptionToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -448,11 +448,12 @@ void TKSuperText::CalculateLayout(TCanvas &canvas)
     applyZoomedFont(canvas);
     const QString shown = IsSymbolFont(Font().Name()) ? SymbolFontCodes(m_caption) : m_caption;
     const int th = canvas.TextHeight(shown);
-    const int tw = canvas.TextWidth(shown + QLatin1Char(' '));
     m_textOrigin = QPoint(sx < 0 ? -sx : 0, sy < 0 ? -sy : 0);
     const int h = std::abs(sy) + th;
+    // The whole caption's width only sizes an object that has none: a long
+    // caption is not measured for nothing.
     if (Width() <= 5)
-        SetWidth(tw);
+        SetWidth(canvas.TextWidth(shown + QLatin1Char(' ')));
     // A transparent frameless object never stays much taller than its text.
     if (1.2 * h < Height() && m_controlTransparent && m_borderStyle == bsNone)
         SetHeight(truncInt(1.2 * h));

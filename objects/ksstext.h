@@ -107,14 +107,32 @@ public:
     // Band i (0..255) of a w x h gradient and its colour.
     static TRect GradientBand(int i, int w, int h, TFillDirection direction);
     static TColor GradientBandColor(int i, TColor from, TColor to, TFillDirection direction);
-    // The caption cut from its end until `fits` accepts it (or it is empty).
+    // The caption cut from its end until `fits` accepts it (or it is
+    // empty): its longest prefix that fits. A prefix is never narrower than
+    // a shorter one, so the cut is found by doubling and halving the length
+    // (a few dozen measurements for any caption) instead of one character
+    // at a time, and a long caption is measured whole only when all its
+    // shorter prefixes fit.
     template <class Fits>
     static QString CutCaption(const QString &caption, Fits fits)
     {
-        QString s = caption;
-        while (!s.isEmpty() && !fits(s))
-            s.chop(1);
-        return s;
+        qsizetype fit = 0, tooLong = caption.size() + 1;
+        for (qsizetype n = 1; tooLong > caption.size(); n *= 2) {
+            if (n >= caption.size()) {
+                if (fits(caption))
+                    return caption;
+                tooLong = caption.size();
+            } else if (fits(caption.left(n))) {
+                fit = n;
+            } else {
+                tooLong = n;
+            }
+        }
+        while (tooLong - fit > 1) {
+            const qsizetype n = fit + (tooLong - fit) / 2;
+            (fits(caption.left(n)) ? fit : tooLong) = n;
+        }
+        return caption.left(fit);
     }
     // The shadow offset of an orientation at depth d.
     static QPoint ShadowOffsetFor(TShadowOrientation orientation, int depth);

@@ -10,18 +10,20 @@ constexpr char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 } // namespace
 
+char16_t Cp1252Char(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F && kHigh[byte - 0x80] != 0)
+        return kHigh[byte - 0x80];
+    return byte;
+}
+
 QString DecodeCp1252(QByteArrayView bytes)
 {
     QString out;
     out.resize(bytes.size());
     QChar *dst = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        char16_t c = b;
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
-            c = kHigh[b - 0x80];
-        dst[i] = QChar(c);
-    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        dst[i] = QChar(Cp1252Char(static_cast<unsigned char>(bytes[i])));
     return out;
 }
 

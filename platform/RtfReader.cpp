@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <cstring>
 #include <map>
@@ -55,7 +56,7 @@ struct State {
 };
 
 struct FontEntry {
-    QString name;
+    int family = -1;  // the font name's number among the shared formats; -1 = none
     int codePage = 0; // 0 = the document's
 };
 
@@ -163,56 +164,117 @@ int hexValue(char c)
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Control characters are not text in RTF; a stray object or paragraph
+// character would be taken for a picture or a paragraph end.
+bool isNotText(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return (c < 0x20 && c != u'\t') || c == 0x7F || c == QChar::ObjectReplacementCharacter ||
+           c == QChar::ParagraphSeparator;
+}
+
 // Formats by what they hold, shared by every document read: the same few
 // formats recur in all cells, and a shared format is built and hashed once.
+// Font names are numbered once, so that a format is found by numbers alone.
 struct SharedFormatKey {
-    QString family;
+    int family;
     int halfPoints;
     int flags;
     QRgb fg, bg; // 0 = none
     bool operator==(const SharedFormatKey &o) const
     {
-        return halfPoints == o.halfPoints && flags == o.flags && fg == o.fg && bg == o.bg &&
-               family == o.family;
+        return family == o.family && halfPoints == o.halfPoints && flags == o.flags && fg == o.fg &&
+               bg == o.bg;
     }
 };
 
 struct SharedFormatKeyHash {
     size_t operator()(const SharedFormatKey &k) const
     {
-        return qHash(k.family) ^ (size_t(k.halfPoints) << 8) ^ size_t(k.flags) ^
+        return (size_t(k.family) * 0x9E3779B1u) ^ (size_t(k.halfPoints) << 8) ^ size_t(k.flags) ^
                (size_t(k.fg) * 31) ^ (size_t(k.bg) * 131);
     }
 };
 
-QTextCharFormat sharedFormat(const SharedFormatKey &k)
-{
-    thread_local std::unordered_map<SharedFormatKey, QTextCharFormat, SharedFormatKeyHash> cache;
-    auto it = cache.find(k);
-    if (it != cache.end())
-        return it->second;
-    QTextCharFormat f;
-    f.setFontFamilies({k.family});
-    f.setFontPointSize(std::clamp(k.halfPoints, 2, 3276) / 2.0);
-    // Only what differs from the plain default: an absent property reads
-    // as off.
-    if (k.flags & 1)
-        f.setFontWeight(QFont::Bold);
-    if (k.flags & 2)
-        f.setFontItalic(true);
-    if (k.flags & 4)
-        f.setFontUnderline(true);
-    if (k.flags & 8)
-        f.setFontStrikeOut(true);
-    if (k.fg)
-        f.setForeground(QColor::fromRgb(k.fg));
-    if (k.bg)
-        f.setBackground(QColor::fromRgb(k.bg));
-    if (cache.size() >= 4096)
-        cache.clear();
-    cache.emplace(k, f);
-    return f;
-}
+class SharedFormats {
+public:
+    static SharedFormats &forThisThread()
+    {
+        thread_local SharedFormats shared;
+        return shared;
+    }
+    // Before a document: names beyond a table's worth start again (a
+    // document's font numbers stay valid while it is read).
+    void startDocument()
+    {
+        if (m_families.size() > size_t(kMaxTableEntries)) {
+            m_familyIds.clear();
+            m_families.clear();
+            m_formats.clear();
+        }
+    }
+    // -1 once a document has named absurdly many fonts: it shows them in
+    // its default font.
+    int familyId(const QString &family)
+    {
+        auto it = m_familyIds.constFind(family);
+        if (it != m_familyIds.constEnd())
+            return *it;
+        if (m_families.size() >= size_t(kMaxFamilies))
+            return -1;
+        m_families.push_back(family);
+        return *m_familyIds.insert(family, int(m_families.size() - 1));
+    }
+    QTextCharFormat format(const SharedFormatKey &k)
+    {
+        auto it = m_formats.find(k);
+        if (it != m_formats.end())
+            return it->second;
+        const QTextCharFormat f = build(k);
+        if (m_formats.size() >= 4096)
+            m_formats.clear();
+        m_formats.emplace(k, f);
+        return f;
+    }
+
+private:
+    static constexpr int kMaxFamilies = 4 * kMaxTableEntries;
+
+    QTextCharFormat build(const SharedFormatKey &k) const
+    {
+        QTextCharFormat f;
+        f.setFontFamilies({m_families[size_t(k.family)]});
+        f.setFontPointSize(std::clamp(k.halfPoints, 2, 3276) / 2.0);
+        // Only what differs from the plain default: an absent property
+        // reads as off.
+        if (k.flags & 1)
+            f.setFontWeight(QFont::Bold);
+        if (k.flags & 2)
+            f.setFontItalic(true);
+        if (k.flags & 4)
+            f.setFontUnderline(true);
+        if (k.flags & 8)
+            f.setFontStrikeOut(true);
+        if (k.fg)
+            f.setForeground(QColor::fromRgb(k.fg));
+        if (k.bg)
+            f.setBackground(QColor::fromRgb(k.bg));
+        // A format keeps its hash once it was compared: hashed here, once,
+        // the copy each insertion makes starts with it instead of hashing
+        // again.
+        static const QTextCharFormat other = [] {
+            QTextCharFormat o;
+            o.setProperty(QTextFormat::UserProperty, true);
+            return o;
+        }();
+        (void)(f == other);
+        return f;
+    }
+
+    QHash<QString, int> m_familyIds;
+    std::vector<QString> m_families;
+    std::unordered_map<SharedFormatKey, QTextCharFormat, SharedFormatKeyHash> m_formats;
+};
 
 class Reader {
 public:
@@ -220,6 +282,8 @@ public:
     {
         // One edit block: the cursor neither lays out nor signals per run.
         m_cursor.beginEditBlock();
+        m_shared.startDocument();
+        m_arial = m_shared.familyId(QStringLiteral("Arial"));
     }
 
     void run();
@@ -235,6 +299,7 @@ private:
 
     // Text output.
     void appendText(QStringView s);
+    void markNonText(qsizetype from);
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void flushHex();
     void flush();
@@ -269,8 +334,7 @@ private:
     void finishPicture();
     void fontEntryDone();
     void takeFontNameBytes();
-    QString decode(QByteArrayView bytes) const;
-    QString decodeIn(int codePage, QByteArrayView bytes) const;
+    void decodeInto(int codePage, QByteArrayView bytes, QString &out) const;
     int currentCodePage() const;
 
     State &st() { return m_state; }
@@ -289,17 +353,20 @@ private:
 
     int m_docCodePage = 1252;
     int m_defaultFont = 0;
+    SharedFormats &m_shared = SharedFormats::forThisThread();
+    int m_arial = -1; // the family of text whose font names none
     QHash<int, FontEntry> m_fonts;
     int m_fontIndex = -1;   // entry being read in the font table
     QByteArray m_fontName;  // its name bytes not decoded yet
     QString m_fontNameText; // its name decoded so far
-    std::vector<QColor> m_colors;
+    std::vector<QRgb> m_colors; // 0 = an entry without a colour
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
 
     PictState m_pict;
 
     QString m_pending;
+    bool m_pendingHasNonText = false; // m_pending may hold characters that are not text
     QTextCharFormat m_pendingFmt;
     FormatKey m_pendingKey{};
     FormatKey m_fmtKey{};
@@ -427,12 +494,12 @@ void Reader::run()
         } else if (c == '\r' || c == '\n') {
             ++i;
         } else if (m_skipChars == 0 && st().dest == Dest::Text && !st().ch.hidden &&
-                   uchar(c) >= 0x20 && uchar(c) < 0x80) {
+                   uchar(c) >= 0x20 && uchar(c) < 0x7F) {
             // A run of plain text goes in as one piece.
             qsizetype end = i + 1;
             while (end < n) {
                 const uchar e = uchar(p[end]);
-                if (e < 0x20 || e >= 0x80 || e == '{' || e == '}' || e == '\\')
+                if (e < 0x20 || e >= 0x7F || e == '{' || e == '}' || e == '\\')
                     break;
                 ++end;
             }
@@ -503,32 +570,35 @@ void Reader::closeGroup()
 
 int Reader::currentCodePage() const
 {
-    if (m_state.ch.font >= 0) {
-        auto it = m_fonts.constFind(m_state.ch.font);
-        if (it != m_fonts.constEnd() && it->codePage != 0)
-            return it->codePage;
-    }
+    // Text before any \f is in the default font, and so in its code page.
+    const int font = m_state.ch.font >= 0 ? m_state.ch.font : m_defaultFont;
+    auto it = m_fonts.constFind(font);
+    if (it != m_fonts.constEnd() && it->codePage != 0)
+        return it->codePage;
     return m_docCodePage;
 }
 
-QString Reader::decode(QByteArrayView bytes) const
+void Reader::decodeInto(int cp, QByteArrayView bytes, QString &out) const
 {
-    return decodeIn(m_state.dest == Dest::FontTable ? m_docCodePage : currentCodePage(), bytes);
-}
-
-QString Reader::decodeIn(int cp, QByteArrayView bytes) const
-{
-    if (cp == 1252 || cp == 0)
-        return DecodeCp1252(bytes);
-    auto *self = const_cast<Reader *>(this);
-    QStringDecoder *&dec = self->m_decoders[cp];
-    if (!dec) {
-        const QByteArray name = codecName(cp);
-        dec = new QStringDecoder(name.isEmpty() ? "" : name.constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder *dec = nullptr;
+    if (cp != 1252 && cp != 0) {
+        auto *self = const_cast<Reader *>(this);
+        QStringDecoder *&known = self->m_decoders[cp];
+        if (!known) {
+            const QByteArray name = codecName(cp);
+            known = new QStringDecoder(name.isEmpty() ? "" : name.constData(),
+                                       QStringConverter::Flag::Stateless);
+        }
+        if (known->isValid())
+            dec = known;
     }
-    if (!dec->isValid())
-        return DecodeCp1252(bytes);
-    return dec->decode(bytes);
+    if (dec) {
+        out += dec->decode(bytes);
+        return;
+    }
+    out.reserve(out.size() + bytes.size());
+    for (char b : bytes)
+        out += QChar(Cp1252Char(uchar(b)));
 }
 
 void Reader::hexByte(int b)
@@ -551,10 +621,11 @@ void Reader::flushHex()
 {
     if (m_hex.isEmpty())
         return;
-    const QString s = decode(m_hex);
-    m_hex.clear();
     beginText();
-    m_pending += s;
+    const qsizetype from = m_pending.size();
+    decodeInto(m_state.dest == Dest::FontTable ? m_docCodePage : currentCodePage(), m_hex, m_pending);
+    m_hex.clear();
+    markNonText(from);
     m_blockFromPar = false;
 }
 
@@ -573,6 +644,7 @@ void Reader::textByte(char c)
             flushHex();
             beginText();
             m_pending += QLatin1Char(c);
+            markNonText(m_pending.size() - 1);
             m_blockFromPar = false;
         } else {
             hexByte(uchar(c)); // 8-bit text written raw
@@ -590,7 +662,7 @@ void Reader::textByte(char c)
             m_formats.clear();
             m_fmtDirty = true;
             if (int(m_colors.size()) < kMaxTableEntries)
-                m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
+                m_colors.push_back(m_colorSet ? qRgb(m_red, m_green, m_blue) : 0);
             m_red = m_green = m_blue = 0;
             m_colorSet = false;
         }
@@ -625,7 +697,7 @@ void Reader::fontEntryDone()
         if (name.endsWith(QLatin1Char(';')))
             name.chop(1);
         if (!name.isEmpty())
-            e.name = name;
+            e.family = m_shared.familyId(name);
     }
     m_fontName.clear();
     m_fontNameText.clear();
@@ -640,7 +712,7 @@ void Reader::takeFontNameBytes()
     auto it = m_fonts.constFind(m_fontIndex);
     const int cp = it != m_fonts.constEnd() && it->codePage ? it->codePage : m_docCodePage;
     if (m_fontNameText.size() < 256)
-        m_fontNameText += decodeIn(cp, m_fontName);
+        decodeInto(cp, m_fontName, m_fontNameText);
     m_fontName.clear();
 }
 
@@ -650,8 +722,16 @@ void Reader::appendText(QStringView s)
         return;
     flushHex();
     beginText();
+    const qsizetype from = m_pending.size();
     m_pending += s;
+    markNonText(from);
     m_blockFromPar = false;
+}
+
+void Reader::markNonText(qsizetype from)
+{
+    if (!m_pendingHasNonText)
+        m_pendingHasNonText = std::any_of(m_pending.cbegin() + from, m_pending.cend(), isNotText);
 }
 
 void Reader::flush()
@@ -664,15 +744,11 @@ void Reader::flushText()
 {
     if (m_pending.isEmpty())
         return;
-    // Control characters are not text in RTF; a stray object or paragraph
-    // character would be taken for a picture or a paragraph end.
-    m_pending.removeIf([](QChar ch) {
-        const char16_t c = ch.unicode();
-        return (c < 0x20 && c != u'\t') || c == 0x7F || c == QChar::ObjectReplacementCharacter ||
-               c == QChar::ParagraphSeparator;
-    });
-    if (m_pending.isEmpty())
-        return;
+    if (std::exchange(m_pendingHasNonText, false)) {
+        m_pending.removeIf(isNotText);
+        if (m_pending.isEmpty())
+            return;
+    }
     m_cursor.insertText(m_pending, m_pendingFmt);
     m_pending.truncate(0);
     m_blockEmpty = false;
@@ -694,20 +770,15 @@ const QTextCharFormat &Reader::charFormat()
         m_fmtDirty = false;
         return m_fmt;
     }
-    int fontIdx = c.font >= 0 ? c.font : m_defaultFont;
-    auto it = m_fonts.constFind(fontIdx);
-    if (it == m_fonts.constEnd() || it->name.isEmpty())
+    auto it = m_fonts.constFind(c.font >= 0 ? c.font : m_defaultFont);
+    if (it == m_fonts.constEnd() || it->family < 0)
         it = m_fonts.constFind(m_defaultFont);
-    static const QString arial = QStringLiteral("Arial");
-    const QString &family = (it != m_fonts.constEnd() && !it->name.isEmpty()) ? it->name : arial;
+    const int family = it != m_fonts.constEnd() && it->family >= 0 ? it->family : m_arial;
     auto colorOf = [this](int index) -> QRgb {
-        if (index > 0 && index < int(m_colors.size()) && m_colors[index].isValid())
-            return m_colors[index].rgb();
-        return 0; // no colour: the text's default
+        // Entry 0 and entries without a colour: the text's default.
+        return index > 0 && index < int(m_colors.size()) ? m_colors[size_t(index)] : 0;
     };
-    const SharedFormatKey shared{family, c.halfPoints,
-                                 int(key.flags), colorOf(c.fg), colorOf(c.bg)};
-    m_fmt = sharedFormat(shared);
+    m_fmt = m_shared.format({family, c.halfPoints, int(key.flags), colorOf(c.fg), colorOf(c.bg)});
     m_fmtDirty = false;
     if (m_formats.size() < 4096)
         m_formats.emplace(key, m_fmt);
@@ -746,9 +817,14 @@ QTextBlockFormat Reader::blockFormat() const
 
 void Reader::endRow()
 {
-    // Cells are separated by tabs and rows by paragraphs; a row that ends
-    // just after the row of a table nested in it adds no empty line.
-    m_pendingCells = 0;
+    // Cells are separated by tabs and rows by paragraphs: the row's last
+    // cell ends with the paragraph, the empty cells before it keep their
+    // tabs. A row that ends just after the row of a table nested in it
+    // adds no empty line.
+    flushHex();
+    m_pendingCells = std::max(0, m_pendingCells - 1);
+    if (m_pendingCells > 0)
+        beginText();
     flush();
     if (m_blockEmpty && m_blockFromRow)
         return;
@@ -870,15 +946,54 @@ enum Word : int {
     W_picw, W_pich, W_picwgoal, W_pichgoal, W_picscalex, W_picscaley, W_wbmbitspixel,
     W_wbmwidthbytes, W_ansicpg, W_deff, W_uc, W_u, W_plain, W_fs, W_b, W_i, W_ul, W_ulnone,
     W_strike, W_v, W_cf, W_cb, W_pard, W_ql, W_qc, W_qr, W_qj, W_li, W_ri, W_fi, W_sb, W_sa,
-    W_sl, W_slmult, W_par, W_line, W_tab, W_emdash, W_endash, W_emspace, W_enspace, W_bullet,
+    W_sl, W_slmult, W_par, W_line, W_tab, W_emdash, W_endash, W_emspace, W_enspace, W_qmspace,
+    W_bullet,
     W_lquote, W_rquote, W_ldblquote, W_rdblquote, W_ansi, W_mac, W_pc, W_pca, W_upr,
     W_cell, W_row, W_nesttableprops
 };
 
+// Every control word of a document is looked up here: open addressing in
+// a power-of-two table, hashed with FNV-1a; a name added twice keeps its
+// first meaning.
+class WordTable {
+public:
+    void add(std::string_view name, Word id)
+    {
+        size_t i = slotOf(name);
+        while (m_slots[i].id != W_none && m_slots[i].name != name)
+            i = (i + 1) & (kSlots - 1);
+        if (m_slots[i].id == W_none)
+            m_slots[i] = {name, id};
+    }
+    Word find(std::string_view name) const
+    {
+        for (size_t i = slotOf(name);; i = (i + 1) & (kSlots - 1)) {
+            const Slot &s = m_slots[i];
+            if (s.id == W_none || s.name == name)
+                return s.id;
+        }
+    }
+
+private:
+    static constexpr size_t kSlots = 512; // more than twice the words
+    struct Slot {
+        std::string_view name;
+        Word id = W_none;
+    };
+    static size_t slotOf(std::string_view name)
+    {
+        uint32_t h = 2166136261u;
+        for (char c : name)
+            h = (h ^ uchar(c)) * 16777619u;
+        return h & (kSlots - 1);
+    }
+    std::array<Slot, kSlots> m_slots{};
+};
+
 Word lookup(QByteArrayView w)
 {
-    static const std::unordered_map<std::string_view, Word> words = [] {
-        std::unordered_map<std::string_view, Word> m;
+    static const WordTable words = [] {
+        WordTable m;
         const std::pair<const char *, Word> list[] = {
             {"fonttbl", W_fonttbl}, {"colortbl", W_colortbl}, {"pict", W_pict},
             {"shppict", W_shppict}, {"object", W_object}, {"result", W_result},
@@ -901,17 +1016,18 @@ Word lookup(QByteArrayView w)
             {"cell", W_cell}, {"nestcell", W_cell}, {"row", W_row}, {"nestrow", W_row},
             {"nesttableprops", W_nesttableprops}, {"ansi", W_ansi}, {"mac", W_mac},
             {"pc", W_pc}, {"pca", W_pca}, {"upr", W_upr}, {"emdash", W_emdash}, {"endash", W_endash},
-            {"emspace", W_emspace}, {"enspace", W_enspace}, {"bullet", W_bullet},
+            {"emspace", W_emspace}, {"enspace", W_enspace}, {"qmspace", W_qmspace},
+            {"bullet", W_bullet},
             {"lquote", W_lquote}, {"rquote", W_rquote}, {"ldblquote", W_ldblquote},
             {"rdblquote", W_rdblquote}};
         for (const auto &[name, id] : list)
-            m.emplace(name, id);
+            m.add(name, id);
         const char *const underlines[] = {
             "ul", "uld", "uldb", "ulw", "ulth", "uldash", "uldashd", "uldashdd", "ulwave",
             "ulhwave", "ulldash", "ulthd", "ulthdash", "ululdbwave", "ulthldash",
             "ulthdashd", "ulthdashdd"};
         for (const char *name : underlines)
-            m.emplace(name, W_ul);
+            m.add(name, W_ul);
         // Groups whose content is not part of the text.
         const char *const skipped[] = {
             "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
@@ -925,11 +1041,10 @@ Word lookup(QByteArrayView w)
             "title", "subject", "author", "operator", "doccomm", "company", "picprop",
             "blipuid", "shpinst", "do", "nonesttables"};
         for (const char *name : skipped)
-            m.emplace(name, W_skip);
+            m.add(name, W_skip);
         return m;
     }();
-    auto it = words.find(std::string_view(w.data(), size_t(w.size())));
-    return it == words.end() ? W_none : it->second;
+    return words.find(std::string_view(w.data(), size_t(w.size())));
 }
 
 void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
@@ -1110,7 +1225,10 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
     case W_slmult: pa.slmult = on; break;
     // Breaks and special characters.
     case W_par: endParagraph(); break;
-    case W_cell: ++m_pendingCells; break;
+    case W_cell:
+        flushHex(); // the cell's own text, before its tab
+        ++m_pendingCells;
+        break;
     case W_row: endRow(); break;
     case W_line: appendChar(u'\u2028'); break;
     case W_tab: appendChar(u'\t'); break;
@@ -1118,6 +1236,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param)
     case W_endash: appendChar(u'\u2013'); break;
     case W_emspace: appendChar(u'\u2003'); break;
     case W_enspace: appendChar(u'\u2002'); break;
+    case W_qmspace: appendChar(u'\u2005'); break;
     case W_bullet: appendChar(u'\u2022'); break;
     case W_lquote: appendChar(u'\u2018'); break;
     case W_rquote: appendChar(u'\u2019'); break;

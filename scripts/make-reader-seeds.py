@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the regression seeds of the picture and metafile readers: small
-files whose headers promise far more than their bytes hold, metafiles
-whose text would reach the glyph rasteriser at absurd sizes, and one whose
-hairlines vanished when it was stretched.
+"""Writes the regression seeds of the picture, metafile and rich-text
+readers: small files whose headers promise far more than their bytes hold,
+metafiles whose text would reach the glyph rasteriser at absurd sizes, one
+whose hairlines vanished when it was stretched, and rich text whose table
+cells and default font's code page were read wrongly.
 
     scripts/make-reader-seeds.py <repository root>
 
@@ -181,6 +182,32 @@ def hostile_document():
     return b + d.s('') + b'\x00' + b'\x01\x00'
 
 
+def hex_escaped(text, codec):
+    """`text` in a code page, every byte above 127 and every trail byte
+    that is one of RTF's own characters written as \\'hh."""
+    return b''.join(b"\\'%02x" % c if c > 127 or c in b'\\{}' else bytes([c])
+                    for c in text.encode(codec))
+
+
+def cells_rtf():
+    """Table cells whose text is all \\'hh bytes, empty cells at a row's
+    end, and a quarter-em space: the tabs between cells once landed in
+    the wrong place or went missing."""
+    row = b'\\trowd\\cellx1000\\cellx2000\\cellx3000 '
+    return (b'{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}'
+            + row + hex_escaped('\u0430\u0431', 'cp1251') + b'\\cell ' + hex_escaped('\u0432\u0433', 'cp1251')
+            + b'\\cell ' + hex_escaped('\u0434', 'cp1251') + b'\\row '
+            + row + b'A\\cell\\cell\\cell\\row '
+            + b'\\pard a\\qmspace b\\par}')
+
+
+def default_font_rtf(charset, text, codec):
+    """Text before any \\f, in a default font whose charset is not the
+    document's code page."""
+    return (b'{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset%d Default;}{\\f1 Arial;}}'
+            % charset + b'\\pard ' + hex_escaped(text, codec) + b' \\f1 Arial\\par}')
+
+
 def main(root):
     seeds = {
         'metafile/regress_stretched_text.emf': stretched_text_emf(),
@@ -191,6 +218,11 @@ def main(root):
         'pcx/regress_huge_header.pcx': huge_pcx(),
         'dib/regress_huge_rle8.dib': huge_rle8(),
         'document/regress_hostile_metafiles.dwf': hostile_document(),
+        'rtf/regress_cells_in_hex.rtf': cells_rtf(),
+        'rtf/regress_default_font_cyrillic.rtf': default_font_rtf(
+            204, '\u041f\u0440\u0438\u0432\u0435\u0442', 'cp1251'),
+        'rtf/regress_default_font_japanese.rtf': default_font_rtf(
+            128, '\u65e5\u672c\u8a9e\u306e\u4e88\u5b9a', 'shift_jis'),
     }
     for name, data in seeds.items():
         path = os.path.join(root, 'fuzz', 'corpus', name)

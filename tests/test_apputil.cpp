@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
-#include <unistd.h>
 
 // A window class of its own, so its placement has a section of its own.
 class TPlacementProbe : public QWidget
@@ -29,6 +28,7 @@ private slots:
     void programFolderFromEnvironment();
     void readOnlyProgramFolderWritesToUserFolder_data();
     void readOnlyProgramFolderWritesToUserFolder();
+    void programFolderWithoutWriteRightWritesToUserFolder();
     void resourcesFoundWhateverTheirCase_data();
     void resourcesFoundWhateverTheirCase();
     void shippedDataBesideOrInstalled_data();
@@ -172,19 +172,27 @@ void TestApputil::readOnlyProgramFolderWritesToUserFolder()
         QVERIFY(QFileInfo(documents).isDir());
     }
     QCOMPARE(proposed, documents);
+}
 
-    // Folder permissions bind every user but the super-user.
-    if (geteuid() != 0) {
-        const QString ro = m_dir->filePath(QStringLiteral("ro"));
-        QDir().mkpath(ro);
-        QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
-        SetAppDir(ro);
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-        const QString roIni = GetIniFileName();
-        qunsetenv("XDG_DATA_HOME");
-        QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY2(roIni.startsWith(home.path()), qPrintable(roIni));
-    }
+void TestApputil::programFolderWithoutWriteRightWritesToUserFolder()
+{
+    // Folder permissions bind every user but the super-user: the folder is
+    // tried by a child that is no super-user.
+    const QString failure = dwRunUnprivileged([]() -> QString {
+        QTemporaryDir own;
+        const QString program = own.filePath(QStringLiteral("prog"));
+        if (!QDir().mkpath(program)
+            || !QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner))
+            return QStringLiteral("no read-only program folder");
+        SetAppDir(program);
+        qputenv("XDG_DATA_HOME", own.filePath(QStringLiteral("data")).toLocal8Bit());
+        const QString ini = GetIniFileName();
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!ini.startsWith(own.filePath(QStringLiteral("data")) + QLatin1Char('/')))
+            return QStringLiteral("DW.ini is ") + ini;
+        return {};
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestApputil::resourcesFoundWhateverTheirCase_data()

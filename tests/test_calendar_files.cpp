@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <unistd.h>
 #include <QWidget>
 
 namespace {
@@ -672,17 +671,28 @@ void TestCalendarFiles::failedSaveKeepsEarlierFile()
     QCOMPARE(readFile(file), saved);
 
     // Folder permissions bind every user but the super-user (the full
-    // disk, which binds everyone, is in test_saves).
-    if (geteuid() != 0) {
-        const QString locked = path(QStringLiteral("locked"));
-        QVERIFY(QDir().mkdir(locked));
+    // disk, which binds everyone, is in test_saves): a child that is no
+    // super-user saves into a folder it may only read.
+    const QString failure = dwRunUnprivileged([&p]() -> QString {
+        QTemporaryDir own;
+        const QString locked = own.filePath(QStringLiteral("locked"));
         const QString inside = locked + QStringLiteral("/doc.dwf");
+        if (!QDir().mkdir(locked))
+            return QStringLiteral("no folder");
         writeFile(inside, "earlier");
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(inside));
+        QString outcome = QStringLiteral("the save succeeded");
+        try {
+            p.SaveToFile(inside);
+        } catch (const EStreamError &) {
+            outcome.clear();
+        }
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(readFile(inside), QByteArray("earlier"));
-    }
+        if (readFile(inside) != "earlier")
+            outcome += QStringLiteral("; the earlier file changed");
+        return outcome;
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestCalendarFiles::borderNamesFromFiles_data()

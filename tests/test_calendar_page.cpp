@@ -142,8 +142,8 @@ void TestCalendarPage::printedInchRectangle()
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 600);
     p.PrintTo(report, 0, 0);
-    QCOMPARE(p.PrintMainAttributes.CalendarRect,
-             report.InchRectToDevice(50 / 96.0, 50 / 96.0, 766 / 96.0, 1006 / 96.0));
+    // 50 / 96 x 600 = 312.5, 766 / 96 x 600 = 4787.5, 1006 / 96 x 600 =
+    // 6287.5, rounded up.
     QCOMPARE(p.PrintMainAttributes.CalendarRect, (TRect{313, 313, 4788, 6288}));
     // Plain point sizes on paper.
     QCOMPARE(p.PrintMainAttributes.CellFontSize, 16);
@@ -160,9 +160,10 @@ void TestCalendarPage::printedAtOffsetAnd120Ppi()
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 300);
     p.PrintTo(report, 0.25, 1.0);
-    QCOMPARE(p.PrintMainAttributes.CalendarRect,
-             report.InchRectToDevice(62 / 120.0 + 0.25, 62 / 120.0 + 1.0, 958 / 120.0 + 0.25,
-                                     1258 / 120.0 + 1.0));
+    // At 300 dots an inch: (62 / 120 + 0.25) x 300 = 155 + 75, (62 / 120 +
+    // 1) x 300 = 155 + 300, (958 / 120 + 0.25) x 300 = 2395 + 75 and
+    // (1258 / 120 + 1) x 300 = 3145 + 300.
+    QCOMPARE(p.PrintMainAttributes.CalendarRect, (TRect{230, 455, 2470, 3445}));
 }
 
 void TestCalendarPage::printedSmallMonthsOnePixelLarger()

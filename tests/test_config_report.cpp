@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -271,13 +272,23 @@ void TestConfigReport::fromThisSystem()
     QCOMPARE(lines.first(), QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat));
 
     // The facts are this machine's: its screen and its locale's formats.
+    // Colours by bits per pixel, grouped in thousands by the locale's
+    // separator.
+    const QString sep = QLocale::system().groupSeparator();
+    auto grouped = [&](const QStringList &groups) { return groups.join(sep); };
+    const QMap<int, QString> colors{{1, "2"},
+                                    {4, "16"},
+                                    {8, "256"},
+                                    {15, grouped({"32", "768"})},
+                                    {16, grouped({"65", "535"})},
+                                    {24, grouped({"16", "777", "216"})},
+                                    {32, grouped({"16", "777", "216"})}};
     const QScreen *screen = QGuiApplication::primaryScreen();
-    QVERIFY(lines.contains(QStringLiteral("Video:       \t%1 x %2 x ")
+    QVERIFY2(colors.contains(screen->depth()), qPrintable(QString::number(screen->depth())));
+    QVERIFY(lines.contains(QStringLiteral("Video:       \t%1 x %2 x %3 colors")
                                .arg(screen->size().width())
                                .arg(screen->size().height())
-                           + TConfigurationInfo::FormatThousands(screen->depth() >= 24 ? 16777216
-                                                                                       : screen->depth())
-                           + QStringLiteral(" colors")));
+                               .arg(colors.value(screen->depth()))));
     QVERIFY(lines.contains(QStringLiteral("Font:        \tSmall Fonts in use")));  // 96 ppi
     QVERIFY(lines.contains(QStringLiteral("Date Format: \tShort: ")
                            + QLocale::system().dateFormat(QLocale::ShortFormat)
@@ -289,8 +300,10 @@ void TestConfigReport::fromThisSystem()
         const QByteArray first = meminfo.readLine().simplified();
         const qint64 kb = first.split(' ').value(1).toLongLong();
         const QString physLine = lines.filter(QStringLiteral("Phys Memory:")).value(0);
-        QVERIFY2(physLine.startsWith(QStringLiteral("Phys Memory: \tTotal: ")
-                                     + TConfigurationInfo::FormatThousands(kb * 1024)),
+        const QString total = QLocale(QLocale::English, QLocale::UnitedStates)
+                                  .toString(kb * 1024)
+                                  .replace(QLatin1Char(','), sep);
+        QVERIFY2(physLine.startsWith(QStringLiteral("Phys Memory: \tTotal: ") + total + QLatin1Char(';')),
                  qPrintable(physLine));
     }
 }

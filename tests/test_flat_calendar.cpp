@@ -188,6 +188,8 @@ private slots:
     void editorFontDialog();
     void typingIntoComboChangesNothing();
     void previewIsUnzoomed();
+    void whatsThisTexts_data();
+    void whatsThisTexts();
     void helpReachesEveryControl();
 
 private:
@@ -1124,6 +1126,47 @@ void TestFlatCalendar::previewIsUnzoomed()
     QCOMPARE(c->BoundsRect(), (TRect{0, 0, 120, 90}));
 }
 
+void TestFlatCalendar::whatsThisTexts_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    const char *const rows[][2] = {
+        {"MonthCombo", "Set the month for the calendar"},
+        {"YearSpinner", "Set the year for the calendar"},
+        {"WeekStartsOn", "Set the day the week starts on - either Sunday or Monday"},
+        {"ShowtitleInyearCheck", "Check here to show the year in the title, in addition to the month"},
+        {"HeadersStyleCombo", "Set the header name style (first letter, first three letters, etc)"},
+        {"LanguageCombo", "Select one of five languages to display the month and day names in"},
+        {"TitleFontbutton", "Set the title font, including size, color and style"},
+        {"HeaderFontbutton", "Set the heaer font, including size, color and style"},
+        {"CellFontbutton", "Set the cell font, including size, color and style"},
+        {"CalendarBorderCombo", "Set the line and border style for the calendar outline"},
+        {"HeaderBorderCombo", "Set the line and border style for the headers"},
+        {"CellBorderCombo", "Set the line and border style for the individual day cells"},
+        {"TitleBackgroundbutton", "Set the background color for the Title area of the calendar"},
+        {"HeaderBackgroundButton",
+         "Set the background color for the Header part of the calendar (where the day names are)"},
+        {"Bodybackgroundbutton", "Set the background color for the body of the calendar (day cell area)"},
+        {"ShadowColorButton", "Click here to set the shadow color"},
+        {"ShadowOrientationCombo", "Set the shadow orientation"},
+        {"ShadowDepthSpinner", "Set the depth (in pixels) of the shadow"},
+        {"OKButton", "Click to accept and return to the previous screen"},
+        {"Cancelbutton", "Click to cancel and return to the previous screen"},
+        {"Helpbutton", "Click to bring up Windows Help"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TestFlatCalendar::whatsThisTexts()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    TFlatCalendarEditor e;
+    QVERIFY(e.findChild<QWidget *>(control));
+    QCOMPARE(e.WhatsThis()->Texts().value(control), text);
+}
+
 void TestFlatCalendar::helpReachesEveryControl()
 {
     TFlatCalendarEditor e;
@@ -1134,7 +1177,6 @@ void TestFlatCalendar::helpReachesEveryControl()
         if (!e.findChild<QWidget *>(name))
             missing << name;
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
-    QVERIFY(e.WhatsThis()->Texts().size() >= 21);
     int context = 0;
     DialogKit::SetHelpHook([&](int c) { context = c; });
     e.Form()->Helpbutton->click();

@@ -12,6 +12,7 @@
 #include "platform/WPRtfStorage.h"
 
 #include <QDir>
+#include <QDrag>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -340,15 +341,22 @@ void TestIconPalette::dragCarriesTheSelectedIcon()
     folder.Write(QStringLiteral("misc1.icl"), 3, 0xFF10A030);
     TFloatingPalette palette;
     palette.ChooseCollection(folder.Path(QStringLiteral("misc1.icl")));
-    palette.IconListBox()->setCurrentRow(2);
-    // Pressing an icon and moving starts a drag; nothing is dropped on the list.
-    QVERIFY(palette.IconListBox()->dragEnabled());
-    QCOMPARE(palette.IconListBox()->dragDropMode(), QAbstractItemView::DragOnly);
-    std::unique_ptr<QMimeData> data(palette.IconListBox()->DragData());
-    QVERIFY(data && data->hasImage());
-    const QImage image = qvariant_cast<QImage>(data->imageData());
+    palette.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&palette));
+    TIconListBox *list = palette.IconListBox();
+    // Pressing the third icon and moving the mouse drags that icon.
+    const QPoint start = list->visualItemRect(list->item(2)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
+    for (int step : {2, QApplication::startDragDistance() + 5})
+        QTest::mouseMove(list->viewport(), start + QPoint(step, 0));
+    const QDrag *drag = list->findChild<QDrag *>();
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start);
+    QVERIFY(drag && drag->mimeData() && drag->mimeData()->hasImage());
+    const QImage image = qvariant_cast<QImage>(drag->mimeData()->imageData());
     QCOMPARE(image.size(), QSize(32, 32));
     QCOMPARE(image.pixel(10, 10), QRgb(0xFF10A032));
+    // Nothing is dropped on the list itself.
+    QCOMPARE(list->dragDropMode(), QAbstractItemView::DragOnly);
 }
 
 void TestIconPalette::gridShowsWholeCells()
@@ -398,7 +406,8 @@ void TestIconPalette::makersListLoadsAndCaches()
     list.SetEnableCaching(false);
     for (int i = 0; i < 4; ++i)
         QVERIFY(list.IconLoaded(i));
-    QCOMPARE(list.sizeHintForRow(0), TKIconListBox::StandardItemHeight());
+    // The system's 32-pixel icon and a pixel above and below it.
+    QCOMPARE(list.sizeHintForRow(0), 34);
 }
 
 void TestIconPalette::makersListMissingFile()

@@ -175,6 +175,8 @@ private slots:
     void fontNamesInTheirCharset();
     void unicodeOfUprAndTables_data();
     void unicodeOfUprAndTables();
+    void regressionSeeds_data();
+    void regressionSeeds();
     void oldBitmapAndMetafilePictures();
     void metafilePlaysWithoutARenderer();
     void malformed_data();
@@ -499,6 +501,9 @@ void TestRtf::unicodeFallbacks_data()
     QTest::newRow("negative") << QByteArray("{\\rtf1 \\u-4064?}") << QStringLiteral("\uF020");
     QTest::newRow("symbols") << QByteArray("{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\~\\{\\}\\\\}")
                              << QStringLiteral("\u2014\u2013\u2022\u2018\u2019\u201C\u201D\u00A0{}\\");
+    // \qmspace is a quarter-em space, between the en space and the blank.
+    QTest::newRow("spaces") << QByteArray("{\\rtf1 a\\emspace b\\enspace c\\qmspace d}")
+                            << QStringLiteral("a\u2003b\u2002c\u2005d");
     QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d}")
                                  << QStringLiteral("abd");
 }
@@ -550,6 +555,12 @@ void TestRtf::codePagesAsTheirCodecsRead_data()
     // Mac Japanese is Shift_JIS for these.
     QTest::newRow("10001") << QByteArray("\\mac\\ansicpg10001") << QByteArray("\x82\xa0\x93\xfa\x8c\xea", 6)
                            << QByteArray("Shift_JIS");
+    // Text before any \\f is in the default font, and so in its code page.
+    QTest::newRow("default font 204") << QByteArray("\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\pard")
+                                      << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2", 6) << QByteArray("windows-1251");
+    QTest::newRow("default font 128")
+        << QByteArray("\\ansi\\ansicpg1252\\deff1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}}\\pard")
+        << QByteArray("\x82\xa0\x93\xfa\x8c\xea", 6) << QByteArray("Shift_JIS");
     QTest::newRow("65001") << QByteArray("\\ansi\\ansicpg65001")
                            << QByteArray("caf\xc3\xa9 \xe2\x82\xac \xd0\x9f", 12) << QByteArray("UTF-8");
 }
@@ -647,6 +658,19 @@ void TestRtf::unicodeOfUprAndTables_data()
     QTest::newRow("table cells and rows")
         << QByteArray("{\\rtf1 \\trowd\\cellx100\\cellx200 A\\cell B\\cell\\row \\cell C\\cell\\row}")
         << QStringLiteral("A\tB\n\tC");
+    // Cells end with a tab, a row with a paragraph: the tab between two
+    // cells stays where it belongs whatever the text is written in, and a
+    // row's empty cells at its end keep theirs.
+    QTest::newRow("hex bytes before a cell")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\trowd\\cellx100\\cellx200 \\'e0\\'e1\\cell \\'e2\\'e3\\cell\\row}")
+        << QStringLiteral("\u0430\u0431\t\u0432\u0433");
+    QTest::newRow("hex bytes before a row")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\trowd\\cellx100\\cellx200 A\\cell \\'e2\\'e3\\row B}")
+        << QStringLiteral("A\t\u0432\u0433\nB");
+    QTest::newRow("empty cells at a row's end")
+        << QByteArray("{\\rtf1 \\trowd\\cellx100\\cellx200\\cellx300 A\\cell\\cell\\cell\\row "
+                      "\\trowd\\cellx100\\cellx200\\cellx300 B\\cell C\\cell D\\cell\\row}")
+        << QStringLiteral("A\t\t\nB\tC\tD");
     QTest::newRow("nested table")
         << QByteArray("{\\rtf1 \\trowd\\cellx900 \\intbl\\itap2 Deep A\\nestcell Deep B\\nestcell"
                       "{\\*\\nesttableprops\\trowd\\cellx100\\cellx200\\nestrow}{\\nonesttables\\par}"
@@ -662,7 +686,32 @@ void TestRtf::unicodeOfUprAndTables()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
-    QCOMPARE(::text(*ReadRtfDocument(rtf)), text);
+    const auto doc = ReadRtfDocument(rtf);
+    QCOMPARE(::text(*doc), text);
+    // Saved, the text reads back the same and saves to the same bytes.
+    const QByteArray saved = WriteRtf(*doc);
+    const auto back = ReadRtfDocument(saved);
+    QCOMPARE(::text(*back), text);
+    QCOMPARE(WriteRtf(*back), saved);
+}
+
+void TestRtf::regressionSeeds_data()
+{
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cells in hex") << "regress_cells_in_hex.rtf"
+                                  << QStringLiteral("\u0430\u0431\t\u0432\u0433\t\u0434\nA\t\t\na\u2005b");
+    QTest::newRow("Cyrillic default font") << "regress_default_font_cyrillic.rtf"
+                                           << QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 Arial");
+    QTest::newRow("Japanese default font") << "regress_default_font_japanese.rtf"
+                                           << QStringLiteral("\u65E5\u672C\u8A9E\u306E\u4E88\u5B9A Arial");
+}
+
+void TestRtf::regressionSeeds()
+{
+    QFETCH(QString, seed);
+    QFETCH(QString, text);
+    QCOMPARE(::text(*ReadRtfDocument(dwFuzzSeed(QStringLiteral("rtf"), seed))), text);
 }
 
 void TestRtf::oldBitmapAndMetafilePictures()

@@ -257,14 +257,22 @@ void TestSmallControls::urlLabelPressColourAndCopy()
     QCOMPARE(label.FontColor(), 0x800080);
     QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(label.FontColor(), 0xFF0000);
-    QTest::mousePress(&label, Qt::RightButton, {}, QPoint(5, 5));
+    // The right button keeps the colour and pops up the label's menu
+    // where it was pressed: one item, "Copy", which copies the caption.
+    // Pressed through the window, as the window system delivers it.
+    QGuiApplication::clipboard()->clear();
+    QTest::mousePress(label.windowHandle(), Qt::RightButton, {}, QPoint(5, 5));
     QCOMPARE(label.FontColor(), 0xFF0000);
-    QTest::mouseRelease(&label, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(label.windowHandle(), Qt::RightButton, {}, QPoint(5, 5));
     TUrlLabel::UrlOpener() = saved;
-
-    QCOMPARE(label.ContextMenu()->actions().size(), 1);
-    QCOMPARE(label.ContextMenu()->actions().first()->text(), QStringLiteral("Copy"));
-    label.ContextMenu()->actions().first()->trigger();
+    QMenu *menu = label.ContextMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->geometry().topLeft(), label.mapToGlobal(QPoint(5, 5)));
+    QCOMPARE(menu->actions().size(), 1);
+    QAction *copy = menu->actions().first();
+    QCOMPARE(copy->text(), QStringLiteral("Copy"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("http://f.example"));
 }
 

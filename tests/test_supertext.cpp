@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainterPath>
@@ -191,6 +192,8 @@ private slots:
     void fitToText_data();
     void fitToText();
     void captionCutToTheRoom();
+    void longCaptionsCutInFewMeasurements_data();
+    void longCaptionsCutInFewMeasurements();
     void lettersFillOnlyTheirOutlines_data();
     void lettersFillOnlyTheirOutlines();
     void shadowUnderLettersOutlineOnTop();
@@ -439,21 +442,29 @@ void TestSuperText::shadowPlacesTheLetters()
         QCOMPARE(c.Font.Size(), 28); // Trunc(48 x 0.601)
 }
 
+// The new object's font, Arial 48 points bold, is Liberation Sans Bold
+// here, 64 pixels to its em of 2048 units: ascent 1854 and descent 434
+// units give 57.9 + 13.6, a text line of 58 + 14 = 72 pixels; the
+// advances H 1479, e 1139, l 569, o 1251 give "Hello" 46 + 36 + 18 + 18 +
+// 39 = 157 pixels, and "Wide letters" (11608 units, each letter rounded)
+// 364.
+
 void TestSuperText::heightFollowsTheText_data()
 {
     QTest::addColumn<bool>("transparent");
     QTest::addColumn<int>("border");
-    QTest::addColumn<bool>("shrinks");
-    QTest::newRow("transparent frameless") << true << int(bsNone) << true;
-    QTest::newRow("framed") << true << int(bsSingle) << false;
-    QTest::newRow("opaque") << false << int(bsNone) << false;
+    QTest::addColumn<int>("height");
+    // A shadow 3 down: 75 pixels of text, the object at most 1.2 x 75.
+    QTest::newRow("transparent frameless") << true << int(bsNone) << 90;
+    QTest::newRow("framed") << true << int(bsSingle) << 200;
+    QTest::newRow("opaque") << false << int(bsNone) << 200;
 }
 
 void TestSuperText::heightFollowsTheText()
 {
     QFETCH(bool, transparent);
     QFETCH(int, border);
-    QFETCH(bool, shrinks);
+    QFETCH(int, height);
     TKSuperText t;
     t.SetBounds(0, 0, 300, 200);
     t.SetControlTransparent(transparent);
@@ -463,41 +474,41 @@ void TestSuperText::heightFollowsTheText()
     QPainter p(&img);
     TCanvas c(&p);
     t.CalculateLayout(c);
-    const QFontMetrics fm(t.Font().ToQFont());
-    const int h = 3 + fm.ascent() + fm.descent();
-    QCOMPARE(t.Height(), shrinks ? int(1.2 * h) : 200);
+    QCOMPARE(t.Height(), height);
 }
 
 void TestSuperText::fitToText_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("orientation");
-    QTest::addColumn<int>("x0");
-    QTest::newRow("no shadow") << "Hello" << int(TShadowOrientation::sdNone) << 5;
-    QTest::newRow("left shadow") << "Wide letters" << int(TShadowOrientation::sdLeft) << 9;
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("widthOfH");
+    // Trunc(x0 + 1.2 x width) with the letters 5 pixels in, 9 when a
+    // shadow 4 to the left comes first; the height Trunc(1.2 x 72).
+    QTest::newRow("no shadow") << "Hello" << int(TShadowOrientation::sdNone) << 193 << 60;
+    QTest::newRow("left shadow") << "Wide letters" << int(TShadowOrientation::sdLeft) << 445 << 64;
 }
 
 void TestSuperText::fitToText()
 {
     QFETCH(QString, caption);
     QFETCH(int, orientation);
-    QFETCH(int, x0);
+    QFETCH(int, width);
+    QFETCH(int, widthOfH);
     TKSuperText t;
     t.SetBounds(10, 20, 40, 40);
     t.SetCaption(caption);
     t.SetShadowDepth(4);
     t.SetShadowOrientation(TShadowOrientation(orientation));
     t.FitToText();
-    const QFontMetrics fm(t.Font().ToQFont());
-    const int cx = fm.horizontalAdvance(caption), cy = fm.ascent() + fm.descent();
     QCOMPARE(t.Left(), 10);
     QCOMPARE(t.Top(), 20);
-    QCOMPARE(t.Width(), int(x0 + 1.2 * cx));
-    QCOMPARE(t.Height(), int(1.2 * cy));
+    QCOMPARE(t.Width(), width);
+    QCOMPARE(t.Height(), 86);
     // And it shrinks as well as grows.
     t.SetCaption(QStringLiteral("H"));
     t.FitToText();
-    QCOMPARE(t.Width(), int(x0 + 1.2 * fm.horizontalAdvance(QStringLiteral("H"))));
+    QCOMPARE(t.Width(), widthOfH);
 }
 
 void TestSuperText::captionCutToTheRoom()
@@ -519,6 +530,55 @@ void TestSuperText::captionCutToTheRoom()
     QCOMPARE(pixel(crossed, QPoint(20, 50)), 0u);
     QCOMPARE(pixel(crossed, QPoint(0, 70)), 0u);
     QCOMPARE(pixel(crossed, QPoint(30, 40)), 0xFFFFFFu);
+}
+
+void TestSuperText::longCaptionsCutInFewMeasurements_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("width");
+    QTest::newRow("fits whole") << "Happy Birthday" << 600;
+    QTest::newRow("four of ten") << "ABCDEFGHIJ" << 230;
+    QTest::newRow("no letter fits") << "WWW" << 20;
+    QTest::newRow("wide and narrow letters") << "iWiiWWiWiiiWWiWiilWWmi.,WW" << 333;
+    QTest::newRow("letters of other scripts") << QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u03B1\u03B2") << 180;
+    QTest::newRow("70,000 letters") << QStringLiteral("Calendar ").repeated(7778).left(70000) << 600;
+}
+
+void TestSuperText::longCaptionsCutInFewMeasurements()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, width);
+    TKSuperText t;
+    boxed(t, caption);
+    t.SetSurfaceType(stNormal);
+    t.SetWidth(width);
+    const QFontMetrics fm(t.Font().ToQFont());
+    const int room = width - 5; // the letters start 5 pixels in
+    // The rule as written: drop the last character while the rest is too
+    // wide. Kerning is off, so a prefix is as wide as its letters' advances
+    // and any caption longer than 200 letters is cut within its first 200.
+    QString expected = caption.left(200);
+    QVERIFY(caption.size() <= 200 || fm.horizontalAdvance(expected) > room);
+    while (!expected.isEmpty() && fm.horizontalAdvance(expected) > room)
+        expected.chop(1);
+
+    // A few dozen measurements at most, however long the caption: past
+    // them everything "fits", so a search that needs more ends with a
+    // wrong cut instead of measuring for minutes.
+    const int allowed = int(2 * std::log2(caption.size())) + 2;
+    int measured = 0;
+    const QString cut = TKSuperText::CutCaption(caption, [&](const QString &s) {
+        return ++measured > allowed || fm.horizontalAdvance(s) <= room;
+    });
+    QCOMPARE(cut, expected);
+    QVERIFY(measured <= allowed);
+
+    // The object paints the same cut.
+    TKSuperText shown;
+    boxed(shown, expected.isEmpty() ? QString() : expected);
+    shown.SetSurfaceType(stNormal);
+    shown.SetWidth(width);
+    QCOMPARE(render(t), render(shown));
 }
 
 void TestSuperText::lettersFillOnlyTheirOutlines_data()
@@ -1103,8 +1163,21 @@ void TestSuperText::symbolPicker()
         QCOMPARE(messages.calls.value(0).text, QStringLiteral("No Symbol fonts installed"));
         return;
     }
-    for (const QString &f : fonts)
-        QVERIFY2(IsSymbolFont(f), qPrintable(f));
+    // The URW faces of Symbol and Dingbats (installed with the program's
+    // fonts) are symbol fonts, the text faces beside them are not.
+    int known = 0;
+    for (const char *symbol : {"Standard Symbols PS", "D050000L"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(symbol))) {
+            ++known;
+            QVERIFY2(fonts.contains(QString::fromLatin1(symbol)), qPrintable(fonts.join(", ")));
+            QVERIFY(IsSymbolFont(QString::fromLatin1(symbol)));
+        }
+    }
+    QVERIFY2(known > 0, qPrintable(fonts.join(", ")));
+    for (const char *text : {"DejaVu Sans", "Liberation Sans", "Nimbus Sans", "Nimbus Roman"}) {
+        QVERIFY2(!fonts.contains(QString::fromLatin1(text)), qPrintable(fonts.join(", ")));
+        QVERIFY(!IsSymbolFont(QString::fromLatin1(text)));
+    }
     // Picking a symbol makes it the whole caption, in the symbol font.
     TKSuperText object;
     TSuperTextProperties dialog(&object);

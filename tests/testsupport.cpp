@@ -19,7 +19,12 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void dwPrepareTestEnvironment()
 {
@@ -250,6 +255,60 @@ TChildRun dwRunTestChild(const QString &function, const QProcessEnvironment &env
 bool dwIsTestChild()
 {
     return !qEnvironmentVariableIsEmpty("DW_TEST_CHILD");
+}
+
+QString dwRunUnprivileged(const std::function<QString()> &work)
+{
+    // Looked up before the fork: the child calls only what it must.
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    if (const passwd *nobody = ::getpwnam("nobody")) {
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+    }
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return QStringLiteral("no pipe to a child");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return QStringLiteral("no child");
+    }
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        QByteArray result;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            result = "the child could not become the user nobody";
+        else if (::geteuid() == 0)
+            result = "the child is still the super-user";
+        else {
+            try {
+                result = work().toUtf8();
+            } catch (...) {
+                result = "the child's work threw";
+            }
+        }
+        for (qsizetype done = 0; done < result.size();) {
+            const ssize_t n = ::write(pipeEnds[1], result.constData() + done, size_t(result.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        ::_exit(0); // no cleanup of the parent's objects in the child
+    }
+    ::close(pipeEnds[1]);
+    QByteArray told;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child ended abnormally (status %1): %2").arg(status).arg(QString::fromUtf8(told));
+    return QString::fromUtf8(told);
 }
 
 TTestProgramFolder::TTestProgramFolder(IMessageService *messages)

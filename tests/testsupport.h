@@ -121,6 +121,16 @@ TChildRun dwRunTestChild(const QString &function, const QProcessEnvironment &env
 // True in a child started by dwRunTestChild.
 bool dwIsTestChild();
 
+// Runs `work` in a child forked from this process that, when this process
+// is the super-user, first becomes the unprivileged user "nobody": file
+// permissions then bind it as they bind every user, and a test of them
+// runs as root too. The child reaches only what "nobody" may, so `work`
+// makes its own files (the test's temporary folders are closed to other
+// users). `work` returns an empty text when all went as it should, else
+// what went wrong; so does this function, with the child's failures to
+// drop its rights, to run or to end added.
+QString dwRunUnprivileged(const std::function<QString()> &work);
+
 // A program folder of the test's own (DW.ini and the program's other files
 // go there) with message boxes going to `messages`, for the lifetime of
 // the object.
