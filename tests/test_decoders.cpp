@@ -168,6 +168,8 @@ private slots:
     void fixturesDecodeToExpectedPixels();
     void tgaOrigins_data();
     void tgaOrigins();
+    void tgaAlphaFollowsItsAlphaBits_data();
+    void tgaAlphaFollowsItsAlphaBits();
     void pcxBitDepths_data();
     void pcxBitDepths();
     void rleCompressedBitmaps_data();
@@ -235,6 +237,33 @@ void TestDecoders::tgaOrigins()
     const QImage src = pattern(4, 3);
     const QImage img = DecodeTga(tgaWithOrigin(src, bits));
     QCOMPARE(maxDiff(img, src), 0);
+}
+
+void TestDecoders::tgaAlphaFollowsItsAlphaBits_data()
+{
+    QTest::addColumn<int>("descriptor");
+    QTest::addColumn<QRgb>("expected");
+    // One 32-bit pixel (blue 0x10, green 0x20, red 0x30) whose fourth byte
+    // is 0: a file that declares no alpha bits is opaque whatever that
+    // byte holds; one declaring 8 is transparent there, so it shows white.
+    QTest::newRow("0 alpha bits: opaque") << 0x20 << qRgb(0x30, 0x20, 0x10);
+    QTest::newRow("8 alpha bits: transparent") << 0x28 << qRgb(255, 255, 255);
+}
+
+void TestDecoders::tgaAlphaFollowsItsAlphaBits()
+{
+    QFETCH(int, descriptor);
+    QFETCH(QRgb, expected);
+    QByteArray tga(18, '\0');
+    tga[2] = 2;    // true colour
+    tga[12] = 1;   // 1 x 1
+    tga[14] = 1;
+    tga[16] = 32;
+    tga[17] = char(descriptor);
+    tga.append("\x10\x20\x30\x00", 4);
+    const QImage img = DecodeTga(tga);
+    QCOMPARE(img.size(), QSize(1, 1));
+    QCOMPARE(img.pixel(0, 0) | 0xFF000000u, expected | 0xFF000000u);
 }
 
 void TestDecoders::pcxBitDepths_data()
