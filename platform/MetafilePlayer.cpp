@@ -3,6 +3,7 @@
 #include "platform/ByteReader.h"
 #include "platform/Cp1252.h"
 #include "platform/Dib.h"
+#include "platform/FontFallback.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -746,6 +747,7 @@ QFont Player::qfont(double deviceHeight) const
     if (it != fontCache.constEnd())
         return *it;
     QFont f(dc.font.face.isEmpty() ? QStringLiteral("Arial") : dc.font.face);
+    f.setStyleStrategy(QFont::NoFontMerging);  // letters it lacks: SplitIntoFontRuns
     f.setPixelSize(px);
     f.setWeight(QFont::Weight(std::clamp(dc.font.weight ? dc.font.weight : 400, 1, 1000)));
     f.setItalic(dc.font.italic);
@@ -794,19 +796,38 @@ void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx
     }
     const QFontMetricsF fm(font);
     const double stretch = sx / sy;
-    // Positions of the characters along the baseline, in local units.
+    const std::vector<TFontRun> runs = SplitIntoFontRuns(font, str);
+    // Positions of the characters (with spacing given) or of the runs
+    // along the baseline, in local units.
     std::vector<double> xs;
-    double width;
+    double width = 0;
     if (!dx.empty()) {
         xs.resize(size_t(str.size()));
-        double x = 0;
         for (qsizetype i = 0; i < str.size(); ++i) {
-            xs[size_t(i)] = x;
-            x += (size_t(i) < dx.size() ? dx[size_t(i)] : 0) * sy;
+            xs[size_t(i)] = width;
+            width += (size_t(i) < dx.size() ? dx[size_t(i)] : 0) * sy;
         }
-        width = x;
     } else {
-        width = fm.horizontalAdvance(str);
+        for (const TFontRun &run : runs) {
+            xs.push_back(width);
+            width += QFontMetricsF(run.font).horizontalAdvance(str.sliced(run.start, run.length));
+        }
+    }
+    // Each piece drawn: its text, its font and its place along the line.
+    struct Piece {
+        QString text;
+        const QFont *font;
+        double x;
+    };
+    std::vector<Piece> pieces;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const TFontRun &run = runs[k];
+        if (dx.empty()) {
+            pieces.push_back({str.sliced(run.start, run.length), &run.font, xs[k]});
+            continue;
+        }
+        for (qsizetype i = run.start; i < run.start + run.length; ++i)
+            pieces.push_back({QString(str[i]), &run.font, xs[size_t(i)]});
     }
     double ox = 0;
     switch (dc.textAlign & TA_CENTER) {
@@ -829,12 +850,8 @@ void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx
 
     if (inPath) {
         QPainterPath tp;
-        if (xs.empty()) {
-            tp.addText(QPointF(ox, oy), font, str);
-        } else {
-            for (qsizetype i = 0; i < str.size(); ++i)
-                tp.addText(QPointF(ox + xs[size_t(i)], oy), font, QString(str[i]));
-        }
+        for (const Piece &piece : pieces)
+            tp.addText(QPointF(ox + piece.x, oy), *piece.font, piece.text);
         bool ok = true;
         const QTransform back = t.inverted(&ok);
         if (ok)
@@ -856,13 +873,15 @@ void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx
         return local.mapRect(QRectF(x - margin, oy - fm.ascent() - margin, w + 2 * margin, 3 * margin))
             .intersects(visible);
     };
-    auto draw = [&](QPointF at, const QString &s) {
+    auto draw = [&](const Piece &piece) {
+        const QPointF at(ox + piece.x, oy);
         if (asOutlines) {
             QPainterPath outline;
-            outline.addText(at, font, s);
+            outline.addText(at, *piece.font, piece.text);
             p.fillPath(outline, dc.textColor);
         } else {
-            p.drawText(at, s);
+            p.setFont(*piece.font);
+            p.drawText(at, piece.text);
         }
     };
 
@@ -878,19 +897,10 @@ void Player::text(QPointF ref, const QString &str, const std::vector<double> &dx
     }
     if (dc.bkMode == OPAQUE && !(useRect && (options & ETO_OPAQUE)))
         p.fillRect(QRectF(ox, oy - fm.ascent(), width, fm.ascent() + fm.descent()), dc.bkColor);
-    p.setFont(font);
     p.setPen(dc.textColor);
-    if (xs.empty()) {
-        if (shows(ox, width))
-            draw(QPointF(ox, oy), str);
-    } else {
-        for (qsizetype i = 0; i < str.size(); ++i) {
-            const QString ch(str[i]);
-            const double x = ox + xs[size_t(i)];
-            if (shows(x, fm.horizontalAdvance(ch)))
-                draw(QPointF(x, oy), ch);
-        }
-    }
+    for (const Piece &piece : pieces)
+        if (shows(ox + piece.x, QFontMetricsF(*piece.font).horizontalAdvance(piece.text)))
+            draw(piece);
     p.restore();
     transformDirty = true;  // restore() brought back the applied transform, but be safe
     if (updateCp) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the regression seeds of the picture and metafile readers: small
-files whose headers promise far more than their bytes hold, metafiles
-whose text would reach the glyph rasteriser at absurd sizes, and one whose
-hairlines vanished when it was stretched.
+"""Writes the regression seeds of the picture, icon and metafile readers:
+small files whose headers promise far more than their bytes hold, icons
+whose PNG images claim more than their directory lists, metafiles whose
+text would reach the glyph rasteriser at absurd sizes or in many scripts,
+and one whose hairlines vanished when it was stretched.
 
     scripts/make-reader-seeds.py <repository root>
 
@@ -12,6 +13,7 @@ import importlib.util
 import os
 import struct
 import sys
+import zlib
 
 EMR_HEADER = 1
 EMR_EOF = 14
@@ -46,6 +48,10 @@ def font(index, height, escapement, face='Arial'):
     return emf_record(EMR_EXTCREATEFONTINDIRECTW, body)
 
 
+def select(index):
+    return struct.pack('<III', EMR_SELECTOBJECT, 12, index)
+
+
 def text(x, y, chars, advance):
     units = chars.encode('utf-16-le')
     n = len(units) // 2
@@ -77,7 +83,7 @@ def stretched_text_emf():
     page, its y axis is stretched ten thousand times more than its x axis,
     and the text is turned by 45 degrees."""
     return emf((0, 0, 2000, 2000), (1024, 768), (320, 3014896),
-               [font(1, -12, 450), struct.pack('<III', EMR_SELECTOBJECT, 12, 1),
+               [font(1, -12, 450), select(1),
                 text(10, 0, 'Border', 8)])
 
 
@@ -91,8 +97,46 @@ def huge_font_emf():
     """One font of height -2147483647 and 88 characters of several scripts."""
     chars = MIXED_SCRIPTS[:88].ljust(88, '.')
     return emf((0, 0, 2540, 2540), (1024, 768), (320, 240),
-               [font(1, -2147483647, 0), struct.pack('<III', EMR_SELECTOBJECT, 12, 1),
+               [font(1, -2147483647, 0), select(1),
                 text(5, 5, chars, 3)])
+
+
+# One letter of each of 94 Unicode blocks, from Latin-1 to the fullwidth
+# forms: each block after the first makes the font search for a fallback.
+BLOCK_LETTERS = (
+    '\u00e9\u0151\u0180\u0250\u02c6\u03b1\u0436\u0500\u0561\u05d0\u0628\u0710\u0750\u0780'
+    '\u07ca\u0800\u0840\u0915\u0995\u0a15\u0a95\u0b15\u0b95\u0c15\u0c95\u0d15\u0d95\u0e01'
+    '\u0e81\u0f40\u1000\u10d0\u1100\u12a0\u13a0\u1401\u1681\u16a0\u1700\u1720\u1740\u1760'
+    '\u1780\u1820\u1901\u1950\u1980\u19e0\u1a00\u1a20\u1b05\u1b83\u1bc0\u1c00\u1c50\u1d00'
+    '\u1e00\u1f00\u2030\u2074\u20ac\u2103\u216b\u2192\u2211\u2318\u2400\u2440\u2460\u2500'
+    '\u2588\u25a0\u2603\u2708\u2801\u2c00\u2c80\u2d00\u2d30\u2e80\u2f00\u3004\u3042'
+    '\u30a2\u3105\u3131\u3200\u3300\u3400\u65e5\ua000\ua4d0\ua500\ua640')
+
+
+def text_without_advances(x, y, chars):
+    """An ExtTextOutW record whose letters take the font's own advances."""
+    units = chars.encode('utf-16-le')
+    body = struct.pack('<4i', 0, 0, 100, 100)           # bounds
+    body += struct.pack('<Iff', 1, 1.0, 1.0)            # graphics mode, scales
+    body += struct.pack('<ii', x, y)
+    body += struct.pack('<III', len(units) // 2, 76, 0)  # count, string offset, options
+    body += struct.pack('<4i', 0, 0, 0, 0)              # no rectangle
+    body += struct.pack('<I', 0)                        # no advances
+    return emf_record(EMR_EXTTEXTOUTW, body + units)
+
+
+def many_scripts_emf():
+    """488 bytes: 94 letters of 94 Unicode blocks in one line."""
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240),
+               [font(1, -12, 0), select(1), text_without_advances(2, 2, BLOCK_LETTERS)])
+
+
+def many_scripts_sizes_emf():
+    """The same line at five sizes, each in a font of its own."""
+    records = []
+    for n, height in enumerate((-9, -12, -16, -20, -28), start=1):
+        records += [font(n, height, 0), select(n), text_without_advances(2, 2 + 18 * n, BLOCK_LETTERS)]
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240), records)
 
 
 def wmf_record(function, *words):
@@ -151,6 +195,38 @@ def huge_rle8():
     return dib
 
 
+def png_chunk(kind, data, length=None):
+    """A PNG chunk; `length` overrides the length field."""
+    return (struct.pack('>I', len(data) if length is None else length) + kind + data
+            + struct.pack('>I', zlib.crc32(kind + data)))
+
+
+def png_rgba(width, height, chunks):
+    """A PNG signature and header of 8-bit RGBA, then the given chunks."""
+    header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + b''.join(chunks)
+
+
+def ico_of(width, height, image):
+    """A one-image .ICO whose directory lists width x height (256 as 0)."""
+    entry = struct.pack('<BBBBHHII', width % 256, height % 256, 0, 0, 1, 32, len(image), 22)
+    return struct.pack('<HHH', 0, 1, 1) + entry + image
+
+
+def png_text_chunk_ico():
+    """72 bytes: a 16 x 16 PNG icon whose text chunk claims 673 MB."""
+    text = struct.pack('>I', 673 * 1024 * 1024) + b'tEXtComment\0x'
+    return ico_of(16, 16, png_rgba(16, 16, []) + text)
+
+
+def png_larger_than_listed_ico():
+    """A directory listing 256 x 256 over a blank 5000 x 5000 PNG."""
+    row = b'\0' * (1 + 5000 * 4)
+    packer = zlib.compressobj(9)
+    pixels = b''.join(packer.compress(row) for _ in range(5000)) + packer.flush()
+    return ico_of(256, 256, png_rgba(5000, 5000, [png_chunk(b'IDAT', pixels), png_chunk(b'IEND', b'')]))
+
+
 def document_seeds():
     """The document reader's seed builders (make-document-seeds.py)."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-document-seeds.py')
@@ -186,6 +262,10 @@ def main(root):
         'metafile/regress_stretched_text.emf': stretched_text_emf(),
         'metafile/regress_huge_font.emf': huge_font_emf(),
         'metafile/regress_hairline.wmf': hairline_wmf(),
+        'metafile/regress_many_scripts.emf': many_scripts_emf(),
+        'metafile/regress_many_scripts_sizes.emf': many_scripts_sizes_emf(),
+        'icons/regress_png_text_chunk.ico': png_text_chunk_ico(),
+        'icons/regress_png_larger_than_listed.ico': png_larger_than_listed_ico(),
         'tga/regress_huge_header.tga': huge_tga(),
         'tga/regress_huge_rle.tga': huge_rle_tga(),
         'pcx/regress_huge_header.pcx': huge_pcx(),

@@ -188,25 +188,74 @@ struct Probe {
     QRgb colour;
 };
 
-// An EMF font record (index 1) and text record: `height` in logical
-// units, escapement in tenths of a degree, one advance for each letter.
-Emf &emfText(Emf &emf, int height, int escapement, const QString &text, int advance)
+// An EMF font record (index 1) and text record at (10, 10): `height` in
+// logical units, escapement in tenths of a degree, one advance for each
+// letter (none with 0: the font's own).
+Emf &emfText(Emf &emf, int height, int escapement, const QString &text, int advance,
+             const QString &faceName = QStringLiteral("DejaVu Sans"))
 {
     QByteArray font;
     for (int v : {height, 0, escapement, escapement, 400}) AppendLE32(font, uint32_t(v));
     font.append(QByteArray(8, '\0'));
-    QByteArray face = utf16(QStringLiteral("DejaVu Sans"));
+    QByteArray face = utf16(faceName);
     face.resize(64, '\0');
     font.append(face);
     QByteArray emrtext;
     const int n = int(text.size());
-    const int offString = 36 + 40, offDx = offString + ((2 * n + 3) & ~3);
+    const int offString = 36 + 40, offDx = advance ? offString + ((2 * n + 3) & ~3) : 0;
     for (int v : {10, 10, n, offString, 0, 0, 0, -1, -1, offDx}) AppendLE32(emrtext, uint32_t(v));
     QByteArray chars = utf16(text);
-    chars.resize(offDx - offString, '\0');
+    if (advance)
+        chars.resize(offDx - offString, '\0');
     emrtext.append(chars);
-    for (int i = 0; i < n; ++i) AppendLE32(emrtext, uint32_t(advance));
+    for (int i = 0; advance && i < n; ++i) AppendLE32(emrtext, uint32_t(advance));
     return emf.rec(82, {1}, font).select(1).rec(84, {0, 0, 100, 100, 1, 0, 0}, emrtext);
+}
+
+// The dark pixels of a picture, cut to their bounding box.
+QImage inkOf(const QImage &img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    QImage ink(box.size(), QImage::Format_Mono);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            ink.setPixel(x, y, qGray(img.pixel(box.left() + x, box.top() + y)) < 128);
+    return ink;
+}
+
+// Share of equal pixels of two ink pictures (1 for two without ink), 0
+// when their sizes differ by more than a pixel.
+double sameInk(const QImage &a, const QImage &b)
+{
+    if (a.isNull() && b.isNull())
+        return 1;
+    if (a.isNull() || b.isNull() || std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1)
+        return 0;
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    int same = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            same += a.pixelIndex(x, y) == b.pixelIndex(x, y);
+    return double(same) / (w * h);
+}
+
+// `text` as QPainter draws it in one installed family alone, 24 pixels.
+QImage drawnIn(const QString &family, const QString &text)
+{
+    QImage img(300, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setPixelSize(24);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(20, 50, text);
+    return img;
 }
 
 const QRgb R = qRgb(255, 0, 0), G = qRgb(0, 255, 0), B = qRgb(0, 0, 255), W = qRgb(255, 255, 255),
@@ -235,6 +284,8 @@ private slots:
     void glyphsStayWithinThePicture();
     void hairlinesStayVisibleWhenStretched_data();
     void hairlinesStayVisibleWhenStretched();
+    void lettersTheFontLacksShowInAnotherFont_data();
+    void lettersTheFontLacksShowInAnotherFont();
 };
 
 void TestMetafile::exportedFilesMatchReference_data()
@@ -721,4 +772,40 @@ void TestMetafile::hairlinesStayVisibleWhenStretched()
     const double down = ink(QPoint(0, size.height() / 2), QPoint(1, 0), size.width());
     QVERIFY2(across >= 0.75, qPrintable(QString::number(across)));
     QVERIFY2(down >= 0.75, qPrintable(QString::number(down)));
+}
+
+void TestMetafile::lettersTheFontLacksShowInAnotherFont_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("drawnIn");  // any of these families
+    const QString serif = QStringLiteral("Liberation Serif");
+    QTest::newRow("Latin: the font's own") << QStringLiteral("Kalender") << QStringList{serif};
+    // Liberation Serif has no Armenian; of the installed fonts only the
+    // DejaVu families have it.
+    QTest::newRow("Armenian: another font")
+        << QStringLiteral("\u0531\u0532\u0533") << QStringList{QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans")};
+    // No installed font has Devanagari: drawn as the font itself draws
+    // letters it lacks.
+    QTest::newRow("Devanagari: nobody's") << QStringLiteral("\u0915\u0916") << QStringList{serif};
+}
+
+void TestMetafile::lettersTheFontLacksShowInAnotherFont()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, drawnIn);
+    dwQuietFontFallbackNotes();
+    Emf emf;
+    TMetafile m;
+    QVERIFY(m.LoadFromBytes(emfText(emf, -24, 0, text, 0, QStringLiteral("Liberation Serif")).bytes()));
+    QImage img(300, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        m.Draw(p, QRectF(0, 0, 100, 100));  // one logical unit a pixel
+    }
+    const QImage ink = inkOf(img);
+    double best = 0;
+    for (const QString &family : drawnIn)
+        best = std::max(best, sameInk(ink, inkOf(::drawnIn(family, text))));
+    QVERIFY2(best > 0.95, qPrintable(QString::number(best)));
 }
