@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +35,12 @@ constexpr double kMaxScale = 1e7;
 constexpr double kMaxGlyphStretch = 4;
 // Larger glyphs are filled as outlines.
 constexpr int kMaxRenderedGlyphPixels = 256;
+// Triangles of colour gradients are shaded at most this many pixels
+// across, stretched beyond it (a page printed at 1200 dpi), and all of a
+// picture's at most this many pixels together (a damaged file may list a
+// hundred thousand triangles over the whole page): coarser beyond it.
+constexpr double kMaxGradientSide = 2048;
+constexpr qint64 kMaxShadedPixels = qint64(1) << 25;
 // Plausible reference devices of an EMF header, in pixels per millimetre
 // (13 to 12700 dots per inch), and their largest ratio of x to y density.
 constexpr double kMinPixelsPerMm = 0.5;
@@ -158,6 +165,8 @@ enum EmfRecordType : uint32_t {
     EMR_EXTSELECTCLIPRGN = 75,
     EMR_BITBLT = 76,
     EMR_STRETCHBLT = 77,
+    EMR_MASKBLT = 78,
+    EMR_PLGBLT = 79,
     EMR_SETDIBITSTODEVICE = 80,
     EMR_STRETCHDIBITS = 81,
     EMR_EXTCREATEFONTINDIRECTW = 82,
@@ -174,6 +183,8 @@ enum EmfRecordType : uint32_t {
     EMR_CREATEDIBPATTERNBRUSHPT = 94,
     EMR_EXTCREATEPEN = 95,
     EMR_ALPHABLEND = 114,
+    EMR_TRANSPARENTBLT = 116,
+    EMR_GRADIENTFILL = 118,
 };
 
 // Raster operations of the blit records that draw no bitmap.
@@ -213,6 +224,7 @@ enum : int {
     R2_MERGEPEN = 15, R2_WHITE = 16,
 };
 enum : int { ALTERNATE = 1, WINDING = 2 };
+enum : uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
 enum : int { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
 
 void setError(QString *error, const QString &text)
@@ -253,6 +265,41 @@ std::optional<QPointF> DeviceMillimetres(QByteArrayView d)
     if (!plausible(x) || !plausible(y) || x / y > kMaxDensityRatio || y / x > kMaxDensityRatio)
         return std::nullopt;
     return QPointF(x, y);
+}
+
+// The image with every pixel of one colour made transparent.
+QImage withoutColour(const QImage &source, QColor colour)
+{
+    QImage img = source.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = colour.rgb() & 0xFFFFFF;
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == key)
+                line[x] = 0;
+    }
+    return img;
+}
+
+// Whether a monochrome mask bitmap is set (white, index 1 of the usual
+// black-and-white table) at a pixel; outside it counts as clear.
+bool maskSet(const QImage &mask, int x, int y)
+{
+    return mask.valid(x, y) && qGray(mask.pixel(x, y)) >= 128;
+}
+
+// Of `source`'s pixels in `area`, those where the mask (its top left at
+// `maskAt`) is `set`, the others transparent.
+QImage maskedPart(const QImage &source, QRect area, const QImage &mask, QPoint maskAt, bool set)
+{
+    QImage part = source.copy(area).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < part.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            if (maskSet(mask, maskAt.x() + x, maskAt.y() + y) != set)
+                line[x] = 0;
+    }
+    return part;
 }
 
 // ------------------------------------------------------------- objects
@@ -351,6 +398,15 @@ private:
               const QRectF &rect, bool useRect);
     void image(const QImage &img, QRectF dest, QRectF src, uint32_t rop);
     void patBlt(QRectF r, uint32_t rop);
+    // The source's pixels where a mask bitmap is set drawn with one
+    // raster operation, where it is clear with another.
+    void maskedImage(const QImage &source, const QImage &mask, QRectF dest, QRect src, QPoint maskAt,
+                     uint32_t fore, uint32_t back);
+    // The source stretched onto the parallelogram whose corners take its
+    // top left, top right and bottom left.
+    void parallelogramImage(const QImage &source, const QPointF corners[3]);
+    void gradientRectangle(QPointF from, QColor fromColour, QPointF to, QColor toColour, bool vertical);
+    void gradientTriangle(const QPointF corner[3], const QColor colour[3]);
     // Clipping.
     void combineClip(const QPainterPath &deviceFinal, int mode);
     void applyClip();
@@ -377,6 +433,8 @@ private:
     bool emfPathRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
     bool emfRegionRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
     bool emfBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfMaskedBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
+    bool emfGradientRecord(uint32_t type, ByteReader &r, QByteArrayView rec);
 
     int wmfAddObject(const GdiObject &o);
 
@@ -404,6 +462,7 @@ private:
     mutable QHash<QString, QFont> fontCache;
     // No glyph is taller than the picture it is drawn into.
     int maxGlyphPixels = 1;
+    qint64 shadedPixels = 0;  // of gradient triangles so far
 };
 
 // ---------------------------------------------------------- transforms
@@ -1012,6 +1071,96 @@ void Player::patBlt(QRectF r, uint32_t rop)
         }
         break;
     }
+}
+
+void Player::maskedImage(const QImage &source, const QImage &mask, QRectF dest, QRect src, QPoint maskAt,
+                         uint32_t fore, uint32_t back)
+{
+    src = src.normalized().intersected(source.rect());
+    if (src.isEmpty())
+        return;
+    for (const bool set : {true, false}) {
+        const uint32_t code = set ? fore : back;
+        if (code == 0xAA)  // the page itself
+            continue;
+        QImage part = maskedPart(source, src, mask, maskAt, set);
+        if (code == 0x00 || code == 0xFF) {  // black or white where the part is
+            QPainter fill(&part);
+            fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            fill.fillRect(part.rect(), code ? Qt::white : Qt::black);
+        }
+        image(part, dest, QRectF(part.rect()), (code == 0x00 || code == 0xFF ? 0xCC : code) << 16);
+    }
+}
+
+void Player::parallelogramImage(const QImage &source, const QPointF corners[3])
+{
+    if (inPath || source.isNull() || !applyTransform())
+        return;
+    const double w = source.width(), h = source.height();
+    const QTransform onto((corners[1].x() - corners[0].x()) / w, (corners[1].y() - corners[0].y()) / w,
+                          (corners[2].x() - corners[0].x()) / h, (corners[2].y() - corners[0].y()) / h,
+                          corners[0].x(), corners[0].y());
+    const QTransform t = onto * logicalToDevice();
+    if (!usableTransform(t))
+        return;
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setWorldTransform(t);
+    p.drawImage(QPointF(0, 0), source);
+    transformDirty = true;
+}
+
+void Player::gradientRectangle(QPointF from, QColor fromColour, QPointF to, QColor toColour, bool vertical)
+{
+    if (inPath || !applyTransform())
+        return;
+    // The colours run from one corner's edge to the other's, across or down.
+    QLinearGradient ramp(from, vertical ? QPointF(from.x(), to.y()) : QPointF(to.x(), from.y()));
+    ramp.setColorAt(0, fromColour);
+    ramp.setColorAt(1, toColour);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillRect(QRectF(from, to).normalized(), ramp);
+}
+
+void Player::gradientTriangle(const QPointF corner[3], const QColor colour[3])
+{
+    if (inPath || !applyTransform())
+        return;
+    // Shaded on the device: each pixel mixes the corners' colours by its
+    // barycentric weights, at most kMaxGradientSide pixels across.
+    const QTransform t = logicalToDevice();
+    const QPointF d[3] = {t.map(corner[0]), t.map(corner[1]), t.map(corner[2])};
+    const QRectF box = QPolygonF({d[0], d[1], d[2]}).boundingRect().intersected(visibleDeviceRect());
+    const double area = (d[1].y() - d[2].y()) * (d[0].x() - d[2].x()) + (d[2].x() - d[1].x()) * (d[0].y() - d[2].y());
+    if (box.isEmpty() || std::abs(area) < 1e-9)
+        return;
+    const double budget = double(std::max<qint64>(kMaxShadedPixels - shadedPixels, 1));
+    const double scale = std::min({1.0, kMaxGradientSide / std::max(box.width(), box.height()),
+                                   std::sqrt(budget / (box.width() * box.height()))});
+    QImage shade(int(std::ceil(box.width() * scale)), int(std::ceil(box.height() * scale)), QImage::Format_ARGB32);
+    shadedPixels += qint64(shade.width()) * shade.height();
+    shade.fill(Qt::transparent);
+    for (int y = 0; y < shade.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(shade.scanLine(y));
+        const double py = box.top() + (y + 0.5) / scale;
+        for (int x = 0; x < shade.width(); ++x) {
+            const double px = box.left() + (x + 0.5) / scale;
+            const double w0 = ((d[1].y() - d[2].y()) * (px - d[2].x()) + (d[2].x() - d[1].x()) * (py - d[2].y())) / area;
+            const double w1 = ((d[2].y() - d[0].y()) * (px - d[2].x()) + (d[0].x() - d[2].x()) * (py - d[2].y())) / area;
+            const double w2 = 1 - w0 - w1;
+            if (w0 < 0 || w1 < 0 || w2 < 0)
+                continue;
+            auto mix = [&](int (QColor::*channel)() const) {
+                return int(std::lround(w0 * (colour[0].*channel)() + w1 * (colour[1].*channel)() +
+                                       w2 * (colour[2].*channel)()));
+            };
+            line[x] = qRgb(mix(&QColor::red), mix(&QColor::green), mix(&QColor::blue));
+        }
+    }
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setWorldTransform(QTransform());
+    p.drawImage(QRectF(box.topLeft(), QSizeF(shade.width() / scale, shade.height() / scale)), shade);
+    transformDirty = true;
 }
 
 // -------------------------------------------------------------- clipping
@@ -1974,7 +2123,7 @@ bool Player::emfRegionRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
 bool Player::emfBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
 {
     switch (type) {
-    case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_ALPHABLEND: {
+    case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT: {
         readRectL(r);
         const int32_t xd = r.I32(), yd = r.I32(), cxd = r.I32(), cyd = r.I32();
         const uint32_t rop = r.U32();
@@ -1998,6 +2147,11 @@ bool Player::emfBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         QImage img = dibAt(rec, offBmi, cbBmi, offBits, cbBits);
         if (img.isNull())
             break;
+        if (type == EMR_TRANSPARENTBLT) {
+            // The "rop" holds the colour left out.
+            image(withoutColour(img, colorRef(rop)), QRectF(xd, yd, cxd, cyd), QRectF(xs, ys, cxs, cys), SRCCOPY);
+            break;
+        }
         if (type == EMR_ALPHABLEND) {
             // The "rop" holds the blend function: constant alpha and
             // whether the pixels carry their own.
@@ -2046,6 +2200,90 @@ bool Player::emfBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
         break;
     }
     default: return false;
+    }
+    return true;
+}
+
+bool Player::emfMaskedBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
+{
+    if (type != EMR_MASKBLT && type != EMR_PLGBLT)
+        return false;
+    readRectL(r);  // bounds
+    QPointF corners[3];
+    int32_t xd = 0, yd = 0, cxd = 0, cyd = 0, cxs = 0, cys = 0;
+    uint32_t rop4 = 0;
+    if (type == EMR_MASKBLT) {
+        xd = r.I32(), yd = r.I32(), cxd = r.I32(), cyd = r.I32();
+        rop4 = r.U32();
+    } else {
+        for (QPointF &corner : corners)
+            corner = readPointL(r);
+    }
+    const int32_t xs = r.I32(), ys = r.I32();
+    if (type == EMR_PLGBLT)
+        cxs = r.I32(), cys = r.I32();
+    r.Skip(24);  // source transform
+    r.U32();     // source background
+    r.U32();     // usage
+    const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+    const int32_t xMask = r.I32(), yMask = r.I32();
+    r.U32();  // usage of the mask
+    const uint32_t offBmiMask = r.U32(), cbBmiMask = r.U32(), offBitsMask = r.U32(), cbBitsMask = r.U32();
+    if (r.Failed())
+        return true;
+    const QImage source = dibAt(rec, offBmi, cbBmi, offBits, cbBits);
+    const QImage mask = dibAt(rec, offBmiMask, cbBmiMask, offBitsMask, cbBitsMask);
+    if (type == EMR_MASKBLT) {
+        // A quaternary operation: the foreground's code in the third
+        // byte, the background's in the fourth.
+        const uint32_t fore = (rop4 >> 16) & 0xFF, back = rop4 >> 24;
+        if (source.isNull())
+            patBlt(QRectF(xd, yd, cxd, cyd), rop4 & 0x00FFFFFF);
+        else if (mask.isNull())
+            image(source, QRectF(xd, yd, cxd, cyd), QRectF(xs, ys, cxd, cyd), fore << 16);
+        else
+            maskedImage(source, mask, QRectF(xd, yd, cxd, cyd), QRect(xs, ys, cxd, cyd), QPoint(xMask, yMask),
+                        fore, back);
+        return true;
+    }
+    // A parallelogram blit copies the source where its mask is set.
+    const QRect area = QRect(xs, ys, cxs, cys).intersected(source.rect());
+    if (!source.isNull() && !area.isEmpty())
+        parallelogramImage(mask.isNull() ? source.copy(area) : maskedPart(source, area, mask, {xMask, yMask}, true),
+                           corners);
+    return true;
+}
+
+bool Player::emfGradientRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
+{
+    if (type != EMR_GRADIENTFILL)
+        return false;
+    readRectL(r);  // bounds
+    const uint32_t vertices = r.U32(), shapes = r.U32(), mode = r.U32();
+    const qint64 shapeBytes = mode == GRADIENT_FILL_TRIANGLE ? 12 : 8;
+    if (r.Failed() || mode > GRADIENT_FILL_TRIANGLE ||
+        qint64(vertices) * 16 + qint64(shapes) * shapeBytes > rec.size() - r.Pos())
+        return true;
+    // Each vertex: a point and 16-bit red, green, blue (and alpha, unused).
+    std::vector<QPointF> at(vertices);
+    std::vector<QColor> colour(vertices);
+    for (uint32_t i = 0; i < vertices; ++i) {
+        at[i] = readPointL(r);
+        const int red = r.U16() >> 8, green = r.U16() >> 8, blue = r.U16() >> 8;
+        r.U16();
+        colour[i] = QColor(red, green, blue);
+    }
+    for (uint32_t k = 0; k < shapes; ++k) {
+        const uint32_t a = r.U32(), b = r.U32(), c = mode == GRADIENT_FILL_TRIANGLE ? r.U32() : 0;
+        if (a >= vertices || b >= vertices || c >= vertices)
+            continue;
+        if (mode == GRADIENT_FILL_TRIANGLE) {
+            const QPointF corners[3] = {at[a], at[b], at[c]};
+            const QColor colours[3] = {colour[a], colour[b], colour[c]};
+            gradientTriangle(corners, colours);
+        } else {
+            gradientRectangle(at[a], colour[a], at[b], colour[b], mode == GRADIENT_FILL_RECT_V);
+        }
     }
     return true;
 }
@@ -2102,7 +2340,8 @@ void Player::emfRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
     // Each family plays the records it knows; any other is skipped.
     (void)(emfPolyRecord(type, r, rec) || emfShapeRecord(type, r, rec) || emfTextRecord(type, r, rec) ||
            emfObjectRecord(type, r, rec) || emfStateRecord(type, r, rec) || emfMappingRecord(type, r, rec) ||
-           emfPathRecord(type, r, rec) || emfRegionRecord(type, r, rec) || emfBitmapRecord(type, r, rec));
+           emfPathRecord(type, r, rec) || emfRegionRecord(type, r, rec) || emfBitmapRecord(type, r, rec) ||
+           emfMaskedBitmapRecord(type, r, rec) || emfGradientRecord(type, r, rec));
 }
 
 bool Player::playEmf()

@@ -139,6 +139,74 @@ def many_scripts_sizes_emf():
     return emf((0, 0, 2540, 2540), (1024, 768), (320, 240), records)
 
 
+EMR_MASKBLT, EMR_PLGBLT, EMR_TRANSPARENTBLT, EMR_GRADIENTFILL = 78, 79, 116, 118
+IDENTITY = struct.pack('<6f', 1, 0, 0, 1, 0, 0)
+
+
+def dib24(rows):
+    """A bottom-up 24-bit DIB of rows of (r, g, b), the top row first."""
+    width, height = len(rows[0]), len(rows)
+    head = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, 0, 0, 0, 0, 0)
+    bits = b''
+    for row in reversed(rows):
+        line = b''.join(bytes((b, g, r)) for r, g, b in row)
+        bits += line + b'\0' * (-len(line) % 4)
+    return head, bits
+
+
+def mask_dib(rows):
+    """A bottom-up monochrome DIB (black 0, white 1) of rows of bits."""
+    width, height = len(rows[0]), len(rows)
+    head = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 1, 0, 0, 0, 0, 2, 0) + b'\0\0\0\0\xff\xff\xff\0'
+    bits = b''
+    for row in reversed(rows):
+        value = int(''.join(str(b) for b in row).ljust(32, '0'), 2)
+        bits += struct.pack('>I', value)
+    return head, bits
+
+
+def with_bitmaps(rtype, fields, bitmaps):
+    """A record of fixed fields (None marks where each bitmap's four
+    offset and size words go) followed by the bitmaps' headers and bits."""
+    fixed = 8 + sum(16 if f is None else len(f) for f in fields)
+    tail, words = b'', []
+    for head, bits in bitmaps:
+        at = fixed + len(tail)
+        words.append(struct.pack('<IIII', at, len(head), at + len(head), len(bits)))
+        tail += head + bits
+    body = b''.join(words.pop(0) if f is None else f for f in fields)
+    return emf_record(rtype, body + tail)
+
+
+def gradient(mode, vertices, indexes):
+    """EMR_GRADIENTFILL: vertices (x, y, (r, g, b)), 8-bit colours."""
+    body = struct.pack('<4iIII', 0, 0, 0, 0, len(vertices), len(indexes), mode)
+    for x, y, (r, g, b) in vertices:
+        body += struct.pack('<iiHHHH', x, y, r << 8, g << 8, b << 8, 0)
+    for shape in indexes:
+        body += struct.pack('<%dI' % len(shape), *shape) + (b'\0' * 4 if mode != 2 else b'')
+    return emf_record(EMR_GRADIENTFILL, body)
+
+
+def blits_and_gradients_emf():
+    """Each of the records drawing gradients, masks, parallelograms and a
+    transparent colour, over an inch."""
+    source = dib24([[(255, 0, 0), (255, 255, 255)], [(0, 0, 255), (0, 255, 0)]])
+    mask = mask_dib([[1, 0], [0, 1]])
+    no_mask = (b'', b'')
+    bounds = struct.pack('<4i', 0, 0, 100, 100)
+    source_fields = [IDENTITY, struct.pack('<II', 0, 0), None]
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240), [
+        gradient(0, [(0, 0, (0, 0, 0)), (100, 50, (255, 255, 255))], [(0, 1)]),
+        gradient(2, [(0, 50, (255, 0, 0)), (100, 50, (0, 255, 0)), (50, 100, (0, 0, 255))], [(0, 1, 2)]),
+        with_bitmaps(EMR_MASKBLT, [bounds, struct.pack('<4iI', 10, 10, 30, 30, 0xAACC0020), struct.pack('<ii', 0, 0)]
+                     + source_fields + [struct.pack('<iiI', 0, 0, 0), None], [source, mask]),
+        with_bitmaps(EMR_PLGBLT, [bounds, struct.pack('<6i', 90, 10, 60, 10, 90, 40), struct.pack('<4i', 0, 0, 2, 2)]
+                     + source_fields + [struct.pack('<iiI', 0, 0, 0), None], [source, no_mask]),
+        with_bitmaps(EMR_TRANSPARENTBLT, [bounds, struct.pack('<4iI', 40, 60, 20, 20, 0xFFFFFF), struct.pack('<ii', 0, 0)]
+                     + source_fields + [struct.pack('<ii', 2, 2)], [source])])
+
+
 def wmf_record(function, *words):
     return struct.pack('<IH', 3 + len(words), function) + struct.pack('<%dh' % len(words), *words)
 
@@ -264,6 +332,7 @@ def main(root):
         'metafile/regress_hairline.wmf': hairline_wmf(),
         'metafile/regress_many_scripts.emf': many_scripts_emf(),
         'metafile/regress_many_scripts_sizes.emf': many_scripts_sizes_emf(),
+        'metafile/blits_and_gradients.emf': blits_and_gradients_emf(),
         'icons/regress_png_text_chunk.ico': png_text_chunk_ico(),
         'icons/regress_png_larger_than_listed.ico': png_larger_than_listed_ico(),
         'tga/regress_huge_header.tga': huge_tga(),

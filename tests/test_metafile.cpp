@@ -127,6 +127,27 @@ QByteArray dibStripes()
     return d;
 }
 
+// A 2 x 2 monochrome DIB mask (black 0, white 1): `top` and `bottom` hold
+// each row's two bits, the left pixel's first (0b10: left set).
+QByteArray maskDib2x2(int top, int bottom)
+{
+    QByteArray d;
+    AppendLE32(d, 40); AppendLE32(d, 2); AppendLE32(d, 2); AppendLE16(d, 1); AppendLE16(d, 1);
+    for (int i = 0; i < 6; ++i) AppendLE32(d, 0);
+    AppendLE32(d, 0x000000);
+    AppendLE32(d, 0xFFFFFF);
+    AppendLE32(d, uint32_t(bottom << 6));  // rows bottom up, bits from the left
+    AppendLE32(d, uint32_t(top << 6));
+    return d;
+}
+
+int32_t floatBits(float f)
+{
+    int32_t v;
+    std::memcpy(&v, &f, 4);
+    return v;
+}
+
 // ---------------------------------------------------------------- EMF
 
 class Emf {
@@ -286,6 +307,8 @@ private slots:
     void hairlinesStayVisibleWhenStretched();
     void lettersTheFontLacksShowInAnotherFont_data();
     void lettersTheFontLacksShowInAnotherFont();
+    void emfMasksAndGradients_data();
+    void emfMasksAndGradients();
 };
 
 void TestMetafile::exportedFilesMatchReference_data()
@@ -808,4 +831,140 @@ void TestMetafile::lettersTheFontLacksShowInAnotherFont()
     for (const QString &family : drawnIn)
         best = std::max(best, sameInk(ink, inkOf(::drawnIn(family, text))));
     QVERIFY2(best > 0.95, qPrintable(QString::number(best)));
+}
+
+namespace {
+
+const QRgb Y = qRgb(255, 255, 0);
+
+// A picture of 2 x 2 logical units over its 100 x 100 pixels, painted
+// yellow: a 2 x 2 bitmap blitted onto it covers it, 50 pixels a bitmap
+// pixel.
+Emf yellowTwoByTwo()
+{
+    Emf emf;
+    emf.rec(17, {8}).rec(9, {2, 2}).rec(11, {100, 100}).brush(1, Y).select(1).select(Emf::kNullPen).rect(0, 0, 2, 2);
+    return emf;
+}
+
+const int32_t kOne = floatBits(1.0f);
+
+// EMR_MASKBLT of dib2x2 onto (0, 0, 2, 2) through a mask, if any.
+QByteArray maskBlt(uint32_t rop4, const QByteArray &mask)
+{
+    const int offMask = mask.isEmpty() ? 0 : 128 + 56;
+    return yellowTwoByTwo()
+        .rec(78, {0, 0, 1, 1, 0, 0, 2, 2, int32_t(rop4), 0, 0, kOne, 0, 0, kOne, 0, 0, 0, 0, 128, 40, 168, 16, 0, 0, 0,
+                  offMask, mask.isEmpty() ? 0 : 48, mask.isEmpty() ? 0 : offMask + 48, mask.isEmpty() ? 0 : 8},
+             dib2x2() + mask)
+        .bytes();
+}
+
+// EMR_PLGBLT of all of dib2x2 onto the parallelogram of three corners.
+QByteArray plgBlt(std::initializer_list<int32_t> corners, const QByteArray &mask)
+{
+    std::vector<int32_t> v{0, 0, 1, 1};
+    v.insert(v.end(), corners);
+    const int offMask = mask.isEmpty() ? 0 : 140 + 56;
+    for (int32_t x : {0, 0, 2, 2, kOne, 0, 0, kOne, 0, 0, 0, 0, 140, 40, 180, 16, 0, 0, 0, offMask,
+                      mask.isEmpty() ? 0 : 48, mask.isEmpty() ? 0 : offMask + 48, mask.isEmpty() ? 0 : 8})
+        v.push_back(x);
+    QByteArray tail;
+    for (int32_t x : v) AppendLE32(tail, uint32_t(x));
+    return yellowTwoByTwo().rec(79, {}, tail + dib2x2() + mask).bytes();
+}
+
+// EMR_TRANSPARENTBLT of dib2x2 onto (0, 0, 2, 2) leaving out a colour.
+QByteArray transparentBlt(uint32_t colorRef)
+{
+    return yellowTwoByTwo()
+        .rec(116, {0, 0, 1, 1, 0, 0, 2, 2, int32_t(colorRef), 0, 0, kOne, 0, 0, kOne, 0, 0, 0, 0, 108, 40, 148, 16, 2, 2},
+             dib2x2())
+        .bytes();
+}
+
+struct Vertex {
+    int x, y;
+    QRgb colour;
+};
+
+// EMR_GRADIENTFILL over 100 x 100 pixels, one pixel a logical unit.
+QByteArray gradientFill(uint32_t mode, std::initializer_list<Vertex> vertices, std::initializer_list<uint32_t> indexes)
+{
+    QByteArray tail;
+    for (const Vertex &v : vertices) {
+        AppendLE32(tail, uint32_t(v.x));
+        AppendLE32(tail, uint32_t(v.y));
+        for (int c : {qRed(v.colour), qGreen(v.colour), qBlue(v.colour), 0})
+            AppendLE16(tail, uint32_t(c << 8));
+    }
+    for (uint32_t i : indexes)
+        AppendLE32(tail, i);
+    const uint32_t shapes = uint32_t(indexes.size()) / (mode == 2 ? 3 : 2);
+    if (mode != 2)
+        tail.append(QByteArray(4 * shapes, '\0'));  // rectangles are padded to the triangles' size
+    return Emf().rec(118, {0, 0, 99, 99, int32_t(vertices.size()), int32_t(shapes), int32_t(mode)}, tail).bytes();
+}
+
+}  // namespace
+
+void TestMetafile::emfMasksAndGradients_data()
+{
+    QTest::addColumn<QByteArray>("emf");
+    QTest::addColumn<std::vector<Probe>>("probes");
+    // dib2x2: red, white above blue, green. The mask is set at the top
+    // left and the bottom right.
+    const QByteArray checker = maskDib2x2(0b10, 0b01);
+    QTest::newRow("mask blit: source where set, page where clear")
+        << maskBlt(0xAACC0020, checker) << std::vector<Probe>{{25, 25, R}, {75, 25, Y}, {25, 75, Y}, {75, 75, G}};
+    QTest::newRow("mask blit: page where set, source where clear")
+        << maskBlt(0xCCAA0029, checker) << std::vector<Probe>{{25, 25, Y}, {75, 25, W}, {25, 75, B}, {75, 75, Y}};
+    QTest::newRow("mask blit: black where clear")
+        << maskBlt(0x00CC0020, checker) << std::vector<Probe>{{25, 25, R}, {75, 25, K}, {25, 75, K}, {75, 75, G}};
+    QTest::newRow("mask blit without a mask")
+        << maskBlt(0xAACC0020, {}) << std::vector<Probe>{{25, 25, R}, {75, 25, W}, {25, 75, B}, {75, 75, G}};
+    // Corners: top left to (2, 0), top right to (0, 0), bottom left to
+    // (2, 2): mirrored left to right.
+    QTest::newRow("parallelogram blit, mirrored")
+        << plgBlt({2, 0, 0, 0, 2, 2}, {}) << std::vector<Probe>{{75, 25, R}, {25, 25, W}, {75, 75, B}, {25, 75, G}};
+    QTest::newRow("parallelogram blit, mirrored through the mask")
+        << plgBlt({2, 0, 0, 0, 2, 2}, checker)
+        << std::vector<Probe>{{75, 25, R}, {25, 25, Y}, {75, 75, Y}, {25, 75, G}};
+    // Bottom left at (1, 2): a bitmap point (u, v) lands on (u + v / 2, v).
+    // Pixel (55, 75) is (1.1, 1.5), bitmap (0.35, 1.5); pixel (5, 75) lies
+    // left of the slanted edge.
+    QTest::newRow("parallelogram blit, slanted")
+        << plgBlt({0, 0, 2, 0, 1, 2}, {})
+        << std::vector<Probe>{{25, 25, R}, {90, 25, W}, {55, 75, B}, {95, 75, G}, {5, 75, Y}};
+    QTest::newRow("transparent blit: white left out")
+        << transparentBlt(0xFFFFFF) << std::vector<Probe>{{25, 25, R}, {75, 25, Y}, {25, 75, B}, {75, 75, G}};
+    QTest::newRow("transparent blit: blue left out")
+        << transparentBlt(0xFF0000) << std::vector<Probe>{{25, 25, R}, {75, 25, W}, {25, 75, Y}, {75, 75, G}};
+    // Across 100 pixels: x = 25 is 255 x 25 / 100 = 64, x = 75 is 191.
+    QTest::newRow("gradient rectangle across")
+        << gradientFill(0, {{0, 0, K}, {100, 100, W}}, {0, 1})
+        << std::vector<Probe>{{25, 50, qRgb(64, 64, 64)}, {75, 50, qRgb(191, 191, 191)}, {75, 5, qRgb(191, 191, 191)}};
+    QTest::newRow("gradient rectangle down")
+        << gradientFill(1, {{0, 0, R}, {100, 100, B}}, {0, 1})
+        << std::vector<Probe>{{50, 25, qRgb(191, 0, 64)}, {50, 75, qRgb(64, 0, 191)}};
+    // Pixel (10, 10), its centre (10.5, 10.5): green and blue 0.105 each,
+    // red 0.79; pixel (60, 20): green 0.605, blue 0.205, red 0.19.
+    QTest::newRow("gradient triangle")
+        << gradientFill(2, {{0, 0, R}, {100, 0, G}, {0, 100, B}}, {0, 1, 2})
+        << std::vector<Probe>{{10, 10, qRgb(201, 27, 27)}, {60, 20, qRgb(48, 154, 52)}, {80, 80, W}};
+}
+
+void TestMetafile::emfMasksAndGradients()
+{
+    QFETCH(QByteArray, emf);
+    QFETCH(std::vector<Probe>, probes);
+    TMetafile m;
+    QVERIFY(m.LoadFromBytes(emf));
+    const QImage img = render(m, 100, 100);
+    for (const Probe &p : probes) {
+        const QRgb got = img.pixel(p.x, p.y);
+        const int off = std::max({std::abs(qRed(got) - qRed(p.colour)), std::abs(qGreen(got) - qGreen(p.colour)),
+                                  std::abs(qBlue(got) - qBlue(p.colour))});
+        QVERIFY2(off <= 3, qPrintable(QStringLiteral("(%1,%2) %3").arg(p.x).arg(p.y).arg(got, 0, 16)));
+    }
 }
