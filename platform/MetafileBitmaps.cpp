@@ -22,20 +22,31 @@ namespace {
 
 // Whether a monochrome mask bitmap is set (white, index 1 of the usual
 // black-and-white table) at a pixel; outside it counts as clear.
-bool maskSet(const QImage &mask, int x, int y)
+bool maskSet(const QImage &mask, qint64 x, qint64 y)
 {
-    return mask.valid(x, y) && qGray(mask.pixel(x, y)) >= 128;
+    return x >= 0 && y >= 0 && x < mask.width() && y < mask.height() && qGray(mask.pixel(int(x), int(y))) >= 128;
 }
 
 }  // namespace
 
-QImage maskedPart(const QImage &source, QRect area, const QImage &mask, QPoint maskAt, bool set)
+QRect sourceArea(qint64 x, qint64 y, qint64 width, qint64 height, QSize size)
+{
+    const qint64 left = std::max<qint64>(std::min(x, x + width), 0);
+    const qint64 right = std::min<qint64>(std::max(x, x + width), size.width());
+    const qint64 top = std::max<qint64>(std::min(y, y + height), 0);
+    const qint64 bottom = std::min<qint64>(std::max(y, y + height), size.height());
+    if (left >= right || top >= bottom)
+        return {};
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+QImage maskedPart(const QImage &source, QRect area, const QImage &mask, qint64 maskX, qint64 maskY, bool set)
 {
     QImage part = source.copy(area).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < part.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(part.scanLine(y));
         for (int x = 0; x < part.width(); ++x)
-            if (maskSet(mask, maskAt.x() + x, maskAt.y() + y) != set)
+            if (maskSet(mask, maskX + x, maskY + y) != set)
                 line[x] = 0;
     }
     return part;
@@ -133,17 +144,16 @@ void TMetafileDevice::patBlt(QRectF r, uint32_t rop)
     }
 }
 
-void TMetafileDevice::maskedImage(const QImage &source, const QImage &mask, QRectF dest, QRect src, QPoint maskAt,
-                         uint32_t fore, uint32_t back)
+void TMetafileDevice::maskedImage(const QImage &source, const QImage &mask, QRectF dest, QRect area, qint64 maskX,
+                                  qint64 maskY, uint32_t fore, uint32_t back)
 {
-    src = src.normalized().intersected(source.rect());
-    if (src.isEmpty())
+    if (area.isEmpty())
         return;
     for (const bool set : {true, false}) {
         const uint32_t code = set ? fore : back;
         if (code == 0xAA)  // the page itself
             continue;
-        QImage part = maskedPart(source, src, mask, maskAt, set);
+        QImage part = maskedPart(source, area, mask, maskX, maskY, set);
         if (code == 0x00 || code == 0xFF) {  // black or white where the part is
             QPainter fill(&part);
             fill.setCompositionMode(QPainter::CompositionMode_SourceIn);

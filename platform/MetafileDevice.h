@@ -146,9 +146,14 @@ struct TTextLine {
 // Images with one colour, or the pixels a mask leaves out, made
 // transparent.
 QImage withoutColour(const QImage &source, QColor colour);
-// Of `source`'s pixels in `area`, those where the mask (its top left at
-// `maskAt`) is set (or clear), the others transparent.
-QImage maskedPart(const QImage &source, QRect area, const QImage &mask, QPoint maskAt, bool set);
+// The pixels of a bitmap of `size` that a record's source rectangle
+// covers (a corner and extents of 32 bits, either way round), worked out
+// without overflow.
+QRect sourceArea(qint64 x, qint64 y, qint64 width, qint64 height, QSize size);
+// Of `source`'s pixels in `area`, those where the mask (its pixel
+// (maskX, maskY) under the area's top left) is set (or clear), the others
+// transparent.
+QImage maskedPart(const QImage &source, QRect area, const QImage &mask, qint64 maskX, qint64 maskY, bool set);
 
 class TMetafileDevice {
 public:
@@ -200,7 +205,7 @@ protected:
     void patBlt(QRectF r, uint32_t rop);
     // The source's pixels where a mask bitmap is set drawn with one
     // raster operation, where it is clear with another.
-    void maskedImage(const QImage &source, const QImage &mask, QRectF dest, QRect src, QPoint maskAt,
+    void maskedImage(const QImage &source, const QImage &mask, QRectF dest, QRect area, qint64 maskX, qint64 maskY,
                      uint32_t fore, uint32_t back);
     // The source stretched onto the parallelogram whose corners take its
     // top left, top right and bottom left.

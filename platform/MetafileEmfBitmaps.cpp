@@ -98,6 +98,19 @@ bool TEmfPlayer::bitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
     return true;
 }
 
+namespace {
+
+// The mask's pixel (one coordinate) under the first source pixel drawn:
+// the mask lies over the source rectangle (from `at`, `extent` long, in
+// a bitmap `side` long) from its own `maskAt`.
+qint64 maskStart(qint64 at, qint64 extent, qint64 maskAt, int side)
+{
+    const qint64 first = std::min(at, at + extent);
+    return maskAt + std::clamp<qint64>(first, 0, side) - first;
+}
+
+}  // namespace
+
 bool TEmfPlayer::maskedBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView rec)
 {
     if (type != EMR_MASKBLT && type != EMR_PLGBLT)
@@ -136,14 +149,17 @@ bool TEmfPlayer::maskedBitmapRecord(uint32_t type, ByteReader &r, QByteArrayView
         else if (mask.isNull())
             image(source, QRectF(xd, yd, cxd, cyd), QRectF(xs, ys, cxd, cyd), fore << 16);
         else
-            maskedImage(source, mask, QRectF(xd, yd, cxd, cyd), QRect(xs, ys, cxd, cyd), QPoint(xMask, yMask),
+            maskedImage(source, mask, QRectF(xd, yd, cxd, cyd), sourceArea(xs, ys, cxd, cyd, source.size()),
+                        maskStart(xs, cxd, xMask, source.width()), maskStart(ys, cyd, yMask, source.height()),
                         fore, back);
         return true;
     }
     // A parallelogram blit copies the source where its mask is set.
-    const QRect area = QRect(xs, ys, cxs, cys).intersected(source.rect());
+    const QRect area = sourceArea(xs, ys, cxs, cys, source.size());
     if (!source.isNull() && !area.isEmpty())
-        parallelogramImage(mask.isNull() ? source.copy(area) : maskedPart(source, area, mask, {xMask, yMask}, true),
+        parallelogramImage(mask.isNull() ? source.copy(area)
+                                         : maskedPart(source, area, mask, maskStart(xs, cxs, xMask, source.width()),
+                                                      maskStart(ys, cys, yMask, source.height()), true),
                            corners);
     return true;
 }

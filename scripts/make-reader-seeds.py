@@ -207,6 +207,21 @@ def blits_and_gradients_emf():
                      + source_fields + [struct.pack('<ii', 2, 2)], [source])])
 
 
+def blit_extent_emf():
+    """Found by fuzzing: a mask blit and a parallelogram blit whose source
+    extents are -2^31, where a corner plus an extent overflows 32 bits."""
+    source = dib24([[(255, 0, 0), (255, 255, 255)], [(0, 0, 255), (0, 255, 0)]])
+    mask = mask_dib([[1, 0], [0, 1]])
+    bounds = struct.pack('<4i', 0, 0, 100, 100)
+    source_fields = [IDENTITY, struct.pack('<II', 0, 0), None]
+    low = -2 ** 31
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240), [
+        with_bitmaps(EMR_MASKBLT, [bounds, struct.pack('<4iI', 10, 10, low, low, 0xAACC0020), struct.pack('<ii', 0, 0)]
+                     + source_fields + [struct.pack('<iiI', 2 ** 31 - 1, 0, 0), None], [source, mask]),
+        with_bitmaps(EMR_PLGBLT, [bounds, struct.pack('<6i', 90, 10, 60, 10, 90, 40), struct.pack('<4i', 0, 0, low, low)]
+                     + source_fields + [struct.pack('<iiI', 0, 0, 0), None], [source, mask])])
+
+
 def wmf_record(function, *words):
     return struct.pack('<IH', 3 + len(words), function) + struct.pack('<%dh' % len(words), *words)
 
@@ -333,6 +348,7 @@ def main(root):
         'metafile/regress_many_scripts.emf': many_scripts_emf(),
         'metafile/regress_many_scripts_sizes.emf': many_scripts_sizes_emf(),
         'metafile/blits_and_gradients.emf': blits_and_gradients_emf(),
+        'metafile/regress_blit_extent.emf': blit_extent_emf(),
         'icons/regress_png_text_chunk.ico': png_text_chunk_ico(),
         'icons/regress_png_larger_than_listed.ico': png_larger_than_listed_ico(),
         'tga/regress_huge_header.tga': huge_tga(),
