@@ -88,7 +88,7 @@ TTextLine TMetafileDevice::layoutText(QPointF ref, const QString &str, const std
     const QPointF dev = t.map(ref);
     line.local.translate(dev.x(), dev.y());
     if (dc.font.escapement)
-        line.local.rotate(-dc.font.escapement / 10.0);
+        line.local.rotate(-double(dc.font.escapement) / 10.0);
     line.local.scale(line.stretch, 1);
     return line;
 }

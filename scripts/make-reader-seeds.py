@@ -222,6 +222,13 @@ def blit_extent_emf():
                      + source_fields + [struct.pack('<iiI', 0, 0, 0), None], [source, mask])])
 
 
+def turned_text_emf():
+    """Found by fuzzing: text in a font turned by -2^31 tenths of a degree,
+    an angle whose negation overflows 32 bits."""
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240),
+               [font(1, -12, -2 ** 31), select(1), text(10, 10, 'Turned', 8)])
+
+
 def wmf_record(function, *words):
     return struct.pack('<IH', 3 + len(words), function) + struct.pack('<%dh' % len(words), *words)
 
@@ -349,6 +356,7 @@ def main(root):
         'metafile/regress_many_scripts_sizes.emf': many_scripts_sizes_emf(),
         'metafile/blits_and_gradients.emf': blits_and_gradients_emf(),
         'metafile/regress_blit_extent.emf': blit_extent_emf(),
+        'metafile/regress_turned_text.emf': turned_text_emf(),
         'icons/regress_png_text_chunk.ico': png_text_chunk_ico(),
         'icons/regress_png_larger_than_listed.ico': png_larger_than_listed_ico(),
         'tga/regress_huge_header.tga': huge_tga(),
