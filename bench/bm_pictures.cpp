@@ -162,21 +162,18 @@ void BM_PlayMetafile(benchmark::State &state)
 }
 BENCHMARK(BM_PlayMetafile)->Unit(benchmark::kMillisecond);
 
-// The damaged metafiles kept as regression seeds, played into a day cell,
-// a page at 96 pixels per inch and a page printed at 300 dpi: the target
-// is well under 100 ms for each (before their mending: seconds and
-// hundreds of megabytes).
-void BM_PlayDamagedMetafile(benchmark::State &state)
+// Plays a metafile seed of fuzz/corpus/metafile into a day cell, a page
+// at 96 pixels per inch or a page printed at 300 dpi (target 0, 1, 2).
+void playSeed(benchmark::State &state, const char *seed, int target)
 {
-    static const char *const seeds[] = {"regress_stretched_text.emf", "regress_huge_font.emf"};
     static const QSize targets[] = {QSize(120, 90), QSize(794, 1123), QSize(2480, 3508)};
-    QFile f(QStringLiteral(DW_SOURCE_DIR "/fuzz/corpus/metafile/") + QLatin1String(seeds[state.range(0)]));
+    QFile f(QStringLiteral(DW_SOURCE_DIR "/fuzz/corpus/metafile/") + QLatin1String(seed));
     if (!f.open(QIODevice::ReadOnly)) {
         state.SkipWithError("seed missing");
         return;
     }
     const QByteArray emf = f.readAll();
-    const QSize size = targets[state.range(1)];
+    const QSize size = targets[target];
     QImage page(size, QImage::Format_RGB32);
     for (auto _ : state) {
         page.fill(Qt::white);
@@ -186,7 +183,29 @@ void BM_PlayDamagedMetafile(benchmark::State &state)
         benchmark::DoNotOptimize(page.constBits());
     }
 }
+
+// The damaged metafiles kept as regression seeds: the target is well
+// under 100 ms for each (before their mending: seconds and hundreds of
+// megabytes).
+void BM_PlayDamagedMetafile(benchmark::State &state)
+{
+    static const char *const seeds[] = {"regress_stretched_text.emf", "regress_huge_font.emf"};
+    playSeed(state, seeds[state.range(0)], int(state.range(1)));
+}
 BENCHMARK(BM_PlayDamagedMetafile)
+    ->ArgNames({"seed", "target"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// A line of 94 letters from 94 Unicode blocks, alone and at five sizes:
+// the target is under 20 ms a play (before: 0.8 s and 4.8 s, the font
+// searched every installed font for each script at each size).
+void BM_PlayManyScripts(benchmark::State &state)
+{
+    static const char *const seeds[] = {"regress_many_scripts.emf", "regress_many_scripts_sizes.emf"};
+    playSeed(state, seeds[state.range(0)], int(state.range(1)));
+}
+BENCHMARK(BM_PlayManyScripts)
     ->ArgNames({"seed", "target"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);

@@ -134,6 +134,11 @@ bool SanePictureSize(qint64 width, qint64 height)
            width * height * 4 <= kMaxPictureBytes;
 }
 
+QString PictureTooLargeError()
+{
+    return QStringLiteral("Picture size out of range");
+}
+
 QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int forcedHeight,
                  QImage *maskOut, TDibInfo *infoOut)
 {
@@ -186,7 +191,7 @@ QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int
     if (forcedHeight > 0)
         info.height = forcedHeight;
     if (!SanePictureSize(info.width, info.height)) {
-        setError(error, QStringLiteral("Bitmap size out of range"));
+        setError(error, PictureTooLargeError());
         return {};
     }
     const int bpp = info.bitCount;

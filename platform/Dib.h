@@ -15,6 +15,8 @@
 constexpr int kMaxPictureSide = 20000;
 constexpr qint64 kMaxPictureBytes = 400ll * 1024 * 1024;
 bool SanePictureSize(qint64 width, qint64 height);
+// The error every reader gives for a picture beyond those caps.
+QString PictureTooLargeError();
 // A colour channel of `bits` bits as 0..255: narrow channels widened by
 // repeating their bits, wide ones cut to their top eight.
 int WidenChannel(uint32_t value, int bits);

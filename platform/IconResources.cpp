@@ -26,7 +26,7 @@ QByteArray iconDib(const QImage &source)
 {
     QImage img = source.convertToFormat(QImage::Format_ARGB32);
     if (img.width() > 256 || img.height() > 256)
-        img = img.scaled(std::min(img.width(), 256), std::min(img.height(), 256));
+        img = img.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const int w = img.width(), h = img.height();
     const qsizetype maskStride = ((w + 31) / 32) * 4;
     QByteArray dib;
@@ -60,6 +60,19 @@ QByteArray iconDib(const QImage &source)
     return dib;
 }
 
+// The first 12 bytes of an image's entry in an icon directory (an ICO
+// file's or a group resource's): size, colours, planes, depth, length.
+void appendImageEntry(QByteArray &b, int width, int height, int bitCount, uint32_t bytes)
+{
+    b.append(char(width >= 256 ? 0 : width));
+    b.append(char(height >= 256 ? 0 : height));
+    b.append(char(0));
+    b.append(char(0));
+    AppendLE16(b, 1);
+    AppendLE16(b, uint32_t(bitCount));
+    AppendLE32(b, bytes);
+}
+
 // A Pascal string: a length byte and at most 255 Latin-1 characters.
 void appendPascal(QByteArray &b, const QString &text)
 {
@@ -83,6 +96,7 @@ void TIconResources::Load(QByteArray bytes)
     m_bytes = std::move(bytes);
     m_kind = None;
     m_icons.clear();
+    m_damaged.clear();
     if (m_bytes.size() >= 6 && PeekU16(m_bytes, 0) == 0 && PeekU16(m_bytes, 2) == 1) {
         readIco();
         return;
@@ -109,27 +123,35 @@ bool TIconResources::LoadFromFile(const QString &fileName)
     return true;
 }
 
-void TIconResources::readIco()
+std::vector<TIcoImage> ReadIcoDirectory(QByteArrayView bytes)
 {
-    m_kind = Ico;
-    const int count = PeekU16(m_bytes, 4);
-    if (count == 0 || 6 + qint64(count) * 16 > m_bytes.size())
-        return;
-    Group group;
-    for (int i = 0; i < count && int(group.size()) < kMaxImagesPerIcon; ++i) {
+    std::vector<TIcoImage> images;
+    const int type = PeekU16(bytes, 2);
+    const int count = PeekU16(bytes, 4);
+    if (bytes.size() < 6 || PeekU16(bytes, 0) != 0 || (type != 1 && type != 2) || count == 0 ||
+        6 + qint64(count) * 16 > bytes.size())
+        return images;
+    for (int i = 0; i < count && int(images.size()) < TIconResources::kMaxImagesPerIcon; ++i) {
         const qsizetype e = 6 + qsizetype(i) * 16;
-        Image image;
-        image.width = uint8_t(m_bytes[e]) ? uint8_t(m_bytes[e]) : 256;
-        image.height = uint8_t(m_bytes[e + 1]) ? uint8_t(m_bytes[e + 1]) : 256;
-        image.bitCount = PeekU16(m_bytes, e + 6);
-        const uint32_t size = PeekU32(m_bytes, e + 8);
-        const uint32_t offset = PeekU32(m_bytes, e + 12);
-        if (size == 0 || offset >= uint64_t(m_bytes.size()) || size > uint64_t(m_bytes.size()) - offset)
+        TIcoImage image;
+        image.width = uint8_t(bytes[e]) ? uint8_t(bytes[e]) : 256;
+        image.height = uint8_t(bytes[e + 1]) ? uint8_t(bytes[e + 1]) : 256;
+        image.bitCount = PeekU16(bytes, e + 6);
+        const uint32_t size = PeekU32(bytes, e + 8);
+        const uint32_t offset = PeekU32(bytes, e + 12);
+        if (size == 0 || offset >= uint64_t(bytes.size()) || size > uint64_t(bytes.size()) - offset)
             continue;
         image.offset = offset;
         image.size = size;
-        group.push_back(image);
+        images.push_back(image);
     }
+    return images;
+}
+
+void TIconResources::readIco()
+{
+    m_kind = Ico;
+    Group group = ReadIcoDirectory(m_bytes);
     if (!group.empty())
         m_icons.push_back(std::move(group));
 }
@@ -330,34 +352,33 @@ TIcon TIconResources::Icon(int index, int cellSize) const
 {
     if (index < 0 || index >= Count())
         return {};
-    std::vector<const Image *> order;
-    for (const Image &image : m_icons[size_t(index)])
-        order.push_back(&image);
+    const Group &images = m_icons[size_t(index)];
+    std::vector<int> order;
+    for (int i = 0; i < int(images.size()); ++i)
+        if (!m_damaged.count({index, i}))
+            order.push_back(i);
     // The largest image that fits the cell, the deepest of those; when
     // none fits, the smallest.
-    auto key = [&](const Image *i) {
-        const int side = std::max(i->width, i->height);
+    auto key = [&](int i) {
+        const Image &image = images[size_t(i)];
+        const int side = std::max(image.width, image.height);
         const bool fits = side <= cellSize;
-        return std::make_tuple(fits, fits ? side : -side, bitCountOf(*i));
+        return std::make_tuple(fits, fits ? side : -side, bitCountOf(image));
     };
-    std::stable_sort(order.begin(), order.end(), [&](const Image *a, const Image *b) { return key(a) > key(b); });
-    for (const Image *image : order) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) > key(b); });
+    for (int i : order) {
+        const Image &image = images[size_t(i)];
         QByteArray ico;
         AppendLE16(ico, 0);
         AppendLE16(ico, 1);
         AppendLE16(ico, 1);
-        ico.append(char(image->width >= 256 ? 0 : image->width));
-        ico.append(char(image->height >= 256 ? 0 : image->height));
-        ico.append(char(0));
-        ico.append(char(0));
-        AppendLE16(ico, 1);
-        AppendLE16(ico, uint32_t(bitCountOf(*image)));
-        AppendLE32(ico, uint32_t(image->size));
+        appendImageEntry(ico, image.width, image.height, bitCountOf(image), uint32_t(image.size));
         AppendLE32(ico, 22);
-        ico.append(m_bytes.constData() + image->offset, image->size);
+        ico.append(m_bytes.constData() + image.offset, image.size);
         TIcon icon;
         if (icon.LoadFromIco(ico))
             return icon;
+        m_damaged.insert({index, i});
     }
     return {};
 }
@@ -386,13 +407,7 @@ QByteArray EncodeIcoFile(const QList<QImage> &images)
     AppendLE16(ico, uint32_t(dibs.size()));
     uint32_t offset = uint32_t(6 + 16 * dibs.size());
     for (qsizetype i = 0; i < dibs.size(); ++i) {
-        ico.append(char(sizes[i].width() >= 256 ? 0 : sizes[i].width()));
-        ico.append(char(sizes[i].height() >= 256 ? 0 : sizes[i].height()));
-        ico.append(char(0));
-        ico.append(char(0));
-        AppendLE16(ico, 1);
-        AppendLE16(ico, 32);
-        AppendLE32(ico, uint32_t(dibs[i].size()));
+        appendImageEntry(ico, sizes[i].width(), sizes[i].height(), 32, uint32_t(dibs[i].size()));
         AppendLE32(ico, offset);
         offset += uint32_t(dibs[i].size());
     }
@@ -419,14 +434,7 @@ QByteArray EncodeIconCollection(const QList<TIconCollectionEntry> &icons, const 
             if (image.isNull())
                 continue;
             const QByteArray dib = iconDib(image);
-            const int w = int(PeekU32(dib, 4)), h = int(PeekU32(dib, 8) / 2);
-            entries.append(char(w >= 256 ? 0 : w));
-            entries.append(char(h >= 256 ? 0 : h));
-            entries.append(char(0));
-            entries.append(char(0));
-            AppendLE16(entries, 1);
-            AppendLE16(entries, 32);
-            AppendLE32(entries, uint32_t(dib.size()));
+            appendImageEntry(entries, int(PeekU32(dib, 4)), int(PeekU32(dib, 8) / 2), 32, uint32_t(dib.size()));
             AppendLE16(entries, nextImage);
             images.push_back({dib, uint16_t(0x8000 | nextImage)});
             ++nextImage;

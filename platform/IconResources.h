@@ -7,7 +7,22 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <set>
+#include <utility>
 #include <vector>
+
+// One image an .ICO file's directory lists (or an icon-group resource):
+// its size as listed (256 where the directory stores 0), its colour depth
+// and where its data lie in the file.
+struct TIcoImage {
+    int width = 0, height = 0, bitCount = 0;
+    qsizetype offset = 0, size = 0;
+};
+
+// The directory of an .ICO (or .CUR) file: the images whose data lie
+// within the bytes, at most TIconResources::kMaxImagesPerIcon of them;
+// none when the bytes are not such a file.
+std::vector<TIcoImage> ReadIcoDirectory(QByteArrayView bytes);
 
 // The icons stored in a file, in the order the system's icon extraction
 // counts them: an .ICO file holds one icon (with its several images); a
@@ -46,10 +61,7 @@ public:
     TIcon Icon(int index, int cellSize = 32) const;
 
 private:
-    struct Image {
-        int width = 0, height = 0, bitCount = 0;
-        qsizetype offset = 0, size = 0;
-    };
+    using Image = TIcoImage;
     using Group = std::vector<Image>;
 
     void readIco();
@@ -64,6 +76,9 @@ private:
     QByteArray m_bytes;
     Kind m_kind = None;
     std::vector<Group> m_icons;
+    // Images that failed to decode, as (icon, image) indexes: each is
+    // tried once, whatever cell sizes are asked for later.
+    mutable std::set<std::pair<int, int>> m_damaged;
 };
 
 // How many icons a file holds: -1 when it is missing or cannot be read.
@@ -71,7 +86,8 @@ int IconCountOfFile(const QString &fileName);
 
 // One icon of an icon collection to be written: its resource name and its
 // images (each becomes a 32-bit image with a transparency mask; alpha
-// below 128 is transparent; sides above 256 are scaled down).
+// below 128 is transparent; larger images are scaled down to 256 pixels
+// on their longer side, keeping their shape).
 struct TIconCollectionEntry {
     QString name;
     QList<QImage> images;

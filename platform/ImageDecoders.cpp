@@ -71,7 +71,7 @@ QImage DecodeTga(QByteArrayView data, QString *error)
         return {};
     }
     if (!SanePictureSize(width, height)) {
-        setError(error, QStringLiteral("TGA size out of range"));
+        setError(error, PictureTooLargeError());
         return {};
     }
     const bool alpha = (descriptor & 0x0F) != 0;
@@ -211,7 +211,7 @@ QImage DecodePcx(QByteArrayView data, QString *error)
     const int bytesPerLine = PeekU16(data, 66);
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
     if (!SanePictureSize(width, height)) {
-        setError(error, QStringLiteral("PCX size out of range"));
+        setError(error, PictureTooLargeError());
         return {};
     }
     const bool supported = (planes == 1 && (bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8)) ||
@@ -227,7 +227,7 @@ QImage DecodePcx(QByteArrayView data, QString *error)
     }
     const qsizetype lineBytes = qsizetype(bytesPerLine) * planes;
     if (lineBytes * height > kMaxPictureBytes) {
-        setError(error, QStringLiteral("PCX size out of range"));
+        setError(error, PictureTooLargeError());
         return {};
     }
 

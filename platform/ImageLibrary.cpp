@@ -2,12 +2,14 @@
 
 #include "platform/Dib.h"
 #include "platform/ImageDecoders.h"
+#include "platform/MessageBox.h"
 #include "platform/TPicture.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <functional>
 
 namespace {
 
@@ -15,6 +17,25 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+bool isJpeg(const char *format)
+{
+    return qstricmp(format, "JPEG") == 0 || qstricmp(format, "JPG") == 0;
+}
+
+// A JPEG decodes at a half, a quarter or an eighth of its size for
+// little more than the smaller picture costs: the least of those
+// reductions that the picture fits within, its shape kept; none when even
+// an eighth is too large.
+QSize jpegReduction(QSize size, const std::function<bool(QSize)> &fits)
+{
+    for (int denominator : {2, 4, 8}) {
+        const QSize reduced(std::max(1, size.width() / denominator), std::max(1, size.height() / denominator));
+        if (fits(reduced))
+            return reduced;
+    }
+    return {};
 }
 
 }  // namespace
@@ -27,13 +48,17 @@ QImage ReadImageWithQt(QByteArrayView bytes, const char *format, qint64 maxPixel
     QImageReader reader(&buffer, format);
     const qint64 cap = std::min(maxPixels, kMaxPictureBytes / 4);
     reader.setAllocationLimit(int(std::max<qint64>(1, cap * 4 / (1024 * 1024))));
-    auto acceptable = [&](QSize s) {
+    const std::function<bool(QSize)> acceptable = [&](QSize s) {
         return SanePictureSize(s.width(), s.height()) && qint64(s.width()) * s.height() <= cap;
     };
     const QSize size = reader.size();
     if (size.isValid() && !acceptable(size)) {
-        setError(error, QStringLiteral("Picture size out of range"));
-        return {};
+        const QSize reduced = isJpeg(format) ? jpegReduction(size, acceptable) : QSize();
+        if (!reduced.isValid()) {
+            setError(error, PictureTooLargeError());
+            return {};
+        }
+        reader.setScaledSize(reduced);
     }
     QImage img = reader.read();
     if (img.isNull()) {
@@ -41,7 +66,7 @@ QImage ReadImageWithQt(QByteArrayView bytes, const char *format, qint64 maxPixel
         return {};
     }
     if (!acceptable(img.size())) {
-        setError(error, QStringLiteral("Picture size out of range"));
+        setError(error, PictureTooLargeError());
         return {};
     }
     return img;
@@ -92,9 +117,18 @@ QImage TStandardImageLibrary::Load(const QString &fileName, bool)
     QByteArray bytes;
     if (fileName.isEmpty() || !ReadWholeFile(fileName, &bytes))
         return {};
-    QImage img = DecodePictureBytes(bytes, QFileInfo(fileName).suffix());
+    QString error;
+    QImage img = DecodePictureBytes(bytes, QFileInfo(fileName).suffix(), &error);
     if (!img.isNull())
         m_last = img;
+    else if (error == PictureTooLargeError())
+        // A damaged file leaves the picture empty without a word; one too
+        // large to hold says why.
+        MessageService().MessageBox(QStringLiteral("The picture is too large to be read: at most %1 pixels a side "
+                                                   "and %2 million pixels in all.")
+                                        .arg(kMaxPictureSide)
+                                        .arg(kMaxPictureBytes / 4 / 1000000),
+                                    QStringLiteral("Error"), MB_OK | MB_ICONERROR);
     return img;
 }
 

@@ -13,7 +13,8 @@ class TImageLibrary {
 public:
     virtual ~TImageLibrary() = default;
     // Reads a picture file, flattened on white; a null image when the
-    // file cannot be read. A picture read becomes the last picture.
+    // file cannot be read (with a message when it is too large to hold).
+    // A picture read becomes the last picture.
     virtual QImage Load(const QString &fileName, bool forDisplay) = 0;
     // Makes an image held in memory the last picture; false for none.
     virtual bool LoadImage(const QImage &image) = 0;
@@ -38,7 +39,9 @@ private:
 // the reader, the bytes' own signature decides where it says more.
 QImage DecodePictureBytes(QByteArrayView bytes, const QString &extension, QString *error = nullptr);
 // Bytes in a format Qt reads (JPEG, GIF, PNG): a picture larger than the
-// caps of Dib.h or than `maxPixels` is refused before it is decoded.
+// caps of Dib.h or than `maxPixels` is refused before it is decoded, but
+// a JPEG is read reduced (by a half, a quarter or an eighth, its shape
+// kept) when that brings it within them.
 QImage ReadImageWithQt(QByteArrayView bytes, const char *format, qint64 maxPixels,
                        QString *error = nullptr);
 // A JPEG of the image in memory at the given quality.

@@ -4,13 +4,16 @@
 #include "platform/Dib.h"
 #include "platform/EmfWriter.h"
 #include "platform/IconResources.h"
+#include "platform/ImageLibrary.h"
 #include "platform/MetafilePlayer.h"
 #include "platform/RecordedDrawing.h"
 #include "platform/ScreenInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -49,6 +52,113 @@ bool takeLengthPrefixed(QByteArrayView data, QByteArrayView *body, qsizetype *us
 QString extensionOf(const QString &fileName)
 {
     return QFileInfo(fileName).suffix().toLower();
+}
+
+bool isPng(QByteArrayView data)
+{
+    return data.startsWith("\x89PNG\r\n\x1a\n");
+}
+
+// An icon's directory says 256 at most; a PNG image listed as 256 (stored
+// as 0) may be larger, up to this side.
+constexpr int kMaxIconSide = 1024;
+
+// The size a PNG's header gives, when its chunks lie within the bytes:
+// a chunk claiming more data than follows is refused before any decoder
+// reserves room for it.
+std::optional<QSize> pngSize(QByteArrayView png)
+{
+    auto be32 = [&](qsizetype at) { return qFromBigEndian<quint32>(png.data() + at); };
+    if (png.size() < 8 + 12 + 13 || be32(8) != 13 || png.sliced(12, 4) != "IHDR")
+        return std::nullopt;
+    const quint32 width = be32(16), height = be32(20);
+    for (qsizetype pos = 8; pos < png.size();) {
+        if (png.size() - pos < 12 || be32(pos) > quint64(png.size() - pos - 12))
+            return std::nullopt;
+        const bool last = png.sliced(pos + 4, 4) == "IEND";
+        pos += 12 + qsizetype(be32(pos));
+        if (last)
+            break;
+    }
+    if (width > quint32(kMaxIconSide) || height > quint32(kMaxIconSide))
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+// A PNG icon image of the size its directory entry lists.
+bool decodeIconPng(QByteArrayView png, const TIcoImage &listed, QImage *image, QString *error)
+{
+    auto matches = [](int side, int listedSide) {
+        return side == listedSide || (listedSide == 256 && side > 256);
+    };
+    const std::optional<QSize> size = pngSize(png);
+    if (!size || !matches(size->width(), listed.width) || !matches(size->height(), listed.height)) {
+        setError(error, QStringLiteral("Invalid icon image"));
+        return false;
+    }
+    QString why;
+    const QImage decoded = ReadImageWithQt(png, "PNG", qint64(kMaxIconSide) * kMaxIconSide, &why);
+    if (decoded.size() != *size) {
+        setError(error, QStringLiteral("Invalid icon image"));
+        return false;
+    }
+    *image = decoded.convertToFormat(QImage::Format_ARGB32);
+    return true;
+}
+
+// A DIB icon image: the colour bits and, after them, the AND mask (set
+// where the icon is transparent), unless 32-bit pixels carry alpha.
+bool decodeIconDib(QByteArrayView data, QImage *image, QImage *mask, QString *error)
+{
+    const int32_t dibHeight = int32_t(PeekU32(data, 8));
+    const int h = std::abs(dibHeight == INT32_MIN ? 0 : dibHeight) / 2;
+    if (h <= 0) {
+        setError(error, QStringLiteral("Invalid icon image"));
+        return false;
+    }
+    TDibInfo info;
+    (void)DecodeDib(data, QByteArrayView(), nullptr, h, nullptr, &info);
+    if (info.headerSize <= 0 || info.headerSize > data.size()) {
+        setError(error, QStringLiteral("Invalid icon image"));
+        return false;
+    }
+    QImage decoded = DecodeDib(data, data.sliced(info.headerSize), error, h, mask);
+    if (decoded.isNull())
+        return false;
+    const bool ownAlpha = decoded.format() == QImage::Format_ARGB32 && info.bitCount == 32 && [&] {
+        for (int y = 0; y < decoded.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(decoded.constScanLine(y));
+            for (int x = 0; x < decoded.width(); ++x)
+                if (qAlpha(line[x]) != 255)
+                    return true;
+        }
+        return false;
+    }();
+    decoded = decoded.convertToFormat(QImage::Format_ARGB32);
+    if (!ownAlpha && !mask->isNull()) {
+        for (int y = 0; y < decoded.height(); ++y) {
+            auto *d = reinterpret_cast<QRgb *>(decoded.scanLine(y));
+            const auto *m = reinterpret_cast<const QRgb *>(mask->constScanLine(y));
+            for (int x = 0; x < decoded.width(); ++x)
+                if (qRed(m[x]))
+                    d[x] = 0;
+        }
+    }
+    *image = decoded;
+    return true;
+}
+
+// The AND mask of an image with alpha: white where it is wholly
+// transparent, black elsewhere. Its alpha bytes become indexes into a
+// table of those two colours.
+QImage maskOfAlpha(const QImage &image)
+{
+    QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    alpha.reinterpretAsFormat(QImage::Format_Indexed8);
+    QList<QRgb> table(256, qRgb(0, 0, 0));
+    table[0] = qRgb(255, 255, 255);
+    alpha.setColorTable(table);
+    return alpha.convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -173,97 +283,29 @@ void TIcon::Draw(QPainter &painter, const QRectF &target) const
 
 bool TIcon::LoadFromIco(QByteArrayView bytes, QString *error)
 {
-    ByteReader r(bytes);
-    const uint16_t reserved = r.U16();
-    const uint16_t type = r.U16();
-    const uint16_t count = r.U16();
-    if (r.Failed() || reserved != 0 || (type != 1 && type != 2) || count == 0) {
-        setError(error, QStringLiteral("Invalid icon"));
-        return false;
-    }
-    if (6 + qsizetype(count) * 16 > bytes.size()) {
-        setError(error, QStringLiteral("Icon directory is truncated"));
-        return false;
-    }
-    // Take the entry nearest the standard 32 x 32 size, the deepest of
-    // those; entries whose data lies outside the file are passed over.
-    int best = -1;
+    // The image nearest the standard 32 x 32 size, the deepest of those.
+    const std::vector<TIcoImage> images = ReadIcoDirectory(bytes);
+    const TIcoImage *best = nullptr;
     int bestScore = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype e = 6 + qsizetype(i) * 16;
-        const int w = uint8_t(bytes[e]) ? uint8_t(bytes[e]) : 256;
-        const int h = uint8_t(bytes[e + 1]) ? uint8_t(bytes[e + 1]) : 256;
-        const int bpp = PeekU16(bytes, e + 6);
-        const uint32_t size = PeekU32(bytes, e + 8);
-        const uint32_t off = PeekU32(bytes, e + 12);
-        if (size == 0 || off > uint32_t(bytes.size()) || size > uint32_t(bytes.size()) - off)
-            continue;
-        const int score = 100000 - (std::abs(w - 32) + std::abs(h - 32)) * 100 + std::min(bpp, 32);
-        if (best < 0 || score > bestScore) {
-            best = i;
+    for (const TIcoImage &image : images) {
+        const int score = 100000 - (std::abs(image.width - 32) + std::abs(image.height - 32)) * 100 +
+                          std::min(image.bitCount, 32);
+        if (!best || score > bestScore) {
+            best = &image;
             bestScore = score;
         }
     }
-    if (best < 0) {
-        setError(error, QStringLiteral("Icon image is missing"));
+    if (!best) {
+        setError(error, QStringLiteral("Invalid icon"));
         return false;
     }
-    const qsizetype e = 6 + qsizetype(best) * 16;
-    const QByteArrayView data = bytes.sliced(PeekU32(bytes, e + 12), PeekU32(bytes, e + 8));
+    const QByteArrayView data = bytes.sliced(best->offset, best->size);
     QImage image, mask;
-    if (data.size() >= 8 && data.startsWith("\x89PNG")) {
-        image = QImage::fromData(QByteArray(data.data(), data.size()), "PNG");
-        if (image.isNull() || !SanePictureSize(image.width(), image.height())) {
-            setError(error, QStringLiteral("Invalid icon image"));
-            return false;
-        }
-        image = image.convertToFormat(QImage::Format_ARGB32);
-    } else {
-        const int32_t dibHeight = int32_t(PeekU32(data, 8));
-        const int h = std::abs(dibHeight == INT32_MIN ? 0 : dibHeight) / 2;
-        if (h <= 0) {
-            setError(error, QStringLiteral("Invalid icon image"));
-            return false;
-        }
-        TDibInfo info;
-        (void)DecodeDib(data, QByteArrayView(), nullptr, h, nullptr, &info);
-        if (info.headerSize <= 0 || info.headerSize > data.size()) {
-            setError(error, QStringLiteral("Invalid icon image"));
-            return false;
-        }
-        QString err;
-        image = DecodeDib(data, data.sliced(info.headerSize), &err, h, &mask);
-        if (image.isNull()) {
-            setError(error, err);
-            return false;
-        }
-        const bool ownAlpha = image.format() == QImage::Format_ARGB32 && info.bitCount == 32 && [&] {
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(image.pixel(x, y)) != 255)
-                        return true;
-            return false;
-        }();
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        if (!ownAlpha && !mask.isNull()) {
-            for (int y = 0; y < image.height(); ++y) {
-                auto *d = reinterpret_cast<QRgb *>(image.scanLine(y));
-                const auto *m = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    if (qRed(m[x]))
-                        d[x] = 0;
-            }
-        }
-    }
-    if (mask.isNull()) {
-        mask = QImage(image.size(), QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                mask.setPixel(x, y, qAlpha(image.pixel(x, y)) == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    }
+    if (!(isPng(data) ? decodeIconPng(data, *best, &image, error) : decodeIconDib(data, &image, &mask, error)))
+        return false;
     m_bytes = QByteArray(bytes.data(), bytes.size());
     m_image = image;
-    m_mask = mask;
+    m_mask = mask.isNull() ? maskOfAlpha(image) : mask;
     return true;
 }
 

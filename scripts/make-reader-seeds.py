@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the regression seeds of the picture, metafile and rich-text
+"""Writes the regression seeds of the picture, icon, metafile and rich-text
 readers: small files whose headers promise far more than their bytes hold,
-metafiles whose text would reach the glyph rasteriser at absurd sizes, one
-whose hairlines vanished when it was stretched, and rich text whose table
-cells and default font's code page were read wrongly.
+icons whose PNG images claim more than their directory lists, metafiles
+whose text would reach the glyph rasteriser at absurd sizes or in many
+scripts, one whose hairlines vanished when it was stretched, and rich text
+whose table cells and default font's code page were read wrongly.
 
     scripts/make-reader-seeds.py <repository root>
 
@@ -13,6 +14,7 @@ import importlib.util
 import os
 import struct
 import sys
+import zlib
 
 EMR_HEADER = 1
 EMR_EOF = 14
@@ -47,6 +49,10 @@ def font(index, height, escapement, face='Arial'):
     return emf_record(EMR_EXTCREATEFONTINDIRECTW, body)
 
 
+def select(index):
+    return struct.pack('<III', EMR_SELECTOBJECT, 12, index)
+
+
 def text(x, y, chars, advance):
     units = chars.encode('utf-16-le')
     n = len(units) // 2
@@ -78,7 +84,7 @@ def stretched_text_emf():
     page, its y axis is stretched ten thousand times more than its x axis,
     and the text is turned by 45 degrees."""
     return emf((0, 0, 2000, 2000), (1024, 768), (320, 3014896),
-               [font(1, -12, 450), struct.pack('<III', EMR_SELECTOBJECT, 12, 1),
+               [font(1, -12, 450), select(1),
                 text(10, 0, 'Border', 8)])
 
 
@@ -92,8 +98,136 @@ def huge_font_emf():
     """One font of height -2147483647 and 88 characters of several scripts."""
     chars = MIXED_SCRIPTS[:88].ljust(88, '.')
     return emf((0, 0, 2540, 2540), (1024, 768), (320, 240),
-               [font(1, -2147483647, 0), struct.pack('<III', EMR_SELECTOBJECT, 12, 1),
+               [font(1, -2147483647, 0), select(1),
                 text(5, 5, chars, 3)])
+
+
+# One letter of each of 94 Unicode blocks, from Latin-1 to the fullwidth
+# forms: each block after the first makes the font search for a fallback.
+BLOCK_LETTERS = (
+    '\u00e9\u0151\u0180\u0250\u02c6\u03b1\u0436\u0500\u0561\u05d0\u0628\u0710\u0750\u0780'
+    '\u07ca\u0800\u0840\u0915\u0995\u0a15\u0a95\u0b15\u0b95\u0c15\u0c95\u0d15\u0d95\u0e01'
+    '\u0e81\u0f40\u1000\u10d0\u1100\u12a0\u13a0\u1401\u1681\u16a0\u1700\u1720\u1740\u1760'
+    '\u1780\u1820\u1901\u1950\u1980\u19e0\u1a00\u1a20\u1b05\u1b83\u1bc0\u1c00\u1c50\u1d00'
+    '\u1e00\u1f00\u2030\u2074\u20ac\u2103\u216b\u2192\u2211\u2318\u2400\u2440\u2460\u2500'
+    '\u2588\u25a0\u2603\u2708\u2801\u2c00\u2c80\u2d00\u2d30\u2e80\u2f00\u3004\u3042'
+    '\u30a2\u3105\u3131\u3200\u3300\u3400\u65e5\ua000\ua4d0\ua500\ua640')
+
+
+def text_without_advances(x, y, chars):
+    """An ExtTextOutW record whose letters take the font's own advances."""
+    units = chars.encode('utf-16-le')
+    body = struct.pack('<4i', 0, 0, 100, 100)           # bounds
+    body += struct.pack('<Iff', 1, 1.0, 1.0)            # graphics mode, scales
+    body += struct.pack('<ii', x, y)
+    body += struct.pack('<III', len(units) // 2, 76, 0)  # count, string offset, options
+    body += struct.pack('<4i', 0, 0, 0, 0)              # no rectangle
+    body += struct.pack('<I', 0)                        # no advances
+    return emf_record(EMR_EXTTEXTOUTW, body + units)
+
+
+def many_scripts_emf():
+    """488 bytes: 94 letters of 94 Unicode blocks in one line."""
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240),
+               [font(1, -12, 0), select(1), text_without_advances(2, 2, BLOCK_LETTERS)])
+
+
+def many_scripts_sizes_emf():
+    """The same line at five sizes, each in a font of its own."""
+    records = []
+    for n, height in enumerate((-9, -12, -16, -20, -28), start=1):
+        records += [font(n, height, 0), select(n), text_without_advances(2, 2 + 18 * n, BLOCK_LETTERS)]
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240), records)
+
+
+EMR_MASKBLT, EMR_PLGBLT, EMR_TRANSPARENTBLT, EMR_GRADIENTFILL = 78, 79, 116, 118
+IDENTITY = struct.pack('<6f', 1, 0, 0, 1, 0, 0)
+
+
+def dib24(rows):
+    """A bottom-up 24-bit DIB of rows of (r, g, b), the top row first."""
+    width, height = len(rows[0]), len(rows)
+    head = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, 0, 0, 0, 0, 0)
+    bits = b''
+    for row in reversed(rows):
+        line = b''.join(bytes((b, g, r)) for r, g, b in row)
+        bits += line + b'\0' * (-len(line) % 4)
+    return head, bits
+
+
+def mask_dib(rows):
+    """A bottom-up monochrome DIB (black 0, white 1) of rows of bits."""
+    width, height = len(rows[0]), len(rows)
+    head = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 1, 0, 0, 0, 0, 2, 0) + b'\0\0\0\0\xff\xff\xff\0'
+    bits = b''
+    for row in reversed(rows):
+        value = int(''.join(str(b) for b in row).ljust(32, '0'), 2)
+        bits += struct.pack('>I', value)
+    return head, bits
+
+
+def with_bitmaps(rtype, fields, bitmaps):
+    """A record of fixed fields (None marks where each bitmap's four
+    offset and size words go) followed by the bitmaps' headers and bits."""
+    fixed = 8 + sum(16 if f is None else len(f) for f in fields)
+    tail, words = b'', []
+    for head, bits in bitmaps:
+        at = fixed + len(tail)
+        words.append(struct.pack('<IIII', at, len(head), at + len(head), len(bits)))
+        tail += head + bits
+    body = b''.join(words.pop(0) if f is None else f for f in fields)
+    return emf_record(rtype, body + tail)
+
+
+def gradient(mode, vertices, indexes):
+    """EMR_GRADIENTFILL: vertices (x, y, (r, g, b)), 8-bit colours."""
+    body = struct.pack('<4iIII', 0, 0, 0, 0, len(vertices), len(indexes), mode)
+    for x, y, (r, g, b) in vertices:
+        body += struct.pack('<iiHHHH', x, y, r << 8, g << 8, b << 8, 0)
+    for shape in indexes:
+        body += struct.pack('<%dI' % len(shape), *shape) + (b'\0' * 4 if mode != 2 else b'')
+    return emf_record(EMR_GRADIENTFILL, body)
+
+
+def blits_and_gradients_emf():
+    """Each of the records drawing gradients, masks, parallelograms and a
+    transparent colour, over an inch."""
+    source = dib24([[(255, 0, 0), (255, 255, 255)], [(0, 0, 255), (0, 255, 0)]])
+    mask = mask_dib([[1, 0], [0, 1]])
+    no_mask = (b'', b'')
+    bounds = struct.pack('<4i', 0, 0, 100, 100)
+    source_fields = [IDENTITY, struct.pack('<II', 0, 0), None]
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240), [
+        gradient(0, [(0, 0, (0, 0, 0)), (100, 50, (255, 255, 255))], [(0, 1)]),
+        gradient(2, [(0, 50, (255, 0, 0)), (100, 50, (0, 255, 0)), (50, 100, (0, 0, 255))], [(0, 1, 2)]),
+        with_bitmaps(EMR_MASKBLT, [bounds, struct.pack('<4iI', 10, 10, 30, 30, 0xAACC0020), struct.pack('<ii', 0, 0)]
+                     + source_fields + [struct.pack('<iiI', 0, 0, 0), None], [source, mask]),
+        with_bitmaps(EMR_PLGBLT, [bounds, struct.pack('<6i', 90, 10, 60, 10, 90, 40), struct.pack('<4i', 0, 0, 2, 2)]
+                     + source_fields + [struct.pack('<iiI', 0, 0, 0), None], [source, no_mask]),
+        with_bitmaps(EMR_TRANSPARENTBLT, [bounds, struct.pack('<4iI', 40, 60, 20, 20, 0xFFFFFF), struct.pack('<ii', 0, 0)]
+                     + source_fields + [struct.pack('<ii', 2, 2)], [source])])
+
+
+def blit_extent_emf():
+    """Found by fuzzing: a mask blit and a parallelogram blit whose source
+    extents are -2^31, where a corner plus an extent overflows 32 bits."""
+    source = dib24([[(255, 0, 0), (255, 255, 255)], [(0, 0, 255), (0, 255, 0)]])
+    mask = mask_dib([[1, 0], [0, 1]])
+    bounds = struct.pack('<4i', 0, 0, 100, 100)
+    source_fields = [IDENTITY, struct.pack('<II', 0, 0), None]
+    low = -2 ** 31
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240), [
+        with_bitmaps(EMR_MASKBLT, [bounds, struct.pack('<4iI', 10, 10, low, low, 0xAACC0020), struct.pack('<ii', 0, 0)]
+                     + source_fields + [struct.pack('<iiI', 2 ** 31 - 1, 0, 0), None], [source, mask]),
+        with_bitmaps(EMR_PLGBLT, [bounds, struct.pack('<6i', 90, 10, 60, 10, 90, 40), struct.pack('<4i', 0, 0, low, low)]
+                     + source_fields + [struct.pack('<iiI', 0, 0, 0), None], [source, mask])])
+
+
+def turned_text_emf():
+    """Found by fuzzing: text in a font turned by -2^31 tenths of a degree,
+    an angle whose negation overflows 32 bits."""
+    return emf((0, 0, 2540, 2540), (1024, 768), (320, 240),
+               [font(1, -12, -2 ** 31), select(1), text(10, 10, 'Turned', 8)])
 
 
 def wmf_record(function, *words):
@@ -150,6 +284,38 @@ def huge_rle8():
     dib += bytes([0, 0, 255, 0, 255, 255, 255, 0])      # red, white
     dib += b'\xff\x01' * 6 + b'\x00\x00' + b'\x00\x01'   # runs, end of line, end
     return dib
+
+
+def png_chunk(kind, data, length=None):
+    """A PNG chunk; `length` overrides the length field."""
+    return (struct.pack('>I', len(data) if length is None else length) + kind + data
+            + struct.pack('>I', zlib.crc32(kind + data)))
+
+
+def png_rgba(width, height, chunks):
+    """A PNG signature and header of 8-bit RGBA, then the given chunks."""
+    header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + b''.join(chunks)
+
+
+def ico_of(width, height, image):
+    """A one-image .ICO whose directory lists width x height (256 as 0)."""
+    entry = struct.pack('<BBBBHHII', width % 256, height % 256, 0, 0, 1, 32, len(image), 22)
+    return struct.pack('<HHH', 0, 1, 1) + entry + image
+
+
+def png_text_chunk_ico():
+    """72 bytes: a 16 x 16 PNG icon whose text chunk claims 673 MB."""
+    text = struct.pack('>I', 673 * 1024 * 1024) + b'tEXtComment\0x'
+    return ico_of(16, 16, png_rgba(16, 16, []) + text)
+
+
+def png_larger_than_listed_ico():
+    """A directory listing 256 x 256 over a blank 5000 x 5000 PNG."""
+    row = b'\0' * (1 + 5000 * 4)
+    packer = zlib.compressobj(9)
+    pixels = b''.join(packer.compress(row) for _ in range(5000)) + packer.flush()
+    return ico_of(256, 256, png_rgba(5000, 5000, [png_chunk(b'IDAT', pixels), png_chunk(b'IEND', b'')]))
 
 
 def document_seeds():
@@ -213,6 +379,13 @@ def main(root):
         'metafile/regress_stretched_text.emf': stretched_text_emf(),
         'metafile/regress_huge_font.emf': huge_font_emf(),
         'metafile/regress_hairline.wmf': hairline_wmf(),
+        'metafile/regress_many_scripts.emf': many_scripts_emf(),
+        'metafile/regress_many_scripts_sizes.emf': many_scripts_sizes_emf(),
+        'metafile/blits_and_gradients.emf': blits_and_gradients_emf(),
+        'metafile/regress_blit_extent.emf': blit_extent_emf(),
+        'metafile/regress_turned_text.emf': turned_text_emf(),
+        'icons/regress_png_text_chunk.ico': png_text_chunk_ico(),
+        'icons/regress_png_larger_than_listed.ico': png_larger_than_listed_ico(),
         'tga/regress_huge_header.tga': huge_tga(),
         'tga/regress_huge_rle.tga': huge_rle_tga(),
         'pcx/regress_huge_header.pcx': huge_pcx(),

@@ -10,8 +10,10 @@
 #include "platform/ImageLibrary.h"
 #include "platform/TPicture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -168,6 +170,8 @@ private slots:
     void fixturesDecodeToExpectedPixels();
     void tgaOrigins_data();
     void tgaOrigins();
+    void tgaAlphaFollowsItsAlphaBits_data();
+    void tgaAlphaFollowsItsAlphaBits();
     void pcxBitDepths_data();
     void pcxBitDepths();
     void rleCompressedBitmaps_data();
@@ -180,6 +184,10 @@ private slots:
     void sizesTheDataCannotFillAreRefusedBeforeAllocating_data();
     void sizesTheDataCannotFillAreRefusedBeforeAllocating();
     void libraryReadsFilesAndWritesJpeg();
+    void jpegBeyondTheCapIsReadReduced_data();
+    void jpegBeyondTheCapIsReadReduced();
+    void libraryTellsOfPicturesTooLarge_data();
+    void libraryTellsOfPicturesTooLarge();
     void jpegWriteFailureLeavesNoFile();
     void missingLibraryMessageAndRetry();
     void jpegExportKeepsUserFiles();
@@ -235,6 +243,33 @@ void TestDecoders::tgaOrigins()
     const QImage src = pattern(4, 3);
     const QImage img = DecodeTga(tgaWithOrigin(src, bits));
     QCOMPARE(maxDiff(img, src), 0);
+}
+
+void TestDecoders::tgaAlphaFollowsItsAlphaBits_data()
+{
+    QTest::addColumn<int>("descriptor");
+    QTest::addColumn<QRgb>("expected");
+    // One 32-bit pixel (blue 0x10, green 0x20, red 0x30) whose fourth byte
+    // is 0: a file that declares no alpha bits is opaque whatever that
+    // byte holds; one declaring 8 is transparent there, so it shows white.
+    QTest::newRow("0 alpha bits: opaque") << 0x20 << qRgb(0x30, 0x20, 0x10);
+    QTest::newRow("8 alpha bits: transparent") << 0x28 << qRgb(255, 255, 255);
+}
+
+void TestDecoders::tgaAlphaFollowsItsAlphaBits()
+{
+    QFETCH(int, descriptor);
+    QFETCH(QRgb, expected);
+    QByteArray tga(18, '\0');
+    tga[2] = 2;    // true colour
+    tga[12] = 1;   // 1 x 1
+    tga[14] = 1;
+    tga[16] = 32;
+    tga[17] = char(descriptor);
+    tga.append("\x10\x20\x30\x00", 4);
+    const QImage img = DecodeTga(tga);
+    QCOMPARE(img.size(), QSize(1, 1));
+    QCOMPARE(img.pixel(0, 0) | 0xFF000000u, expected | 0xFF000000u);
 }
 
 void TestDecoders::pcxBitDepths_data()
@@ -474,6 +509,96 @@ void TestDecoders::libraryReadsFilesAndWritesJpeg()
     // A file that is not a picture reads as nothing.
     QVERIFY(WriteFileAtomically(dir.filePath(QStringLiteral("x.pcx")), "not a picture"));
     QVERIFY(lib.Load(dir.filePath(QStringLiteral("x.pcx")), true).isNull());
+}
+
+namespace {
+
+// A picture red in its left half, blue in its right, in a format Qt writes.
+QByteArray halvesIn(const char *format, QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(qRgb(0, 0, 255));
+    QPainter(&img).fillRect(0, 0, size.width() / 2, size.height(), qRgb(255, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format, 95);
+    return bytes;
+}
+
+}  // namespace
+
+void TestDecoders::jpegBeyondTheCapIsReadReduced_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<qint64>("maxPixels");
+    QTest::addColumn<QSize>("size");  // empty: refused
+    // A 400 x 300 picture of 120 000 pixels.
+    QTest::newRow("within the cap: whole") << QByteArray("JPEG") << qint64(120000) << QSize(400, 300);
+    QTest::newRow("a half fits: 200 x 150") << QByteArray("JPEG") << qint64(40000) << QSize(200, 150);
+    QTest::newRow("a quarter fits: 100 x 75") << QByteArray("JPEG") << qint64(7500) << QSize(100, 75);
+    QTest::newRow("not even an eighth (50 x 37)") << QByteArray("JPEG") << qint64(1000) << QSize();
+    QTest::newRow("PNG is not reduced") << QByteArray("PNG") << qint64(40000) << QSize();
+}
+
+void TestDecoders::jpegBeyondTheCapIsReadReduced()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(qint64, maxPixels);
+    QFETCH(QSize, size);
+    QString error;
+    const QImage img = ReadImageWithQt(halvesIn(format, QSize(400, 300)), format, maxPixels, &error);
+    if (size.isEmpty()) {
+        QVERIFY(img.isNull());
+        QCOMPARE(error, PictureTooLargeError());
+        return;
+    }
+    QCOMPARE(img.size(), size);
+    // The same picture, smaller: red at a quarter of the width, blue at
+    // three quarters.
+    const QRgb left = img.pixel(size.width() / 4, size.height() / 2), right = img.pixel(size.width() * 3 / 4, size.height() / 2);
+    QVERIFY2(qRed(left) > 200 && qBlue(left) < 60, qPrintable(QString::number(left, 16)));
+    QVERIFY2(qBlue(right) > 200 && qRed(right) < 60, qPrintable(QString::number(right, 16)));
+}
+
+void TestDecoders::libraryTellsOfPicturesTooLarge_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");  // empty: nothing read
+    QTest::addColumn<bool>("message");
+    // 8 x 20480: its height over the largest side of 20000, half of it not.
+    QTest::newRow("tall JPEG read at half size") << "tall.jpg" << halvesIn("JPEG", QSize(8, 20480)) << QSize(4, 10240)
+                                                 << false;
+    QByteArray tga(18, '\0');
+    tga[2] = 2; tga[12] = char(0x30); tga[13] = char(0x75); tga[14] = char(0x30); tga[15] = char(0x75);
+    tga[16] = 24;
+    QTest::newRow("TGA of 30000 x 30000: said so") << "big.tga" << tga << QSize() << true;
+    QTest::newRow("damaged TGA: silent") << "cut.tga" << readFixture(QStringLiteral("tga2.tga")).left(30) << QSize() << false;
+}
+
+void TestDecoders::libraryTellsOfPicturesTooLarge()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(bool, message);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    QVERIFY(WriteFileAtomically(file, bytes));
+    TRecordingMessageService messages;
+    TScopedMessageService scoped(&messages);
+    TStandardImageLibrary lib;
+    const QImage img = lib.Load(file, true);
+    QCOMPARE(img.isNull(), size.isEmpty());
+    if (!size.isEmpty())
+        QCOMPARE(img.size(), size);
+    QCOMPARE(messages.calls.size(), message ? 1 : 0);
+    if (message) {
+        QCOMPARE(messages.calls[0].text, QStringLiteral("The picture is too large to be read: at most 20000 pixels a "
+                                                        "side and 104 million pixels in all."));
+        QCOMPARE(messages.calls[0].flags, MB_OK | MB_ICONERROR);
+    }
 }
 
 void TestDecoders::jpegWriteFailureLeavesNoFile()

@@ -2,8 +2,12 @@
 
 #include "platform/IconResources.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 // The fixtures are written here byte by byte, independently of the
 // program's own icon writers: an ICO of several sizes and depths, and a
@@ -340,6 +344,51 @@ bool samePixels(const TIcon &icon, int w, int h, const Pixel &pixel, QString *wh
     return true;
 }
 
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A one-image .ICO whose directory lists `listed` over the image `data`.
+QByteArray icoHolding(QSize listed, const QByteArray &data)
+{
+    QByteArray ico;
+    le16(ico, 0);
+    le16(ico, 1);
+    le16(ico, 1);
+    ico.append(char(listed.width() % 256));
+    ico.append(char(listed.height() % 256));
+    ico.append(char(0));
+    ico.append(char(0));
+    le16(ico, 1);
+    le16(ico, 32);
+    le32(ico, uint32_t(data.size()));
+    le32(ico, 22);
+    return ico + data;
+}
+
+// What `work` writes to the standard error, where libpng reports the
+// images it cannot decode.
+QByteArray standardErrorOf(const std::function<void()> &work)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
 }  // namespace
 
 class TestIconResources : public QObject {
@@ -358,6 +407,11 @@ private slots:
     void corruptFields_data();
     void corruptFields();
     void countOfFile();
+    void pngImagesMatchTheirDirectory_data();
+    void pngImagesMatchTheirDirectory();
+    void damagedImageIsTriedOnce();
+    void writerKeepsTheShapeOfLargeImages_data();
+    void writerKeepsTheShapeOfLargeImages();
 };
 
 void TestIconResources::icoImageForCell_data()
@@ -585,6 +639,92 @@ void TestIconResources::countOfFile()
     QCOMPARE(IconCountOfFile(nil), 0);
     QCOMPARE(IconCountOfFile(dir.filePath(QStringLiteral("missing.icl"))), -1);
     QCOMPARE(IconCountOfFile(dir.path()), -1);  // a folder
+}
+
+void TestIconResources::pngImagesMatchTheirDirectory_data()
+{
+    QTest::addColumn<QByteArray>("ico");
+    QTest::addColumn<QSize>("size");  // empty: refused
+    const QImage blue = solid(16, 0xFF0000FF);
+    const QByteArray png = pngOf(blue);
+    QTest::newRow("16 x 16 listed as such") << icoHolding(QSize(16, 16), png) << QSize(16, 16);
+    QTest::newRow("512 x 512 listed as 256") << icoHolding(QSize(256, 256), pngOf(solid(512, 0xFF0000FF)))
+                                             << QSize(512, 512);
+    QTest::newRow("48 x 48 listed as 32") << icoHolding(QSize(32, 32), pngOf(solid(48, 0xFF0000FF))) << QSize();
+    QTest::newRow("last chunk one byte short") << icoHolding(QSize(16, 16), png.chopped(1)) << QSize();
+    // Found by fuzzing: a text chunk claiming 673 MB in 72 bytes, and a
+    // 5000 x 5000 picture behind a directory listing 256 x 256.
+    QTest::newRow("text chunk of 673 MB")
+        << dwFuzzSeed(QStringLiteral("icons"), QStringLiteral("regress_png_text_chunk.ico")) << QSize();
+    QTest::newRow("5000 x 5000 listed as 256")
+        << dwFuzzSeed(QStringLiteral("icons"), QStringLiteral("regress_png_larger_than_listed.ico")) << QSize();
+}
+
+void TestIconResources::pngImagesMatchTheirDirectory()
+{
+    QFETCH(QByteArray, ico);
+    QFETCH(QSize, size);
+    TIcon fromFile, fromResources;
+    bool read = false;
+    // Refused before decoding: neither the 644 MB of the chunk nor the
+    // 100 MB of the large picture is ever reserved.
+    const qint64 growth = dwPeakMemoryGrowth([&] {
+        read = fromFile.LoadFromIco(ico);
+        fromResources = TIconResources(ico).Icon(0, 32);
+    });
+    QVERIFY2(growth < 32 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(growth >> 20)));
+    QCOMPARE(read, !size.isEmpty());
+    QCOMPARE(fromResources.Empty(), size.isEmpty());
+    if (size.isEmpty())
+        return;
+    for (const TIcon *icon : {&fromFile, &fromResources}) {
+        QCOMPARE(QSize(icon->Width(), icon->Height()), size);
+        QCOMPARE(icon->Image().pixel(size.width() / 2, size.height() / 2), 0xFF0000FFu);
+        QCOMPARE(icon->Mask().pixel(0, 0), qRgb(0, 0, 0));
+    }
+}
+
+void TestIconResources::damagedImageIsTriedOnce()
+{
+    // A PNG whose header and chunks are sound but whose pixels are not:
+    // only the decoder finds out, and says so once for every attempt.
+    QByteArray png = pngOf(solid(32, 0xFF00FF00, 4));
+    const qsizetype pixels = png.indexOf("IDAT") + 4;
+    for (int i = 0; i < 8; ++i)
+        png[pixels + i] = char(0x55);
+    const TIconResources icons(icoHolding(QSize(32, 32), png));
+    QCOMPARE(icons.Count(), 1);
+    const QByteArray errors = standardErrorOf([&] {
+        for (int cell : {16, 32, 44, 32})
+            QVERIFY(icons.Icon(0, cell).Empty());
+    });
+    QCOMPARE(errors.count("libpng error"), 1);
+}
+
+void TestIconResources::writerKeepsTheShapeOfLargeImages_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("written");
+    QTest::newRow("256 x 256 as it is") << QSize(256, 256) << QSize(256, 256);
+    QTest::newRow("512 x 128: halved") << QSize(512, 128) << QSize(256, 64);
+    QTest::newRow("300 x 100: 256 x 85") << QSize(300, 100) << QSize(256, 85);  // 100 x 256 / 300 = 85.3
+    QTest::newRow("100 x 300: 85 x 256") << QSize(100, 300) << QSize(85, 256);
+    QTest::newRow("300 x 20: 256 x 17") << QSize(300, 20) << QSize(256, 17);    // 20 x 256 / 300 = 17.1
+}
+
+void TestIconResources::writerKeepsTheShapeOfLargeImages()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, written);
+    QImage image(source, QImage::Format_ARGB32);
+    image.fill(0xFFC00000);
+    const QByteArray ico = EncodeIcoFile({image});
+    // The directory and the image's own header say the same size.
+    QCOMPARE(uint8_t(ico[6]), uint8_t(written.width() % 256));
+    QCOMPARE(uint8_t(ico[7]), uint8_t(written.height() % 256));
+    const TIcon icon = TIconResources(ico).Icon(0, 256);
+    QCOMPARE(QSize(icon.Width(), icon.Height()), written);
+    QCOMPARE(icon.Image().pixel(written.width() - 1, written.height() - 1), 0xFFC00000u);
 }
 
 DW_TEST_MAIN(TestIconResources)

@@ -127,6 +127,27 @@ QByteArray dibStripes()
     return d;
 }
 
+// A 2 x 2 monochrome DIB mask (black 0, white 1): `top` and `bottom` hold
+// each row's two bits, the left pixel's first (0b10: left set).
+QByteArray maskDib2x2(int top, int bottom)
+{
+    QByteArray d;
+    AppendLE32(d, 40); AppendLE32(d, 2); AppendLE32(d, 2); AppendLE16(d, 1); AppendLE16(d, 1);
+    for (int i = 0; i < 6; ++i) AppendLE32(d, 0);
+    AppendLE32(d, 0x000000);
+    AppendLE32(d, 0xFFFFFF);
+    AppendLE32(d, uint32_t(bottom << 6));  // rows bottom up, bits from the left
+    AppendLE32(d, uint32_t(top << 6));
+    return d;
+}
+
+int32_t floatBits(float f)
+{
+    int32_t v;
+    std::memcpy(&v, &f, 4);
+    return v;
+}
+
 // ---------------------------------------------------------------- EMF
 
 class Emf {
@@ -188,25 +209,74 @@ struct Probe {
     QRgb colour;
 };
 
-// An EMF font record (index 1) and text record: `height` in logical
-// units, escapement in tenths of a degree, one advance for each letter.
-Emf &emfText(Emf &emf, int height, int escapement, const QString &text, int advance)
+// An EMF font record (index 1) and text record at (10, 10): `height` in
+// logical units, escapement in tenths of a degree, one advance for each
+// letter (none with 0: the font's own).
+Emf &emfText(Emf &emf, int height, int escapement, const QString &text, int advance,
+             const QString &faceName = QStringLiteral("DejaVu Sans"))
 {
     QByteArray font;
     for (int v : {height, 0, escapement, escapement, 400}) AppendLE32(font, uint32_t(v));
     font.append(QByteArray(8, '\0'));
-    QByteArray face = utf16(QStringLiteral("DejaVu Sans"));
+    QByteArray face = utf16(faceName);
     face.resize(64, '\0');
     font.append(face);
     QByteArray emrtext;
     const int n = int(text.size());
-    const int offString = 36 + 40, offDx = offString + ((2 * n + 3) & ~3);
+    const int offString = 36 + 40, offDx = advance ? offString + ((2 * n + 3) & ~3) : 0;
     for (int v : {10, 10, n, offString, 0, 0, 0, -1, -1, offDx}) AppendLE32(emrtext, uint32_t(v));
     QByteArray chars = utf16(text);
-    chars.resize(offDx - offString, '\0');
+    if (advance)
+        chars.resize(offDx - offString, '\0');
     emrtext.append(chars);
-    for (int i = 0; i < n; ++i) AppendLE32(emrtext, uint32_t(advance));
+    for (int i = 0; advance && i < n; ++i) AppendLE32(emrtext, uint32_t(advance));
     return emf.rec(82, {1}, font).select(1).rec(84, {0, 0, 100, 100, 1, 0, 0}, emrtext);
+}
+
+// The dark pixels of a picture, cut to their bounding box.
+QImage inkOf(const QImage &img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    QImage ink(box.size(), QImage::Format_Mono);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            ink.setPixel(x, y, qGray(img.pixel(box.left() + x, box.top() + y)) < 128);
+    return ink;
+}
+
+// Share of equal pixels of two ink pictures (1 for two without ink), 0
+// when their sizes differ by more than a pixel.
+double sameInk(const QImage &a, const QImage &b)
+{
+    if (a.isNull() && b.isNull())
+        return 1;
+    if (a.isNull() || b.isNull() || std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1)
+        return 0;
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    int same = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            same += a.pixelIndex(x, y) == b.pixelIndex(x, y);
+    return double(same) / (w * h);
+}
+
+// `text` as QPainter draws it in one installed family alone, 24 pixels.
+QImage drawnIn(const QString &family, const QString &text)
+{
+    QImage img(300, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setPixelSize(24);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(20, 50, text);
+    return img;
 }
 
 const QRgb R = qRgb(255, 0, 0), G = qRgb(0, 255, 0), B = qRgb(0, 0, 255), W = qRgb(255, 255, 255),
@@ -235,6 +305,10 @@ private slots:
     void glyphsStayWithinThePicture();
     void hairlinesStayVisibleWhenStretched_data();
     void hairlinesStayVisibleWhenStretched();
+    void lettersTheFontLacksShowInAnotherFont_data();
+    void lettersTheFontLacksShowInAnotherFont();
+    void emfMasksAndGradients_data();
+    void emfMasksAndGradients();
 };
 
 void TestMetafile::exportedFilesMatchReference_data()
@@ -721,4 +795,176 @@ void TestMetafile::hairlinesStayVisibleWhenStretched()
     const double down = ink(QPoint(0, size.height() / 2), QPoint(1, 0), size.width());
     QVERIFY2(across >= 0.75, qPrintable(QString::number(across)));
     QVERIFY2(down >= 0.75, qPrintable(QString::number(down)));
+}
+
+void TestMetafile::lettersTheFontLacksShowInAnotherFont_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("drawnIn");  // any of these families
+    const QString serif = QStringLiteral("Liberation Serif");
+    QTest::newRow("Latin: the font's own") << QStringLiteral("Kalender") << QStringList{serif};
+    // Liberation Serif has no Armenian; of the installed fonts only the
+    // DejaVu families have it.
+    QTest::newRow("Armenian: another font")
+        << QStringLiteral("\u0531\u0532\u0533") << QStringList{QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans")};
+    // No installed font has Devanagari: drawn as the font itself draws
+    // letters it lacks.
+    QTest::newRow("Devanagari: nobody's") << QStringLiteral("\u0915\u0916") << QStringList{serif};
+}
+
+void TestMetafile::lettersTheFontLacksShowInAnotherFont()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, drawnIn);
+    dwQuietFontFallbackNotes();
+    Emf emf;
+    TMetafile m;
+    QVERIFY(m.LoadFromBytes(emfText(emf, -24, 0, text, 0, QStringLiteral("Liberation Serif")).bytes()));
+    QImage img(300, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        m.Draw(p, QRectF(0, 0, 100, 100));  // one logical unit a pixel
+    }
+    const QImage ink = inkOf(img);
+    double best = 0;
+    for (const QString &family : drawnIn)
+        best = std::max(best, sameInk(ink, inkOf(::drawnIn(family, text))));
+    QVERIFY2(best > 0.95, qPrintable(QString::number(best)));
+}
+
+namespace {
+
+const QRgb Y = qRgb(255, 255, 0);
+
+// A picture of 2 x 2 logical units over its 100 x 100 pixels, painted
+// yellow: a 2 x 2 bitmap blitted onto it covers it, 50 pixels a bitmap
+// pixel.
+Emf yellowTwoByTwo()
+{
+    Emf emf;
+    emf.rec(17, {8}).rec(9, {2, 2}).rec(11, {100, 100}).brush(1, Y).select(1).select(Emf::kNullPen).rect(0, 0, 2, 2);
+    return emf;
+}
+
+const int32_t kOne = floatBits(1.0f);
+
+// EMR_MASKBLT of dib2x2 onto (0, 0, 2, 2) through a mask, if any.
+QByteArray maskBlt(uint32_t rop4, const QByteArray &mask)
+{
+    const int offMask = mask.isEmpty() ? 0 : 128 + 56;
+    return yellowTwoByTwo()
+        .rec(78, {0, 0, 1, 1, 0, 0, 2, 2, int32_t(rop4), 0, 0, kOne, 0, 0, kOne, 0, 0, 0, 0, 128, 40, 168, 16, 0, 0, 0,
+                  offMask, mask.isEmpty() ? 0 : 48, mask.isEmpty() ? 0 : offMask + 48, mask.isEmpty() ? 0 : 8},
+             dib2x2() + mask)
+        .bytes();
+}
+
+// EMR_PLGBLT of all of dib2x2 onto the parallelogram of three corners.
+QByteArray plgBlt(std::initializer_list<int32_t> corners, const QByteArray &mask)
+{
+    std::vector<int32_t> v{0, 0, 1, 1};
+    v.insert(v.end(), corners);
+    const int offMask = mask.isEmpty() ? 0 : 140 + 56;
+    for (int32_t x : {0, 0, 2, 2, kOne, 0, 0, kOne, 0, 0, 0, 0, 140, 40, 180, 16, 0, 0, 0, offMask,
+                      mask.isEmpty() ? 0 : 48, mask.isEmpty() ? 0 : offMask + 48, mask.isEmpty() ? 0 : 8})
+        v.push_back(x);
+    QByteArray tail;
+    for (int32_t x : v) AppendLE32(tail, uint32_t(x));
+    return yellowTwoByTwo().rec(79, {}, tail + dib2x2() + mask).bytes();
+}
+
+// EMR_TRANSPARENTBLT of dib2x2 onto (0, 0, 2, 2) leaving out a colour.
+QByteArray transparentBlt(uint32_t colorRef)
+{
+    return yellowTwoByTwo()
+        .rec(116, {0, 0, 1, 1, 0, 0, 2, 2, int32_t(colorRef), 0, 0, kOne, 0, 0, kOne, 0, 0, 0, 0, 108, 40, 148, 16, 2, 2},
+             dib2x2())
+        .bytes();
+}
+
+struct Vertex {
+    int x, y;
+    QRgb colour;
+};
+
+// EMR_GRADIENTFILL over 100 x 100 pixels, one pixel a logical unit.
+QByteArray gradientFill(uint32_t mode, std::initializer_list<Vertex> vertices, std::initializer_list<uint32_t> indexes)
+{
+    QByteArray tail;
+    for (const Vertex &v : vertices) {
+        AppendLE32(tail, uint32_t(v.x));
+        AppendLE32(tail, uint32_t(v.y));
+        for (int c : {qRed(v.colour), qGreen(v.colour), qBlue(v.colour), 0})
+            AppendLE16(tail, uint32_t(c << 8));
+    }
+    for (uint32_t i : indexes)
+        AppendLE32(tail, i);
+    const uint32_t shapes = uint32_t(indexes.size()) / (mode == 2 ? 3 : 2);
+    if (mode != 2)
+        tail.append(QByteArray(4 * shapes, '\0'));  // rectangles are padded to the triangles' size
+    return Emf().rec(118, {0, 0, 99, 99, int32_t(vertices.size()), int32_t(shapes), int32_t(mode)}, tail).bytes();
+}
+
+}  // namespace
+
+void TestMetafile::emfMasksAndGradients_data()
+{
+    QTest::addColumn<QByteArray>("emf");
+    QTest::addColumn<std::vector<Probe>>("probes");
+    // dib2x2: red, white above blue, green. The mask is set at the top
+    // left and the bottom right.
+    const QByteArray checker = maskDib2x2(0b10, 0b01);
+    QTest::newRow("mask blit: source where set, page where clear")
+        << maskBlt(0xAACC0020, checker) << std::vector<Probe>{{25, 25, R}, {75, 25, Y}, {25, 75, Y}, {75, 75, G}};
+    QTest::newRow("mask blit: page where set, source where clear")
+        << maskBlt(0xCCAA0029, checker) << std::vector<Probe>{{25, 25, Y}, {75, 25, W}, {25, 75, B}, {75, 75, Y}};
+    QTest::newRow("mask blit: black where clear")
+        << maskBlt(0x00CC0020, checker) << std::vector<Probe>{{25, 25, R}, {75, 25, K}, {25, 75, K}, {75, 75, G}};
+    QTest::newRow("mask blit without a mask")
+        << maskBlt(0xAACC0020, {}) << std::vector<Probe>{{25, 25, R}, {75, 25, W}, {25, 75, B}, {75, 75, G}};
+    // Corners: top left to (2, 0), top right to (0, 0), bottom left to
+    // (2, 2): mirrored left to right.
+    QTest::newRow("parallelogram blit, mirrored")
+        << plgBlt({2, 0, 0, 0, 2, 2}, {}) << std::vector<Probe>{{75, 25, R}, {25, 25, W}, {75, 75, B}, {25, 75, G}};
+    QTest::newRow("parallelogram blit, mirrored through the mask")
+        << plgBlt({2, 0, 0, 0, 2, 2}, checker)
+        << std::vector<Probe>{{75, 25, R}, {25, 25, Y}, {75, 75, Y}, {25, 75, G}};
+    // Bottom left at (1, 2): a bitmap point (u, v) lands on (u + v / 2, v).
+    // Pixel (55, 75) is (1.1, 1.5), bitmap (0.35, 1.5); pixel (5, 75) lies
+    // left of the slanted edge.
+    QTest::newRow("parallelogram blit, slanted")
+        << plgBlt({0, 0, 2, 0, 1, 2}, {})
+        << std::vector<Probe>{{25, 25, R}, {90, 25, W}, {55, 75, B}, {95, 75, G}, {5, 75, Y}};
+    QTest::newRow("transparent blit: white left out")
+        << transparentBlt(0xFFFFFF) << std::vector<Probe>{{25, 25, R}, {75, 25, Y}, {25, 75, B}, {75, 75, G}};
+    QTest::newRow("transparent blit: blue left out")
+        << transparentBlt(0xFF0000) << std::vector<Probe>{{25, 25, R}, {75, 25, W}, {25, 75, Y}, {75, 75, G}};
+    // Across 100 pixels: x = 25 is 255 x 25 / 100 = 64, x = 75 is 191.
+    QTest::newRow("gradient rectangle across")
+        << gradientFill(0, {{0, 0, K}, {100, 100, W}}, {0, 1})
+        << std::vector<Probe>{{25, 50, qRgb(64, 64, 64)}, {75, 50, qRgb(191, 191, 191)}, {75, 5, qRgb(191, 191, 191)}};
+    QTest::newRow("gradient rectangle down")
+        << gradientFill(1, {{0, 0, R}, {100, 100, B}}, {0, 1})
+        << std::vector<Probe>{{50, 25, qRgb(191, 0, 64)}, {50, 75, qRgb(64, 0, 191)}};
+    // Pixel (10, 10), its centre (10.5, 10.5): green and blue 0.105 each,
+    // red 0.79; pixel (60, 20): green 0.605, blue 0.205, red 0.19.
+    QTest::newRow("gradient triangle")
+        << gradientFill(2, {{0, 0, R}, {100, 0, G}, {0, 100, B}}, {0, 1, 2})
+        << std::vector<Probe>{{10, 10, qRgb(201, 27, 27)}, {60, 20, qRgb(48, 154, 52)}, {80, 80, W}};
+}
+
+void TestMetafile::emfMasksAndGradients()
+{
+    QFETCH(QByteArray, emf);
+    QFETCH(std::vector<Probe>, probes);
+    TMetafile m;
+    QVERIFY(m.LoadFromBytes(emf));
+    const QImage img = render(m, 100, 100);
+    for (const Probe &p : probes) {
+        const QRgb got = img.pixel(p.x, p.y);
+        const int off = std::max({std::abs(qRed(got) - qRed(p.colour)), std::abs(qGreen(got) - qGreen(p.colour)),
+                                  std::abs(qBlue(got) - qBlue(p.colour))});
+        QVERIFY2(off <= 3, qPrintable(QStringLiteral("(%1,%2) %3").arg(p.x).arg(p.y).arg(got, 0, 16)));
+    }
 }

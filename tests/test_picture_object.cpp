@@ -204,6 +204,9 @@ void TestPictureObject::initTestCase()
     photo.fill(qRgb(30, 120, 200));
     QVERIFY(quadrants().save(path("quad.bmp")));
     QVERIFY(photo.save(path("photo.JPG"), "JPG", 90));
+    QImage tall(8, 20480, QImage::Format_RGB32);
+    tall.fill(qRgb(200, 60, 30));
+    QVERIFY(tall.save(path("tall.JPG"), "JPG", 90));
     QFile::copy(dwTestData("metafiles/drawing.wmf"), path("drawing.wmf"));
     QFile::copy(dwTestData("pictures/icon16.ico"), path("icon16.ico"));
     QFile::copy(dwTestData("pictures/pcx24.pcx"), path("pcx24.pcx"));
@@ -488,7 +491,7 @@ void TestPictureObject::browserListsOnlyPictureFiles()
         listed << b.Form()->FileListBox1->item(i)->text();
     // The mask holds whatever the case of the name; GIF and text are out.
     QCOMPARE(listed, (QStringList{"broken.bmp", "broken.jpg", "broken.wmf", "cut.wmf", "drawing.wmf", "huge.bmp",
-                                  "icon16.ico", "pcx24.pcx", "photo.JPG", "quad.bmp"}));
+                                  "icon16.ico", "pcx24.pcx", "photo.JPG", "quad.bmp", "tall.JPG"}));
     QVERIFY(b.FileName().isEmpty());
     // The folder list leads back up to the root and down into subfolders.
     QDir(m_pictures).mkdir("more");
@@ -550,6 +553,8 @@ void TestPictureObject::browserPreview_data()
     QTest::newRow("damaged metafile") << "broken.wmf" << true << QSize(0, 0) << false;
     QTest::newRow("metafile cut short") << "cut.wmf" << true << QSize(0, 0) << false;
     QTest::newRow("damaged jpeg: silent") << "broken.jpg" << false << QSize(0, 0) << false;
+    // Taller than the largest side of 20000 pixels: read at half its size.
+    QTest::newRow("jpeg over the size limit: reduced") << "tall.JPG" << false << QSize(4, 10240) << true;
     QTest::newRow("huge bitmap refused") << "huge.bmp" << true << QSize(0, 0) << false;
 }
 
