@@ -3,6 +3,7 @@
 #include "app/MRUList.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@ private slots:
     void iniNamesRequired();
     void lowerMaximumKeepsMostRecent();
     void autoSaveWritesOnDestruction();
+    void atItsDefaultsWritesNothing();
 };
 
 // The captions of a menu's actions ("-" for a separator).
@@ -163,6 +165,23 @@ void TestMRUList::click()
     QCOMPARE(list->Items(), left);
     QCOMPARE(captions(&file).size(), 2 + left.size());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("DW.ini"))));
+}
+
+void TestMRUList::atItsDefaultsWritesNothing()
+{
+    // A list that was never given a file keeps its entries in memory only.
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    {
+        TMRUFileList list;
+        QVERIFY(list.AutoSaveName().isEmpty());
+        list.AddFile(QStringLiteral("/secret/plans.dwf"));
+        QVERIFY(!list.SaveToIni());
+    }
+    QDir::setCurrent(before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestMRUList::iniRoundTrip()
