@@ -2,7 +2,7 @@
 
 #include "platform/IniFile.h"
 
-#include <QDebug>
+#include <QFileInfo>
 
 TMRUFileList::TMRUFileList(QObject *owner) : QObject(owner) {}
 
@@ -124,15 +124,13 @@ void TMRUFileList::MRUItemClick(TMRUMenuItem *sender)
     const int index = sender->Number() - 1;
     if (index < 0 || index >= m_items.size())
         return;
-    QString fileName;
-    if (OnMRUItemClick)
-        fileName = m_items[index];
-    if (m_removeOnClick) {
-        m_items.removeAt(index);
-        RebuildMenu();
-    }
+    const QString fileName = m_items[index];
     if (OnMRUItemClick)
         OnMRUItemClick(this, fileName);
+    // Only a file that is really gone leaves the list: one that opened is
+    // back at the top, one left unopened keeps its place.
+    if (m_removeOnClick && !QFileInfo::exists(fileName) && m_items.removeOne(fileName))
+        RebuildMenu();
 }
 
 bool TMRUFileList::LoadFromIni()

@@ -44,6 +44,9 @@ public:
 
     int Maximum() const { return m_maximum; }
     void SetMaximum(int value);
+    // A clicked entry whose file is gone once the click has been handled
+    // leaves the list; one the handler did not open (the user cancelled)
+    // stays where it was.
     bool RemoveOnClick() const { return m_removeOnClick; }
     void SetRemoveOnClick(bool value) { m_removeOnClick = value; }
     bool UseSubmenu() const { return m_useSubmenu; }

@@ -5,6 +5,7 @@
 #include "app/Apputil.h"
 #include "app/Camain.h"
 #include "app/Recurring.h"
+#include "calendar/Calpanel32.h"
 #include "platform/Report.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
@@ -57,6 +58,7 @@ private slots:
     void toolsFormOneGroup();
     void preferencesSurviveRestart();
     void recentFilesInFileMenu();
+    void recentFileStaysWhenTheSaveQuestionStopsIt();
     void startConvertsOldRecurringList();
     void toolBarListsWhileEditing_data();
     void toolBarListsWhileEditing();
@@ -654,6 +656,45 @@ void TestMainWindow::recentFilesInFileMenu()
     QCOMPARE(m_messages.calls.size(), shown);  // no message at start
     QVERIFY(!w.CalendarPanel()->isVisible());
     QVERIFY(w.Controller().CurrentFile.isEmpty());
+}
+
+void TestMainWindow::recentFileStaysWhenTheSaveQuestionStopsIt()
+{
+    // A document of its own on the list, and modified work that cannot be
+    // saved (its folder is a plain file).
+    const QString doc = m_dir.filePath(QStringLiteral("Kept.DWF"));
+    {
+        TCalendarPanel32 page;
+        page.SaveToFile(doc);
+    }
+    QFile plain(m_dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    TIniFile(GetIniFileName()).WriteString(QStringLiteral("MRU"), QStringLiteral("F0"), doc);
+    TCalendarMain w;
+    w.show();
+    w.FormActivate();
+    QCOMPARE(w.Controller().CurrentFile, doc);
+    const QString unsaved = plain.fileName() + QStringLiteral("/Work.DWF");
+    w.Controller().CurrentFile = unsaved;
+    w.Controller().SetModified(true);
+
+    m_messages.answers = {IDYES};  // "Save changes?"
+    auto *file = w.findChild<QMenu *>(QStringLiteral("FileMenu"));
+    const QString entry = QStringLiteral("&1 ") + doc;
+    auto recent = [&] {
+        for (QAction *a : file->actions())
+            if (a->text() == entry) return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    QVERIFY(recent());
+    recent()->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.calls.at(m_messages.calls.size() - 2).text, QStringLiteral("Save changes?"));
+    QVERIFY(m_messages.calls.last().text.startsWith(QStringLiteral("Unable to save ") + unsaved));
+    // Nothing was opened: the entry keeps its place for the next try.
+    QCOMPARE(w.Controller().CurrentFile, unsaved);
+    QVERIFY(recent());
 }
 
 void TestMainWindow::startConvertsOldRecurringList()

@@ -133,38 +133,56 @@ void TestMRUList::submenu()
 
 void TestMRUList::click_data()
 {
+    // The entries are /a, /b, /c (newest first: c, b, a); "&2" is b.
     QTest::addColumn<bool>("removeOnClick");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("handlerOpens");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("removed") << true << QStringList{"/c", "/a"};
-    QTest::newRow("kept") << false << QStringList{"/c", "/b", "/a"};
+    QTest::newRow("opened: back at the top") << true << true << true << QStringList{"b", "c", "a"};
+    QTest::newRow("not opened (cancelled): keeps its place")
+        << true << true << false << QStringList{"c", "b", "a"};
+    QTest::newRow("gone: leaves the list") << true << false << false << QStringList{"c", "a"};
+    QTest::newRow("gone, but kept on click") << false << false << false << QStringList{"c", "b", "a"};
 }
 
 void TestMRUList::click()
 {
     QFETCH(bool, removeOnClick);
+    QFETCH(bool, fileExists);
+    QFETCH(bool, handlerOpens);
     QFETCH(QStringList, left);
     QTemporaryDir dir;
+    auto path = [&](const QString &n) { return dir.filePath(n); };
     QMenu file;
     file.addAction(QStringLiteral("&Open"));
     TMRUFileList *list = newList(&file);
-    list->SetAutoSaveName(dir.filePath(QStringLiteral("DW.ini")));
+    list->SetAutoSaveName(path(QStringLiteral("DW.ini")));
     list->SetAutoSaveKey(QStringLiteral("MRU"));
     list->SetRemoveOnClick(removeOnClick);
     list->SetFileMenu(&file);
-    for (const char *n : {"/a", "/b", "/c"})
-        list->AddFile(QString::fromLatin1(n));
+    for (const char *n : {"a", "b", "c"}) {
+        QFile f(path(QString::fromLatin1(n)));
+        if (fileExists || n[0] != 'b')
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        list->AddFile(path(QString::fromLatin1(n)));
+    }
     QStringList clicked;
     list->OnMRUItemClick = [&](TMRUFileList *sender, const QString &name) {
         QCOMPARE(sender, list);
-        // The list is already updated when the handler runs.
-        QCOMPARE(sender->Items(), left);
         clicked.append(name);
+        // The save question comes first: the entry is still in the list.
+        QVERIFY(sender->Items().contains(name));
+        if (handlerOpens)
+            sender->AddFile(name);
     };
-    file.actions().at(3)->trigger(); // "&2 /b"
-    QCOMPARE(clicked, QStringList{"/b"});
-    QCOMPARE(list->Items(), left);
+    file.actions().at(3)->trigger(); // "&2 .../b"
+    QCOMPARE(clicked, QStringList{path(QStringLiteral("b"))});
+    QStringList expected;
+    for (const QString &n : left)
+        expected << path(n);
+    QCOMPARE(list->Items(), expected);
     QCOMPARE(captions(&file).size(), 2 + left.size());
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("DW.ini"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("DW.ini"))));
 }
 
 void TestMRUList::atItsDefaultsWritesNothing()
