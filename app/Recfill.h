@@ -14,9 +14,8 @@
 
 class TWPRichText;
 
-// The lines of `lines` that can fall in the month, in their order: lines
-// without a formula and of unknown kinds stay, dated kinds only when they
-// can fall in the month, unreadable or out-of-range formulas never.
+// The lines of `lines` the fill offers for the month, in their order
+// (RecurringLineOffered).
 QStringList RecurringLinesForMonth(const QStringList &lines, int year, int month);
 
 // The attributes a text appended to a document that is not empty takes:
