@@ -629,6 +629,8 @@ void TCalendarMain::FillCalendarWithRecurringDates(
 {
     TRecurringFill fill(*m_io, *this);
     fill.Choose = choose;
+    const int kind = m_calendar->LayoutKind();
+    fill.PageShowsDays = kind != 4 && kind != 5;  // the day planners
     fill.PutTextOnDay = [this](const QDate &date, const QString &text) {
         PuttextOnDay(date, text);
     };

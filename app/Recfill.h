@@ -34,6 +34,9 @@ public:
     std::function<bool(QStringList &lines)> Choose;
     // Appends the text to the day cell showing the date (PuttextOnDay).
     std::function<void(const QDate &date, const QString &text)> PutTextOnDay;
+    // Whether the page's cells show days at all: a day planner's rows are
+    // hours, so no entry has a day to land on there.
+    bool PageShowsDays = true;
 
     // Fills the month `month` of `year`.
     void Run(int year, int month);

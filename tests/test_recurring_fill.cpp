@@ -144,6 +144,8 @@ private slots:
     void appendedParagraphs();
     void editorReturnsToItsCell();
     void commandsEnabled();
+    void dayPlannerTellsNothingMatches_data();
+    void dayPlannerTellsNothingMatches();
 };
 
 // --- the command's rules -----------------------------------------------------------------
@@ -465,6 +467,34 @@ void TestRecurringFill::commandsEnabled()
     s.w.SetButtons();
     QVERIFY(!fill->isEnabled());
     QVERIFY(edit->isEnabled());
+}
+
+void TestRecurringFill::dayPlannerTellsNothingMatches_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::newRow("10 hours") << int(loDay10);
+    QTest::newRow("15 hours") << int(loDay15);
+}
+
+void TestRecurringFill::dayPlannerTellsNothingMatches()
+{
+    // Entries of the page's month and day: the planner's rows are hours,
+    // so none has a day cell to land on, and the user is told so.
+    QFETCH(int, layout);
+    writeList({entry("Rent", "@0001"), entry("Gym", "%1234567"), entry("Payday", "$5 7 0")});
+    ShownPage s;
+    s.showMonth(TCalendarLayout(layout), 2026, 7, 1);
+    s.w.SetButtons();
+    QVERIFY(s.w.findChild<QAction *>(QStringLiteral("mnuFillCalendarwithRecurringDates"))->isEnabled());
+    s.w.Controller().SetModified(false);
+    const int shown = m_messages.calls.size();
+    bool asked = false;
+    s.w.FillCalendarWithRecurringDates([&](QStringList &) { return asked = true; });
+    QVERIFY(!asked);
+    QCOMPARE(m_messages.calls.size(), shown + 1);
+    QCOMPARE(m_messages.calls.last().text, QStringLiteral("No predefined dates match the current month"));
+    QVERIFY(!s.page()->HasCellContents());
+    QVERIFY(!s.w.Controller().Modified);
 }
 
 DW_TEST_MAIN(TestRecurringFill)
