@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 
 // A program folder of icon collections made by the collection writer:
 // each file holds `count` icons of one colour.
@@ -97,6 +98,7 @@ private slots:
     void makersListLoadsAndCaches();
     void makersListMissingFile();
     void mainWindowShowsHidesAndStoresThePalette();
+    void windowSystemCannotCloseThePalette();
     void paletteIconDropsIntoTheCellEditor();
 
 private:
@@ -399,6 +401,27 @@ void TestIconPalette::mainWindowShowsHidesAndStoresThePalette()
              QStringLiteral("Show Icon Tool"));
     window.SavePreferences();
     QVERIFY(!LoadPreferences().ShowIconPalette);
+}
+
+void TestIconPalette::windowSystemCannotCloseThePalette()
+{
+    TProgramFolder folder;
+    TCalendarMain window;
+    window.show();
+    window.FormActivate();
+    window.CalendarPanel()->show();
+    window.CalendarPanel()->SetCalendarLayout(loFullCalendar);
+    window.ShowHideIconToolClick();
+    TFloatingPalette *palette = window.Palette();
+    QVERIFY(QTest::qWaitForWindowExposed(palette));
+    // The title bar's close button (and its keys) reach the window as the
+    // window system's close request.
+    QVERIFY(!palette->windowHandle()->close());
+    QCoreApplication::processEvents();
+    QVERIFY(palette->isVisible());
+    QVERIFY(window.Prefs.ShowIconPalette);
+    QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("ShowHideIconTool"))->text(),
+             QStringLiteral("Hide Icon Tool"));
 }
 
 void TestIconPalette::paletteIconDropsIntoTheCellEditor()
