@@ -65,6 +65,8 @@ private slots:
     void printerTakesThePagesPaper_data();
     void printerTakesThePagesPaper();
     void chosenPrinterStaysForTheNextPrint();
+    void printJobIsNamedAfterTheDocument_data();
+    void printJobIsNamedAfterTheDocument();
 };
 
 namespace {
@@ -893,6 +895,38 @@ void TestMainWindow::chosenPrinterStaysForTheNextPrint()
     c.Print();
     QCOMPARE(user.shownPrinter, toFile);
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TestMainWindow::printJobIsNamedAfterTheDocument_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("job");
+    // The page is March 2027: an untitled page is named as Save As names it.
+    QTest::newRow("untitled") << QString() << "Mar2027";
+    QTest::newRow("a document") << "/cal/Birthdays.DWF" << "Birthdays";
+    QTest::newRow("dots in the name") << "/cal/Team.2027.DWF" << "Team.2027";
+}
+
+void TestMainWindow::printJobIsNamedAfterTheDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, job);
+    ShownPage s;
+    TQtPrintService printer(&s.w);
+    TMainPageAdapter page(*s.page(), &s.w);
+    TQtUserIo io(&s.w);
+    TQtFileSystem fs;
+    TMRUFileList mru;
+    TMainRecentFiles recent(mru);
+    IMainHooks hooks;
+    TMainController c(page, io, fs, recent, printer, hooks);
+    c.CurrentFile = file;
+    TAtPrintDialog user;
+    user.next(QString(), false);
+    c.Print();
+    QCOMPARE(printer.Printer().docName(), job);
+    // Print to File proposes that name in the documents folder.
+    QCOMPARE(user.shownFile, GetDocumentsDir() + job + QStringLiteral(".pdf"));
 }
 
 DW_TEST_MAIN(TestMainWindow)
