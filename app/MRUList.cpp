@@ -1,6 +1,7 @@
 #include "app/MRUList.h"
 
 #include "platform/IniFile.h"
+#include "platform/Strings.h"
 
 #include <QFileInfo>
 
@@ -138,8 +139,11 @@ bool TMRUFileList::LoadFromIni()
     if (m_autoSaveName.isEmpty() || m_autoSaveKey.isEmpty())
         return false;
     m_items.clear();
+    // An entry that names no file (empty, or bytes that are no text) is left
+    // out, and so not written back.
     for (const auto &kv : TIniFile(m_autoSaveName).ReadSectionValues(m_autoSaveKey))
-        m_items.append(kv.second);
+        if (IsPlainName(kv.second))
+            m_items.append(kv.second);
     RebuildMenu();
     return true;
 }

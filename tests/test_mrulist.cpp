@@ -25,6 +25,7 @@ private slots:
     void lowerMaximumKeepsMostRecent();
     void autoSaveWritesOnDestruction();
     void atItsDefaultsWritesNothing();
+    void entriesThatNameNoFileAreLeftOut();
 };
 
 // The captions of a menu's actions ("-" for a separator).
@@ -306,6 +307,27 @@ void TestMRUList::autoSaveWritesOnDestruction()
     list.Loaded();
     QCOMPARE(list.Items(), QStringList{"/kept.dwf"});
     list.SetAutoSave(false);
+}
+
+void TestMRUList::entriesThatNameNoFileAreLeftOut()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("DW.ini"));
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[MRU]\r\nF0=\r\nF1=\x01\x02\xfe\xff\x7f\r\nF2=/cal/Good.dwf\r\nF3=\"   \"\r\n"
+                "F4=/cal/Tab\there.dwf\r\n");
+    }
+    TMRUFileList list;
+    list.SetAutoSave(false);
+    list.SetAutoSaveName(ini);
+    list.SetAutoSaveKey(QStringLiteral("MRU"));
+    QVERIFY(list.LoadFromIni());
+    QCOMPARE(list.Items(), QStringList{QStringLiteral("/cal/Good.dwf")});
+    QVERIFY(list.SaveToIni());
+    QCOMPARE(TIniFile(ini).ReadSectionValues(QStringLiteral("MRU")),
+             (QList<QPair<QString, QString>>{{QStringLiteral("F0"), QStringLiteral("/cal/Good.dwf")}}));
 }
 
 DW_TEST_MAIN(TestMRUList)
