@@ -13,6 +13,7 @@
 #include "app/Selrecu.h"
 #include "app/Splash.h"
 #include "objects/PageObjects.h"
+#include "platform/DialogKit.h"
 #include "platform/FontDialog.h"
 #include "platform/IconListBox.h"
 #include "platform/WPRichText.h"
@@ -66,6 +67,8 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     m_cellCtl = std::make_unique<TCellEditController>(
         static_cast<ICellEditorView &>(*this), [this](bool m) { m_ctl->SetModified(m); });
     SetMainForm(this);
+    // Qt's own dialogs (files, printing) give the focus back too.
+    DialogKit::ReturnFocusAfterDialogs();
 
     // Creation, in the order the rest of the window relies on.
     m_io->BeginHourglass();

@@ -5,6 +5,7 @@
 #include "app/Apputil.h"
 #include "app/Camain.h"
 #include "app/Recurring.h"
+#include "app/Splash.h"
 #include "calendar/Calpanel32.h"
 #include "platform/Report.h"
 #include "platform/FontDialog.h"
@@ -65,6 +66,8 @@ private slots:
     void printerTakesThePagesPaper_data();
     void printerTakesThePagesPaper();
     void chosenPrinterStaysForTheNextPrint();
+    void keysWorkAfterADialogCloses_data();
+    void keysWorkAfterADialogCloses();
     void printJobIsNamedAfterTheDocument_data();
     void printJobIsNamedAfterTheDocument();
 };
@@ -895,6 +898,48 @@ void TestMainWindow::chosenPrinterStaysForTheNextPrint()
     c.Print();
     QCOMPARE(user.shownPrinter, toFile);
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TestMainWindow::keysWorkAfterADialogCloses_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("About box") << "about";
+    QTest::newRow("message box") << "message";
+    QTest::newRow("open dialog") << "open";
+}
+
+void TestMainWindow::keysWorkAfterADialogCloses()
+{
+    // A dialog that closes leaves no window of the program active where no
+    // window manager hands the focus on: then Ctrl+S would be lost.
+    QFETCH(QString, dialog);
+    ShownPage s;
+    const QString doc = m_dir.filePath(QStringLiteral("Keys.DWF"));
+    s.w.Controller().CurrentFile = doc;
+    s.w.SetButtons();
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            closer.stop();
+            modal->close();
+        }
+    });
+    closer.start();
+    if (dialog == QLatin1String("about")) {
+        ShowAboutBox();
+    } else if (dialog == QLatin1String("message")) {
+        SetMessageService(nullptr);
+        ShowInfo(QStringLiteral("Print job completed and sent to printer!"));
+        SetMessageService(&m_messages);
+    } else {
+        s.w.Controller().Open();
+    }
+    QVERIFY(!closer.isActive());
+    QTRY_COMPARE(QApplication::activeWindow(), &s.w);
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &s.w, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(QFileInfo(doc).size() > 0);
 }
 
 void TestMainWindow::printJobIsNamedAfterTheDocument_data()
