@@ -374,6 +374,13 @@ bool TCalendarMain::inEditor(const QWidget *w) const
     return w && (w == m_editor || m_editor->isAncestorOf(w));
 }
 
+bool TCalendarMain::inScrolledArea(const QObject *o) const
+{
+    const QWidget *viewport = ui->ScrollBox2->viewport();
+    auto *w = qobject_cast<const QWidget *>(o);
+    return w && (w == viewport || viewport->isAncestorOf(w));
+}
+
 bool TCalendarMain::editingFocus(const QWidget *w) const
 {
     if (inEditor(w)) return true;
@@ -707,6 +714,15 @@ bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
                 return true;
             }
         }
+        break;
+    case QEvent::MouseButtonPress:
+        // A click elsewhere in the scroll box (on an object, beside the
+        // cells, around the page) ends the editing: the text goes back into
+        // its cell instead of the editor staying over the page and its
+        // objects. A click on a cell places the editor there again.
+        if (m_cellCtl->EditorShown && inScrolledArea(watched) &&
+            !inEditor(static_cast<QWidget *>(watched)))
+            DoSaveRichtext();
         break;
     case QEvent::ToolTip:
         if (!Prefs.HintsOn) return true;

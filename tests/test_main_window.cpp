@@ -7,6 +7,7 @@
 #include "app/Recurring.h"
 #include "app/Splash.h"
 #include "calendar/Calpanel32.h"
+#include "objects/Kplabel.h"
 #include "platform/Report.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
@@ -50,6 +51,8 @@ private slots:
     void printToPdf();
     void cellEditorOverPage();
     void typingIntoDaysOfTheRealPage();
+    void clickElsewhereEndsTheEditing_data();
+    void clickElsewhereEndsTheEditing();
     void tabAtTheEdgesOfTheMonth_data();
     void tabAtTheEdgesOfTheMonth();
     void buttonsFollowThePage_data();
@@ -449,6 +452,43 @@ void TestMainWindow::typingIntoDaysOfTheRealPage()
     s.w.findChild<QAction *>(QStringLiteral("mnuClearAllCellContents"))->trigger();
     QVERIFY(!s.page()->HasCellContents());
     QVERIFY(s.w.Controller().Modified);
+}
+
+void TestMainWindow::clickElsewhereEndsTheEditing_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("on an object over the day") << "object";
+    QTest::newRow("on the page beside the cells") << "title";
+    QTest::newRow("around the page") << "around";
+}
+
+void TestMainWindow::clickElsewhereEndsTheEditing()
+{
+    QFETCH(QString, where);
+    ShownPage s;
+    const int cell = s.cellOf(12);
+    const TRect free = s.page()->MainAttributes.Cells[cell].rFree;
+    auto *label = new TKPLabel(&s.w);
+    label->SetCaption(QStringLiteral("Party"));
+    s.page()->AddObject(label, {free.Left, free.Top, free.Left + 30, free.Top + 20});
+    // Typing into the day from below the object's corner.
+    QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(free.Right - 3, free.Bottom - 3));
+    TWPRichText *editor = s.w.WPRichText1();
+    QTRY_VERIFY(editor->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dentist"));
+
+    if (where == QLatin1String("object")) {
+        QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(free.Left + 5, free.Top + 5));
+    } else if (where == QLatin1String("title")) {
+        const TRect title = s.page()->MainAttributes.TitleRect;
+        QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(title.Left + 2, title.Top + 2));
+    } else {
+        QWidget *around = s.page()->parentWidget();
+        QTest::mouseClick(around, Qt::LeftButton, {}, QPoint(2, 2));
+    }
+    QVERIFY(editor->isHidden());
+    QVERIFY(!s.w.CellEditor().EditorShown);
+    QVERIFY(s.page()->CellStorage(cell)->RtfText().PlainText().contains(QStringLiteral("Dentist")));
 }
 
 void TestMainWindow::tabAtTheEdgesOfTheMonth_data()
