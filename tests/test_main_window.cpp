@@ -7,7 +7,11 @@
 #include "app/Recurring.h"
 #include "app/Splash.h"
 #include "calendar/Calpanel32.h"
+#include "objects/Kimage.h"
 #include "objects/Kplabel.h"
+#include "objects/Kprichl.h"
+#include "objects/kcalflat.h"
+#include "objects/ksstext.h"
 #include "platform/Report.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
@@ -63,6 +67,8 @@ private slots:
     void preferencesSurviveRestart();
     void recentFilesInFileMenu();
     void recentFileStaysWhenTheSaveQuestionStopsIt();
+    void reopenedAtStartSitsWhereOpenPutsIt_data();
+    void reopenedAtStartSitsWhereOpenPutsIt();
     void startConvertsOldRecurringList();
     void toolBarListsWhileEditing_data();
     void toolBarListsWhileEditing();
@@ -740,6 +746,63 @@ void TestMainWindow::recentFileStaysWhenTheSaveQuestionStopsIt()
     // Nothing was opened: the entry keeps its place for the next try.
     QCOMPARE(w.Controller().CurrentFile, unsaved);
     QVERIFY(recent());
+}
+
+void TestMainWindow::reopenedAtStartSitsWhereOpenPutsIt_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("60 %") << 60;
+    QTest::newRow("70 %") << 70;
+    QTest::newRow("100 %") << 100;
+}
+
+void TestMainWindow::reopenedAtStartSitsWhereOpenPutsIt()
+{
+    // Every kind of object, drawn at the zoom the program runs at, at
+    // places and sizes whose scaled halves round either way.
+    QFETCH(int, zoom);
+    TIniFile(GetIniFileName()).WriteString(QStringLiteral("Zooming"), QStringLiteral("Main"),
+                                           QString::number(zoom));
+    const QString doc = m_dir.filePath(QStringLiteral("Objects.DWF"));
+    {
+        ShownPage s;
+        for (int i = 0; i < 20; ++i) {
+            TKGraphicControl *o = nullptr;
+            switch (i % 5) {
+            case 0: o = new TKPLabel(&s.w); break;
+            case 1: o = new TKFlatCalendar(&s.w); break;
+            case 2: o = new TKSuperText(&s.w); break;
+            case 3: o = new TKImage(&s.w); break;
+            default: o = new TKPRichBaseLabel(&s.w); break;
+            }
+            o->Loaded();
+            const int x = 11 + 23 * i, y = 7 + 17 * i;
+            s.page()->AddObject(o, {x, y, x + 101 + i, y + 77 + i});
+        }
+        QVERIFY(s.w.Controller().SaveCalendarFile(doc));
+    }
+    auto placed = [](TCalendarMain &w) {
+        QList<TRect> bounds;
+        for (const TKGraphicControl *o : w.CalendarPanel()->Objects()) bounds << o->BoundsRect();
+        return bounds;
+    };
+    QList<TRect> atStart, byOpen;
+    {
+        TIniFile(GetIniFileName()).WriteString(QStringLiteral("MRU"), QStringLiteral("F0"), doc);
+        TCalendarMain w;
+        w.show();
+        w.FormActivate();
+        QCOMPARE(w.Controller().CurrentFile, doc);
+        atStart = placed(w);
+    }
+    TIniFile(GetIniFileName()).EraseSection(QStringLiteral("MRU"));
+    {
+        ShownPage s;  // a document on show, as when the user opens another
+        s.w.Controller().OpenCalendarFile(doc);
+        byOpen = placed(s.w);
+    }
+    QCOMPARE(atStart.size(), 20);
+    QCOMPARE(atStart, byOpen);
 }
 
 void TestMainWindow::startConvertsOldRecurringList()
