@@ -3,7 +3,8 @@
 # Idempotent: only missing packages are fetched; quiet unless something fails.
 # With --e2e it also installs what the end-to-end checks under Xvfb use and
 # the test suite does not: a print server with a PDF queue (see
-# scripts/print-queue.sh), xdotool and ImageMagick. With --data it also
+# scripts/print-queue.sh), xdotool, ImageMagick and a window manager
+# (openbox), for the checks with and without one. With --data it also
 # installs what scripts/make-starting-data.py needs to make the committed
 # starting data again (the public-domain drawings and an SVG rasteriser);
 # neither the build nor the tests need them.
@@ -21,6 +22,7 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--e2e" ]; then
   PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf xdotool imagemagick)
+  PACKAGES+=(openbox)
 fi
 if [ "${1:-}" = "--data" ]; then
   PACKAGES+=(openclipart-svg librsvg2-bin)
