@@ -964,6 +964,24 @@ struct TAtPrintDialog {
     }
 };
 
+// A controller of its own over the window's page that prints through
+// the real print dialog and keeps its printer at hand.
+struct TRealPrinting {
+    explicit TRealPrinting(ShownPage &s)
+        : printer(&s.w), page(*s.page(), &s.w), io(&s.w), recent(mru),
+          controller(page, io, fs, recent, printer, hooks)
+    {
+    }
+    TQtPrintService printer;
+    TMainPageAdapter page;
+    TQtUserIo io;
+    TQtFileSystem fs;
+    TMRUFileList mru;
+    TMainRecentFiles recent;
+    IMainHooks hooks;
+    TMainController controller;
+};
+
 }  // namespace
 
 void TestMainWindow::chosenPrinterStaysForTheNextPrint()
@@ -971,14 +989,8 @@ void TestMainWindow::chosenPrinterStaysForTheNextPrint()
     // The real dialog: where a print queue is installed it opens on the
     // default queue unless told otherwise.
     ShownPage s;
-    TQtPrintService printer(&s.w);
-    TMainPageAdapter page(*s.page(), &s.w);
-    TQtUserIo io(&s.w);
-    TQtFileSystem fs;
-    TMRUFileList mru;
-    TMainRecentFiles recent(mru);
-    IMainHooks hooks;
-    TMainController c(page, io, fs, recent, printer, hooks);
+    TRealPrinting run(s);
+    TMainController &c = run.controller;
     const QString pdf = m_dir.filePath(QStringLiteral("chosen.pdf"));
     const QString toFile = QStringLiteral("Print to File (PDF)");
     TAtPrintDialog user;
@@ -1060,14 +1072,9 @@ void TestMainWindow::printJobIsNamedAfterTheDocument()
     QFETCH(QString, file);
     QFETCH(QString, job);
     ShownPage s;
-    TQtPrintService printer(&s.w);
-    TMainPageAdapter page(*s.page(), &s.w);
-    TQtUserIo io(&s.w);
-    TQtFileSystem fs;
-    TMRUFileList mru;
-    TMainRecentFiles recent(mru);
-    IMainHooks hooks;
-    TMainController c(page, io, fs, recent, printer, hooks);
+    TRealPrinting run(s);
+    TMainController &c = run.controller;
+    TQtPrintService &printer = run.printer;
     c.CurrentFile = file;
     TAtPrintDialog user;
     user.next(QString(), false);
