@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
+
 // ---------------------------------------------------------------------------
 // Program folder, messages, help, printers
 
@@ -111,27 +114,29 @@ QString PlacementSection(const QString &className, int ppi)
 
 TRect KeepOnScreen(TRect r, QSize screen)
 {
-    if (r.Right > screen.width()) {
-        const int excess = r.Right - screen.width();
-        r.Left -= excess;
-        r.Right -= excess;
-    }
-    if (r.Left < 0) {
-        const int shift = -r.Left + 1;
-        r.Left += shift;
-        r.Right += shift;
-    }
-    if (r.Bottom > screen.height()) {
-        const int excess = r.Bottom - screen.height();
-        r.Top -= excess;
-        r.Bottom -= excess;
-    }
-    if (r.Top < 0) {
-        const int shift = -r.Top + 1;
-        r.Top += shift;
-        r.Bottom += shift;
-    }
+    // Worked in 64 bits: a stored edge may be any integer.
+    auto keep = [](int &low, int &high, qint64 extent) {
+        qint64 lo = low, hi = high;
+        if (hi > extent) {
+            lo -= hi - extent;
+            hi = extent;
+        }
+        if (lo < 0) {
+            hi += -lo + 1;
+            lo = 1;
+        }
+        low = int(lo);
+        high = int(std::clamp<qint64>(hi, INT_MIN, INT_MAX));
+    };
+    keep(r.Left, r.Right, screen.width());
+    keep(r.Top, r.Bottom, screen.height());
     return r;
+}
+
+bool FitsOnScreen(const TRect &r, QSize screen)
+{
+    const qint64 width = qint64(r.Right) - r.Left, height = qint64(r.Bottom) - r.Top;
+    return width > 0 && height > 0 && width <= screen.width() && height <= screen.height();
 }
 
 QSize PlacementScreenSize()
@@ -158,7 +163,7 @@ void RestoreWindowPlacement(QWidget *form)
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
         return;
     }
-    if (r.Bottom == 0) {
+    if (r.Bottom == 0 || !FitsOnScreen(r, PlacementScreenSize())) {
         CenterForm(form);
         r = TRect::FromQRect(form->geometry());
     }
@@ -254,17 +259,27 @@ TPreferences LoadPreferences(const TIniFile &ini)
     auto boolean = [&](const char *section, const char *key, bool def) {
         return integer(section, key, def ? 1 : 0) != 0;
     };
+    // A damaged file must not give the window unusable settings: values
+    // out of their range read as the defaults (and are saved as those).
+    auto name = [&](const char *section, const char *key, const QString &def) {
+        const QString v = str(section, key, def);
+        return IsPlainName(v) ? v : def;
+    };
+    auto bounded = [&](const char *section, const char *key, int def, int lowest, int highest) {
+        const int v = integer(section, key, def);
+        return v >= lowest && v <= highest ? v : def;
+    };
     TPreferences p;
     p.MainZoomPercent = integer("Zooming", "Main", p.MainZoomPercent);
     p.PropZoomPercent = integer("Zooming", "Prop", p.PropZoomPercent);
-    p.DefaultFontName = str("Default Font", "Name", p.DefaultFontName);
-    p.DefaultFontSize = integer("Default Font", "Size", p.DefaultFontSize);
+    p.DefaultFontName = name("Default Font", "Name", p.DefaultFontName);
+    p.DefaultFontSize = bounded("Default Font", "Size", p.DefaultFontSize, MinFontSize, MaxFontSize);
     p.DefaultFontBold = boolean("Default Font", "Bold", p.DefaultFontBold);
     p.DefaultFontItalic = boolean("Default Font", "Italic", p.DefaultFontItalic);
     p.DefaultFontUnderline = boolean("Default Font", "Underline", p.DefaultFontUnderline);
     p.DefaultFontStrikeout = boolean("Default Font", "Strikeout", p.DefaultFontStrikeout);
-    p.DefaultFontColor = TColor(integer("Default Font", "Color", int(p.DefaultFontColor)));
-    p.IconFile = str("Icons", "File", DefaultIconFile());
+    p.DefaultFontColor = TColor(bounded("Default Font", "Color", int(p.DefaultFontColor), 0, 0xFFFFFF));
+    p.IconFile = name("Icons", "File", DefaultIconFile());
     p.ShowIconPalette = boolean("Icons", "Visible", p.ShowIconPalette);
     p.HintsOn = boolean("Hints", "On", p.HintsOn);
     return p;

@@ -76,6 +76,9 @@ QString PlacementSection(const QString &className, int ppi);
 // Moves r (keeping its size) so that it lies on a screen of that size:
 // horizontally first, then vertically; a negative left or top ends at 1.
 TRect KeepOnScreen(TRect r, QSize screen);
+// Whether a stored placement is a rectangle no larger than the screen;
+// one that is not (a damaged DW.ini) counts as none stored.
+bool FitsOnScreen(const TRect &r, QSize screen);
 // The size of the screen windows are placed on.
 QSize PlacementScreenSize();
 
@@ -85,6 +88,10 @@ void CenterForm(QWidget *form);
 
 // ---------------------------------------------------------------------------
 // Preferences of the main window in DW.ini
+
+// The font sizes the preferences keep, in points (those a font dialog offers).
+constexpr int MinFontSize = 1;
+constexpr int MaxFontSize = 1638;
 
 struct TPreferences
 {

@@ -13,6 +13,7 @@
 #include "app/Selrecu.h"
 #include "app/Splash.h"
 #include "objects/PageObjects.h"
+#include "platform/DialogKit.h"
 #include "platform/FontDialog.h"
 #include "platform/IconListBox.h"
 #include "platform/WPRichText.h"
@@ -66,6 +67,8 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     m_cellCtl = std::make_unique<TCellEditController>(
         static_cast<ICellEditorView &>(*this), [this](bool m) { m_ctl->SetModified(m); });
     SetMainForm(this);
+    // Qt's own dialogs (files, printing) give the focus back too.
+    DialogKit::ReturnFocusAfterDialogs();
 
     // Creation, in the order the rest of the window relies on.
     m_io->BeginHourglass();
@@ -371,6 +374,13 @@ bool TCalendarMain::inEditor(const QWidget *w) const
     return w && (w == m_editor || m_editor->isAncestorOf(w));
 }
 
+bool TCalendarMain::inScrolledArea(const QObject *o) const
+{
+    const QWidget *viewport = ui->ScrollBox2->viewport();
+    auto *w = qobject_cast<const QWidget *>(o);
+    return w && (w == viewport || viewport->isAncestorOf(w));
+}
+
 bool TCalendarMain::editingFocus(const QWidget *w) const
 {
     if (inEditor(w)) return true;
@@ -629,6 +639,8 @@ void TCalendarMain::FillCalendarWithRecurringDates(
 {
     TRecurringFill fill(*m_io, *this);
     fill.Choose = choose;
+    const int kind = m_calendar->LayoutKind();
+    fill.PageShowsDays = kind != 4 && kind != 5;  // the day planners
     fill.PutTextOnDay = [this](const QDate &date, const QString &text) {
         PuttextOnDay(date, text);
     };
@@ -702,6 +714,15 @@ bool TCalendarMain::eventFilter(QObject *watched, QEvent *e)
                 return true;
             }
         }
+        break;
+    case QEvent::MouseButtonPress:
+        // A click elsewhere in the scroll box (on an object, beside the
+        // cells, around the page) ends the editing: the text goes back into
+        // its cell instead of the editor staying over the page and its
+        // objects. A click on a cell places the editor there again.
+        if (m_cellCtl->EditorShown && inScrolledArea(watched) &&
+            !inEditor(static_cast<QWidget *>(watched)))
+            DoSaveRichtext();
         break;
     case QEvent::ToolTip:
         if (!Prefs.HintsOn) return true;

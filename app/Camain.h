@@ -103,6 +103,8 @@ private:
 
     void editorEntered();
     bool inEditor(const QWidget *w) const;
+    // Inside the scroll box's view: the page, its objects, the area around.
+    bool inScrolledArea(const QObject *o) const;
     // The editor or its formatting toolbar has the focus.
     bool editingFocus(const QWidget *w) const;
     void calendarDragOver(QDragMoveEvent *e);

@@ -486,7 +486,12 @@ bool TMainController::CheckPrinterMargins()
     return m_io.ConfirmYesNo(check.Text, QStringLiteral("Margin Warning"));
 }
 
-void TMainController::proposePage() { m_printer.SetPage(m_page.A4(), m_page.Landscape()); }
+void TMainController::proposePage()
+{
+    m_printer.SetPage(m_page.A4(), m_page.Landscape());
+    // Named as Save As would name the document, without the extension.
+    m_printer.SetJobName(ProposedFileName(CurrentFile, m_page.MonthName(), m_page.Year(), QString()));
+}
 
 void TMainController::PrintSetup()
 {

@@ -157,7 +157,8 @@ public:
 
 private:
     void addToRecent(const QString &path);
-    // The printer takes the page's paper and orientation.
+    // The printer takes the page's paper and orientation, and the
+    // document's name as the job's title.
     void proposePage();
 
     IMainPage &m_page;

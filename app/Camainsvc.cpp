@@ -68,7 +68,6 @@ bool TQtFileSystem::Exists(const QString &path) const { return QFileInfo(path).i
 TQtPrintService::TQtPrintService(QWidget *parent)
     : m_parent(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    m_printer->setDocName(QStringLiteral("ReportPrinter Report"));
     m_printer->setPageOrientation(QPageLayout::Portrait);
     rememberChosenPrinter();
 }
@@ -87,7 +86,7 @@ bool TQtPrintService::SetupDialog()
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
-    PreparePrintDialog(dlg, toFile, m_paper, m_orientation);
+    PreparePrintDialog(dlg, toFile, m_paper, m_orientation, m_proposedPdf);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     if (accepted)
         rememberChosenPrinter();
@@ -120,6 +119,12 @@ void TQtPrintService::SetPage(bool a4, bool landscape)
     m_paper = a4 ? QPageSize::A4 : QPageSize::Letter;
     m_orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     SetUpPrinterPage(*m_printer, m_paper, m_orientation);
+}
+
+void TQtPrintService::SetJobName(const QString &name)
+{
+    m_printer->setDocName(name);
+    m_proposedPdf = GetDocumentsDir() + name + QStringLiteral(".pdf");
 }
 
 TSideInches TQtPrintService::Unprintable() const

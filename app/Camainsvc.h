@@ -40,6 +40,8 @@ public:
     ~TQtPrintService() override;
     bool SetupDialog() override;
     void SetPage(bool a4, bool landscape) override;
+    // The PDF file proposed is the name in the documents folder.
+    void SetJobName(const QString &name) override;
     TSideInches Unprintable() const override;
     int ChosenCopies() const override;
     int DriverMaxCopies() const override;
@@ -63,6 +65,7 @@ private:
     // The paper of the page being printed.
     QPageSize::PageSizeId m_paper = QPageSize::Letter;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+    QString m_proposedPdf;
 };
 
 // Message texts use "\r" and "\r\n" as line breaks; widgets want "\n".

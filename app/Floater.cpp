@@ -5,6 +5,7 @@
 #include "platform/IconListBox.h"
 #include "ui_Floater.h"
 
+#include <QCloseEvent>
 #include <QCollator>
 #include <QDir>
 #include <QFileDialog>
@@ -132,6 +133,11 @@ void TFloatingPalette::hideEvent(QHideEvent *e)
 {
     QMainWindow::hideEvent(e);
     emit Hidden();
+}
+
+void TFloatingPalette::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
 }
 
 void TFloatingPalette::LoadBonusIconSets()

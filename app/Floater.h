@@ -60,6 +60,9 @@ signals:
 
 protected:
     void hideEvent(QHideEvent *e) override;
+    // The user cannot close the palette (whatever the window system's title
+    // bar offers): only the main window shows and hides it.
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     std::unique_ptr<Ui::TFloatingPalette> ui;

@@ -1,6 +1,6 @@
 #include "app/Justone.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -148,7 +148,15 @@ void TJustOne::bringToFront()
         w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     w->show();
     w->raise();
-    w->activateWindow();
+    // The window that has the user's attention comes forward: a dialog or
+    // message box open over the main window, else the main window. Without
+    // a window manager nothing keeps a dialog above its window, so it is
+    // raised after the main window.
+    QWidget *front = QApplication::activeModalWidget();
+    if (!front)
+        front = w;
+    front->raise();
+    front->activateWindow();
 }
 
 TJustOne *CheckPreviousInstance()

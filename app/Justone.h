@@ -34,7 +34,8 @@ public:
     // when it could not be reached in time.
     bool ActivateRunningInstance(int timeoutMs = 2000);
     // In the first copy: the window that comes to the front (restored when
-    // minimised) when a later copy starts.
+    // minimised) when a later copy starts; a modal dialog open over it
+    // comes forward above it and takes the focus.
     void SetMainWindow(QWidget *window) { m_window = window; }
 
     // Where the lock and the socket of a name live: one per-user folder.

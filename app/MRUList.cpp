@@ -1,8 +1,9 @@
 #include "app/MRUList.h"
 
 #include "platform/IniFile.h"
+#include "platform/Strings.h"
 
-#include <QDebug>
+#include <QFileInfo>
 
 TMRUFileList::TMRUFileList(QObject *owner) : QObject(owner) {}
 
@@ -124,15 +125,13 @@ void TMRUFileList::MRUItemClick(TMRUMenuItem *sender)
     const int index = sender->Number() - 1;
     if (index < 0 || index >= m_items.size())
         return;
-    QString fileName;
-    if (OnMRUItemClick)
-        fileName = m_items[index];
-    if (m_removeOnClick) {
-        m_items.removeAt(index);
-        RebuildMenu();
-    }
+    const QString fileName = m_items[index];
     if (OnMRUItemClick)
         OnMRUItemClick(this, fileName);
+    // Only a file that is really gone leaves the list: one that opened is
+    // back at the top, one left unopened keeps its place.
+    if (m_removeOnClick && !QFileInfo::exists(fileName) && m_items.removeOne(fileName))
+        RebuildMenu();
 }
 
 bool TMRUFileList::LoadFromIni()
@@ -140,8 +139,11 @@ bool TMRUFileList::LoadFromIni()
     if (m_autoSaveName.isEmpty() || m_autoSaveKey.isEmpty())
         return false;
     m_items.clear();
+    // An entry that names no file (empty, or bytes that are no text) is left
+    // out, and so not written back.
     for (const auto &kv : TIniFile(m_autoSaveName).ReadSectionValues(m_autoSaveKey))
-        m_items.append(kv.second);
+        if (IsPlainName(kv.second))
+            m_items.append(kv.second);
     RebuildMenu();
     return true;
 }

@@ -32,6 +32,9 @@ using TMRUClick = std::function<void(TMRUFileList *sender, const QString &fileNa
 //
 // File names are compared with letter case: on this system "a.dwf" and
 // "A.dwf" are different files. An "&" in a file name shows as it is.
+//
+// A list keeps no file until it is given one (AutoSaveName): one left at
+// its defaults writes nothing anywhere.
 class TMRUFileList : public QObject
 {
     Q_OBJECT
@@ -41,6 +44,9 @@ public:
 
     int Maximum() const { return m_maximum; }
     void SetMaximum(int value);
+    // A clicked entry whose file is gone once the click has been handled
+    // leaves the list; one the handler did not open (the user cancelled)
+    // stays where it was.
     bool RemoveOnClick() const { return m_removeOnClick; }
     void SetRemoveOnClick(bool value) { m_removeOnClick = value; }
     bool UseSubmenu() const { return m_useSubmenu; }
@@ -91,6 +97,6 @@ private:
     QString m_submenuName = QStringLiteral("Reopen");
     QPointer<QMenu> m_fileMenu;
     bool m_autoSave = true;
-    QString m_autoSaveName = QStringLiteral("\\Software\\My Application");
+    QString m_autoSaveName;
     QString m_autoSaveKey = QStringLiteral("MRU Items");
 };

@@ -103,6 +103,9 @@ public:
     // The paper and orientation of the page: the set-up dialog proposes
     // them and the printer prints on them, whatever queue was chosen.
     virtual void SetPage(bool a4, bool landscape) = 0;
+    // The title of the print job, which also names the PDF file the
+    // dialog proposes.
+    virtual void SetJobName(const QString &) {}
     // The printer's unprintable width on each side, in inches.
     virtual TSideInches Unprintable() const = 0;
     // Copies chosen in the set-up dialog (1 when the printer keeps none).

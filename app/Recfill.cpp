@@ -40,6 +40,8 @@ void TRecurringFill::Run(int year, int month)
         m_hooks.RestorePaletteAfterDialog();
         return;
     }
+    if (!PageShowsDays)
+        lines.clear();
     if (lines.isEmpty()) {
         m_io.ShowInfo(QStringLiteral("No predefined dates match the current month"));
         m_hooks.RestorePaletteAfterDialog();

@@ -14,9 +14,8 @@
 
 class TWPRichText;
 
-// The lines of `lines` that can fall in the month, in their order: lines
-// without a formula and of unknown kinds stay, dated kinds only when they
-// can fall in the month, unreadable or out-of-range formulas never.
+// The lines of `lines` the fill offers for the month, in their order
+// (RecurringLineOffered).
 QStringList RecurringLinesForMonth(const QStringList &lines, int year, int month);
 
 // The attributes a text appended to a document that is not empty takes:
@@ -35,6 +34,9 @@ public:
     std::function<bool(QStringList &lines)> Choose;
     // Appends the text to the day cell showing the date (PuttextOnDay).
     std::function<void(const QDate &date, const QString &text)> PutTextOnDay;
+    // Whether the page's cells show days at all: a day planner's rows are
+    // hours, so no entry has a day to land on there.
+    bool PageShowsDays = true;
 
     // Fills the month `month` of `year`.
     void Run(int year, int month);

@@ -300,7 +300,8 @@ bool RecurringLineOffered(const QString &line, int year, int month)
     const QString formula = RecurringFormula(line);
     switch (kind.unicode()) {
     case '#':
-        return RecurringFormulaInRange(formula) && feastDay(formula, year, month) > 0;
+        // A feast name the program does not know stays offered (it puts nothing).
+        return !RecurringFormulaInRange(formula) || feastDay(formula, year, month) > 0;
     case '$': {
         int o = 0, w = 0, m = 0;
         return RecurringFormulaInRange(formula) && ParseSpecialFormula(formula, o, w, m) &&
@@ -311,8 +312,6 @@ bool RecurringLineOffered(const QString &line, int year, int month)
         return RecurringFormulaInRange(formula) && ParseDayOfMonthFormula(formula, d, m) &&
                (m == month || m == 0);
     }
-    case '%':
-        return RecurringFormulaInRange(formula);
     default:
         return true;
     }

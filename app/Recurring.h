@@ -65,8 +65,10 @@ int PalmSundayDayInMonth(int year, int month);
 int GoodFridayDayInMonth(int year, int month);
 
 // Whether the fill command offers the line for a month: lines without a
-// formula, days-of-week lines and other kinds are offered; dated kinds only
-// when they can fall in the month; out-of-range formulas never.
+// formula, days-of-week lines, feasts of unknown names and other kinds are
+// offered, whatever they hold; day-of-month and special lines only when they
+// can fall in the month (never when unreadable or out of range); the three
+// known feasts only in the month they fall in.
 bool RecurringLineOffered(const QString &line, int year, int month);
 // The days (ascending) of the month on which the line falls.
 QList<int> RecurringDaysInMonth(const QString &line, int year, int month);

@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
@@ -48,6 +51,55 @@ void ShowInfo(const QString &text)
     MessageService().MessageBox(text, QStringLiteral("Information"), MB_OK | MB_ICONINFORMATION);
 }
 
+namespace {
+
+// Watches every window of the program for modal ones opening and closing.
+class TFocusReturn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !w->isWindow() || w->windowModality() == Qt::NonModal)
+            return false;
+        if (event->type() == QEvent::Show) {
+            // A box without a parent belongs to the window it was opened from.
+            if (QWidget *from = QApplication::activeWindow(); from && from != w)
+                m_openedFrom.insert(w, from);
+            return false;
+        }
+        QPointer<QWidget> owner = w->parentWidget() ? w->parentWidget()->window()
+                                                    : m_openedFrom.value(w).data();
+        m_openedFrom.remove(w);
+        // Once the dialog has gone: its caller may open the next one first.
+        QTimer::singleShot(0, this, [owner] {
+            QWidget *next = QApplication::activeModalWidget();
+            QWidget *target = next ? next : owner.data();
+            if (target && target->isVisible() && QApplication::activeWindow() != target)
+                target->activateWindow();
+        });
+        return false;
+    }
+
+private:
+    QHash<QObject *, QPointer<QWidget>> m_openedFrom;
+};
+
+} // namespace
+
+void ReturnFocusAfterDialogs()
+{
+    static QPointer<TFocusReturn> installed;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = new TFocusReturn(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
+}
+
 void CenterOver(QWidget *form, const QWidget *over)
 {
     if (!form)
@@ -70,6 +122,7 @@ void CenterOver(QWidget *form, const QWidget *over)
 
 TKDialog::TKDialog(QWidget *parent) : QDialog(parent), m_whatsThis(new TWhatsThisHelp(this))
 {
+    DialogKit::ReturnFocusAfterDialogs();
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
     m_whatsThis->HelpContext = [this] { return CurrentHelpContext(); };

@@ -46,6 +46,14 @@ void ShowInfo(const QString &text);
 // Message texts use "\r" and "\r\n" for line breaks; Qt wants "\n".
 QString DisplayText(const QString &text);
 
+// Without a window manager nothing gives the focus back when a dialog
+// closes: it stays on the screen's root window and every key of the
+// program is lost until a click. Once this has run (it runs for every
+// dialog and message box of the program; further calls do nothing), a
+// modal window that closes hands the focus to the window it belongs to:
+// the dialog still open below it, else the window it was opened over.
+void ReturnFocusAfterDialogs();
+
 // Left = over.left + (over.width - width) div 2, top likewise; on the
 // primary screen when `over` is null. The page objects' dialogs centre
 // themselves over the main window with it; the application's dialogs

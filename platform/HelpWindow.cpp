@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
 
@@ -69,11 +70,45 @@ void THelpWindow::ShowPage(const QUrl &page, const QUrl &contents)
     followModalDialog();
     if (m_browser->source() != page)
         m_browser->setSource(page);
+    if (!m_open)
+        placeForAsker();
     m_open = true;
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
+}
+
+QRect THelpWindow::PlaceFor(const QRect &asker, const QSize &size, const QRect &screen)
+{
+    QRect r(QPoint(asker.right() + 1, asker.top()), size);
+    if (r.right() > screen.right()) {
+        r.moveRight(asker.left() - 1);
+        if (r.left() < screen.left())
+            r.moveCenter(asker.center());
+    }
+    // Kept on the screen, its top left corner first.
+    r.moveRight(std::min(r.right(), screen.right()));
+    r.moveBottom(std::min(r.bottom(), screen.bottom()));
+    r.moveLeft(std::max(r.left(), screen.left()));
+    r.moveTop(std::max(r.top(), screen.top()));
+    return r;
+}
+
+void THelpWindow::placeForAsker()
+{
+    QWidget *asker = QApplication::activeModalWidget();
+    if (!asker || asker == this)
+        asker = QApplication::activeWindow();
+    if (!asker || asker == this)
+        return;
+    const QScreen *screen = asker->screen();
+    if (!screen)
+        return;
+    // move() places the frame; before the first show the frame is unknown.
+    const QRect placed =
+        PlaceFor(asker->frameGeometry(), frameGeometry().size(), screen->availableGeometry());
+    move(placed.topLeft());
 }
 
 void THelpWindow::followModalDialog()

@@ -22,6 +22,11 @@ public:
     // the Contents command goes to.
     void ShowPage(const QUrl &page, const QUrl &contents);
 
+    // Where a help window of `size` opens for the window that asked (its
+    // frame `asker`) on `screen`: beside it, on the right where there is
+    // room, else on the left, else centred on it; always on the screen.
+    static QRect PlaceFor(const QRect &asker, const QSize &size, const QRect &screen);
+
     QTextBrowser *Browser() const { return m_browser; }
     QAction *ContentsAction() const { return m_contents; }
     QAction *BackAction() const { return m_back; }
@@ -38,6 +43,8 @@ private:
     // the dialog closes.
     void followModalDialog();
     void setHost(QWidget *host);
+    // Opens beside the window that has the user's attention.
+    void placeForAsker();
 
     QTextBrowser *m_browser;
     QAction *m_contents, *m_back, *m_forward;

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/DialogKit.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -10,6 +12,7 @@ class TQtMessageService : public IMessageService
 public:
     int MessageBox(const QString &text, const QString &caption, int flags) override
     {
+        DialogKit::ReturnFocusAfterDialogs();
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(caption);
         box.setText(text);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
@@ -19,8 +20,9 @@ std::function<TPrinterList()> g_query;
 class TPrintDialogSetup : public QObject {
 public:
     TPrintDialogSetup(QPrintDialog &dialog, bool toFile, QPageSize::PageSizeId paper,
-                      QPageLayout::Orientation orientation)
-        : QObject(&dialog), m_toFile(toFile), m_paper(paper), m_orientation(orientation)
+                      QPageLayout::Orientation orientation, const QString &proposedPdf)
+        : QObject(&dialog), m_toFile(toFile), m_paper(paper), m_orientation(orientation),
+          m_proposedPdf(proposedPdf)
     {
         dialog.installEventFilter(this);
     }
@@ -34,7 +36,7 @@ protected:
                 child->installEventFilter(this);
         } else if (event->type() == QEvent::Show) {
             if (watched == parent())
-                selectPrinter(static_cast<QDialog *>(watched));
+                selectPrinter(static_cast<QPrintDialog *>(watched));
             else if (auto *w = qobject_cast<QDialog *>(watched))
                 showPage(w);
         }
@@ -42,8 +44,11 @@ protected:
     }
 
 private:
-    void selectPrinter(QDialog *dialog)
+    void selectPrinter(QPrintDialog *dialog)
     {
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (file && !m_proposedPdf.isEmpty() && dialog->printer()->outputFileName().isEmpty())
+            file->setText(m_proposedPdf);
         auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
         if (!m_toFile || !printers)
             return;
@@ -85,6 +90,7 @@ private:
     bool m_toFile;
     QPageSize::PageSizeId m_paper;
     QPageLayout::Orientation m_orientation;
+    QString m_proposedPdf;
 };
 }
 
@@ -111,7 +117,7 @@ void SetUpPrinterPage(QPrinter &printer, QPageSize::PageSizeId paper,
 }
 
 void PreparePrintDialog(QPrintDialog &dialog, bool toFile, QPageSize::PageSizeId paper,
-                        QPageLayout::Orientation orientation)
+                        QPageLayout::Orientation orientation, const QString &proposedPdf)
 {
-    new TPrintDialogSetup(dialog, toFile, paper, orientation);
+    new TPrintDialogSetup(dialog, toFile, paper, orientation, proposedPdf);
 }

@@ -29,8 +29,9 @@ void SetUpPrinterPage(QPrinter &printer, QPageSize::PageSizeId paper,
                       QPageLayout::Orientation orientation);
 
 // Readies Qt's print dialog: with `toFile` it opens on "Print to File
-// (PDF)" (Qt's dialog would go back to the default queue), and its page
+// (PDF)" (Qt's dialog would go back to the default queue); a printer
+// without an output file yet proposes `proposedPdf` for it; and its page
 // settings (under Properties) show the page's paper and orientation,
 // fixed, where they would start from the queue's own.
 void PreparePrintDialog(QPrintDialog &dialog, bool toFile, QPageSize::PageSizeId paper,
-                        QPageLayout::Orientation orientation);
+                        QPageLayout::Orientation orientation, const QString &proposedPdf);

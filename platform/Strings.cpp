@@ -20,3 +20,13 @@ QString TrimBlanks(const QString &text)
 {
     return TrimRightBlanks(TrimLeftBlanks(text));
 }
+
+bool IsPlainName(const QString &text)
+{
+    if (TrimBlanks(text).isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}

@@ -7,3 +7,8 @@
 QString TrimLeftBlanks(const QString &text);
 QString TrimRightBlanks(const QString &text);
 QString TrimBlanks(const QString &text);
+
+// A setting read from outside that can name something: not blank, and
+// free of control characters and of the replacement character that bytes
+// which were no text decode to.
+bool IsPlainName(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "platform/ScreenInfo.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPrinterInfo>
@@ -9,7 +10,6 @@
 #include <QScreen>
 #include <QSysInfo>
 
-#include <sys/sysinfo.h>
 
 namespace {
 
@@ -76,20 +76,65 @@ int TLocalSystemInfo::ScreenBitsPerPixel() const
 
 int TLocalSystemInfo::ScreenPixelsPerInch() const { return ::ScreenPixelsPerInch(); }
 
+namespace {
+
+// The value of a "Key:   1234 kB" line in bytes; -1 unless it reads.
+qint64 memInfoBytes(QByteArrayView value)
+{
+    value = value.trimmed();
+    if (!value.endsWith("kB"))
+        return -1;
+    value = value.chopped(2).trimmed();
+    // Fifteen digits of kilobytes (an exabyte) leave room to add figures.
+    if (value.isEmpty() || value.size() > 15)
+        return -1;
+    qint64 kilobytes = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            return -1;
+        kilobytes = kilobytes * 10 + (c - '0');
+    }
+    return kilobytes * 1024;
+}
+
+} // namespace
+
+TMemoryStatus ParseMemInfo(const QByteArray &text)
+{
+    qint64 total = -1, available = -1, free = -1, buffers = -1, cached = -1;
+    qint64 swapTotal = -1, swapFree = -1;
+    const std::pair<const char *, qint64 *> wanted[] = {
+        {"MemTotal", &total}, {"MemAvailable", &available}, {"MemFree", &free},
+        {"Buffers", &buffers}, {"Cached", &cached}, {"SwapTotal", &swapTotal},
+        {"SwapFree", &swapFree}};
+    for (const QByteArray &line : text.left(MemInfoReadLimit).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArrayView key = QByteArrayView(line).first(colon);
+        for (const auto &[name, figure] : wanted)
+            if (key == name && *figure < 0)
+                *figure = memInfoBytes(QByteArrayView(line).sliced(colon + 1));
+    }
+    if (available < 0 && free >= 0 && buffers >= 0 && cached >= 0)
+        available = free + buffers + cached;
+
+    TMemoryStatus m;
+    m.TotalPhys = total;
+    m.AvailPhys = available;
+    m.TotalPageFile = swapTotal;
+    m.AvailPageFile = swapFree;
+    if (total > 0 && available >= 0 && available <= total)
+        m.MemoryLoad = int(100.0 * double(total - available) / double(total));
+    return m;
+}
+
 TMemoryStatus TLocalSystemInfo::Memory() const
 {
-    TMemoryStatus m;
-    struct sysinfo info {};
-    if (sysinfo(&info) != 0 || info.mem_unit == 0)
-        return m;
-    const qint64 unit = info.mem_unit;
-    m.TotalPhys = qint64(info.totalram) * unit;
-    m.AvailPhys = qint64(info.freeram + info.bufferram) * unit;
-    m.TotalPageFile = qint64(info.totalswap) * unit;
-    m.AvailPageFile = qint64(info.freeswap) * unit;
-    if (m.TotalPhys > 0)
-        m.MemoryLoad = int((m.TotalPhys - m.AvailPhys) * 100 / m.TotalPhys);
-    return m;
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ParseMemInfo(file.read(MemInfoReadLimit));
 }
 
 // One locale serves the session here; the user's and the system's agree.

@@ -39,6 +39,15 @@ struct TMemoryStatus {
     qint64 TotalVirtual = -1, AvailVirtual = -1;
 };
 
+// Memory as the kernel's /proc/meminfo text tells it: total and
+// available physical memory (the kernel's own "MemAvailable", which counts
+// the page cache as free; "MemFree" + "Buffers" + "Cached" where an older
+// kernel lacks it), the swap space as the page file, and the load from
+// those two. Only the first MemInfoReadLimit bytes are looked at; a line or
+// number that does not read leaves its figure at -1.
+TMemoryStatus ParseMemInfo(const QByteArray &text);
+constexpr qsizetype MemInfoReadLimit = 64 * 1024;
+
 using TIniLines = QList<QPair<QString, QString>>;
 
 class ISystemInfo {

@@ -6,8 +6,9 @@
 # suite and the scripts driving the program under Xvfb need (Xvfb, xdotool,
 # desktop-file-validate). Each option adds, for work the tests do not do:
 #   --e2e    a print server with a PDF queue (cups, cups-client, cups-bsd,
-#            printer-driver-cups-pdf; see scripts/print-queue.sh) and
-#            ImageMagick for screenshots
+#            printer-driver-cups-pdf; see scripts/print-queue.sh),
+#            ImageMagick for screenshots and a window manager (openbox),
+#            for the checks with and without one
 #   --data   what scripts/make-starting-data.py needs to make the committed
 #            starting data again: the public-domain drawings
 #            (openclipart-svg) and an SVG rasteriser (librsvg2-bin)
@@ -27,7 +28,7 @@ PACKAGES=(
   desktop-file-utils
 )
 if [ "${1:-}" = "--e2e" ]; then
-  PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf xdotool imagemagick)
+  PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf imagemagick openbox)
 fi
 if [ "${1:-}" = "--data" ]; then
   PACKAGES+=(openclipart-svg librsvg2-bin)

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <climits>
+
 #include "app/Apputil.h"
 #include "app/Camain.h"
 #include "platform/Help.h"
@@ -55,11 +57,15 @@ private slots:
     void restorePlacement_data();
     void restorePlacement();
     void placementRoundTrip();
+    void damagedPlacementLiesOnScreen_data();
+    void damagedPlacementLiesOnScreen();
 
     void centerForm();
 
     void preferencesDefaultsWithoutIniFile();
     void preferencesRoundTripAndKeyOrder();
+    void damagedPreferencesReadAsDefaults_data();
+    void damagedPreferencesReadAsDefaults();
 
     void hourglassIsNotCounted();
 
@@ -431,6 +437,8 @@ void TestApputil::keepOnScreen_data()
     QTest::newRow("top negative") << Rect(0, -5, 200, 95) << Rect(0, 1, 200, 101);
     QTest::newRow("wider than screen ends at left 1") << Rect(0, 0, 1100, 100) << Rect(1, 0, 1101, 100);
     QTest::newRow("both axes") << Rect(900, 700, 1200, 900) << Rect(724, 568, 1024, 768);
+    QTest::newRow("far beyond the integers' ends")
+        << Rect(INT_MIN, INT_MAX - 100, INT_MIN + 300, INT_MAX) << Rect(1, 668, 301, 768);
 }
 
 void TestApputil::keepOnScreen()
@@ -505,6 +513,42 @@ void TestApputil::placementRoundTrip()
     again.resize(50, 50);
     RestoreWindowPlacement(&again);
     QCOMPARE(again.geometry(), QRect(12, 34, 300, 200));
+}
+
+void TestApputil::damagedPlacementLiesOnScreen_data()
+{
+    QTest::addColumn<QByteArray>("edges");  // Left, Top, Right, Bottom
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("edges crossed") << QByteArray("Left=-99999\r\nTop=99999\r\nRight=5\r\nBottom=-3")
+                                   << true;
+    QTest::newRow("wider than any screen")
+        << QByteArray("Left=0\r\nTop=0\r\nRight=32767\r\nBottom=151") << true;
+    QTest::newRow("taller than the screen")
+        << QByteArray("Left=0\r\nTop=0\r\nRight=300\r\nBottom=20000") << true;
+    QTest::newRow("no width") << QByteArray("Left=40\r\nTop=0\r\nRight=40\r\nBottom=100") << true;
+    QTest::newRow("not numbers") << QByteArray("Left=x\r\nTop=\x01\r\nRight=300\r\nBottom=200")
+                                 << false;
+    QTest::newRow("far away, of a size that fits")
+        << QByteArray("Left=-2147483648\r\nTop=2147483000\r\nRight=-2147483448\r\nBottom=2147483100")
+        << false;
+}
+
+void TestApputil::damagedPlacementLiesOnScreen()
+{
+    QFETCH(QByteArray, edges);
+    QFETCH(bool, centred);
+    writeIni("[TPlacementProbe_Placement]\r\n" + edges + "\r\n");
+    TPlacementProbe form;
+    form.setGeometry(5, 5, 200, 100);
+    RestoreWindowPlacement(&form);
+    const QRect screen(QPoint(0, 0), PlacementScreenSize());
+    QVERIFY2(screen.contains(form.geometry()), qPrintable(QStringLiteral("%1,%2 %3 x %4")
+                                                              .arg(form.x()).arg(form.y())
+                                                              .arg(form.width()).arg(form.height())));
+    if (centred) {
+        QCOMPARE(form.geometry(), QRect(QPoint((screen.width() - 200) / 2, (screen.height() - 100) / 2),
+                                        QSize(200, 100)));
+    }
 }
 
 void TestApputil::centerForm()
@@ -584,6 +628,48 @@ void TestApputil::preferencesRoundTripAndKeyOrder()
     QCOMPARE(q.DefaultFontColor, TColor(0x0000FF));
     QCOMPARE(q.IconFile, p.IconFile);
     QCOMPARE(q.ShowIconPalette, false);
+}
+
+void TestApputil::damagedPreferencesReadAsDefaults_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("storedBack");  // the key's line after a save
+    QTest::newRow("font size 99999") << QByteArray("[Default Font]\r\nSize=99999\r\n")
+                                     << QByteArray("Size=10");
+    QTest::newRow("font size 0") << QByteArray("[Default Font]\r\nSize=0\r\n") << QByteArray("Size=10");
+    QTest::newRow("font size negative") << QByteArray("[Default Font]\r\nSize=-12\r\n")
+                                        << QByteArray("Size=10");
+    QTest::newRow("largest font size kept") << QByteArray("[Default Font]\r\nSize=1638\r\n")
+                                            << QByteArray("Size=1638");
+    QTest::newRow("empty font name") << QByteArray("[Default Font]\r\nName=\r\n")
+                                     << QByteArray("Name=Arial");
+    QTest::newRow("blank font name") << QByteArray("[Default Font]\r\nName=\"   \"\r\n")
+                                     << QByteArray("Name=Arial");
+    QTest::newRow("binary font name") << QByteArray("[Default Font]\r\nName=\x01\x02\xff\x7f\r\n")
+                                      << QByteArray("Name=Arial");
+    QTest::newRow("colour beyond RGB") << QByteArray("[Default Font]\r\nColor=16777216\r\n")
+                                       << QByteArray("Color=0");
+    QTest::newRow("negative colour") << QByteArray("[Default Font]\r\nColor=-1\r\n")
+                                     << QByteArray("Color=0");
+    QTest::newRow("white kept") << QByteArray("[Default Font]\r\nColor=16777215\r\n")
+                                << QByteArray("Color=16777215");
+    QTest::newRow("empty icon file") << QByteArray("[Icons]\r\nFile=\r\n")
+                                     << QByteArray("File=<default>");
+    QTest::newRow("binary icon file") << QByteArray("[Icons]\r\nFile=\x1b[2J\x00x\r\n")
+                                      << QByteArray("File=<default>");
+}
+
+void TestApputil::damagedPreferencesReadAsDefaults()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, storedBack);
+    storedBack.replace("<default>", DefaultIconFile().toUtf8());
+    writeIni(ini);
+    SavePreferences(LoadPreferences());
+    QFile f(GetIniFileName());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QVERIFY2(lines.contains(storedBack + '\r'), storedBack.constData());
 }
 
 void TestApputil::hourglassIsNotCounted()

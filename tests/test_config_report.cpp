@@ -36,6 +36,8 @@ private slots:
     void thousands_data();
     void thousands();
     void fromThisSystem();
+    void memInfo_data();
+    void memInfo();
     void copyToClipboard();
     void saveAs();
     void failingSaveKeepsEarlierFile();
@@ -296,16 +298,77 @@ void TestConfigReport::fromThisSystem()
                            + QLocale::system().dateFormat(QLocale::LongFormat)));
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (meminfo.open(QIODevice::ReadOnly)) {
-        // MemTotal in kB, as the kernel reports it.
-        const QByteArray first = meminfo.readLine().simplified();
-        const qint64 kb = first.split(' ').value(1).toLongLong();
+        // MemTotal in kB, as the kernel reports it, and its own figure of
+        // available memory (which moves a little between two readings).
+        qint64 totalKb = 0, availableKb = 0;
+        for (const QByteArray &l : meminfo.readAll().split('\n')) {
+            const QList<QByteArray> f = l.simplified().split(' ');
+            if (f.value(0) == "MemTotal:") totalKb = f.value(1).toLongLong();
+            if (f.value(0) == "MemAvailable:") availableKb = f.value(1).toLongLong();
+        }
         const QString physLine = lines.filter(QStringLiteral("Phys Memory:")).value(0);
         const QString total = QLocale(QLocale::English, QLocale::UnitedStates)
-                                  .toString(kb * 1024)
+                                  .toString(totalKb * 1024)
                                   .replace(QLatin1Char(','), sep);
         QVERIFY2(physLine.startsWith(QStringLiteral("Phys Memory: \tTotal: ") + total + QLatin1Char(';')),
                  qPrintable(physLine));
+        QString shown = physLine.section(QStringLiteral("Available: "), 1);
+        shown.remove(QLocale::system().groupSeparator());
+        const double reported = shown.toDouble();
+        QVERIFY2(availableKb > 0 && qAbs(reported - availableKb * 1024.0) < availableKb * 1024.0 * 0.1,
+                 qPrintable(physLine + QStringLiteral(" against MemAvailable %1 kB").arg(availableKb)));
     }
+}
+
+void TestConfigReport::memInfo_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("totalKb");
+    QTest::addColumn<qint64>("availableKb");
+    QTest::addColumn<qint64>("swapKb");
+    QTest::addColumn<qint64>("swapFreeKb");
+    QTest::addColumn<int>("load");
+    // Most of the memory holds the page cache: it counts as available.
+    QTest::newRow("page cache") << QByteArray("MemTotal:       16384000 kB\n"
+                                              "MemFree:         1000000 kB\n"
+                                              "MemAvailable:   12000000 kB\n"
+                                              "Buffers:           44512 kB\n"
+                                              "Cached:         10923616 kB\n"
+                                              "SwapTotal:       2097148 kB\n"
+                                              "SwapFree:        1048576 kB\n")
+                                << 16384000LL << 12000000LL << 2097148LL << 1048576LL << 26;
+    QTest::newRow("older kernel: free, buffers and cache")
+        << QByteArray("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 50 kB\nCached: 250 kB\n")
+        << 1000LL << 400LL << -1LL << -1LL << 60;
+    QTest::newRow("empty") << QByteArray() << -1LL << -1LL << -1LL << -1LL << -1;
+    QTest::newRow("damaged numbers")
+        << QByteArray("MemTotal: 12x4 kB\nMemAvailable: 9999999999999999999999 kB\n"
+                      "SwapTotal: 20\nSwapFree: -5 kB\nMemFree:\n")
+        << -1LL << -1LL << -1LL << -1LL << -1;
+    QTest::newRow("available beyond total gives no load")
+        << QByteArray("MemTotal: 100 kB\nMemAvailable: 200 kB\n") << 100LL << 200LL << -1LL << -1LL
+        << -1;
+    QTest::newRow("only the first 64 KiB are read")
+        << QByteArray("MemTotal: 2048 kB\n") + QByteArray(64 * 1024, ' ') +
+               QByteArray("\nMemAvailable: 1024 kB\n")
+        << 2048LL << -1LL << -1LL << -1LL << -1;
+}
+
+void TestConfigReport::memInfo()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, totalKb);
+    QFETCH(qint64, availableKb);
+    QFETCH(qint64, swapKb);
+    QFETCH(qint64, swapFreeKb);
+    QFETCH(int, load);
+    auto bytes = [](qint64 kb) { return kb < 0 ? -1 : kb * 1024; };
+    const TMemoryStatus m = ParseMemInfo(text);
+    QCOMPARE(m.TotalPhys, bytes(totalKb));
+    QCOMPARE(m.AvailPhys, bytes(availableKb));
+    QCOMPARE(m.TotalPageFile, bytes(swapKb));
+    QCOMPARE(m.AvailPageFile, bytes(swapFreeKb));
+    QCOMPARE(m.MemoryLoad, load);
 }
 
 void TestConfigReport::copyToClipboard()

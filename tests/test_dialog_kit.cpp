@@ -3,12 +3,14 @@
 #include "platform/ColorButtons.h"
 #include "platform/DialogKit.h"
 #include "platform/FontDialog.h"
+#include "platform/MessageBox.h"
 #include "platform/WhatsThis.h"
 
 #include <QComboBox>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QPushButton>
@@ -72,6 +74,7 @@ private slots:
     void fontDialogRoundTrip();
     void fontDialogColourOutsideList();
     void chooseFontCancelLeavesFont();
+    void closedBoxHandsTheFocusToTheDialogBelow();
 };
 
 void TestDialogKit::cleanup()
@@ -358,6 +361,33 @@ void TestDialogKit::chooseFontCancelLeavesFont()
     QVERIFY(DialogKit::ChooseFont(font, nullptr));
     QCOMPARE(font.Color(), clBlue);
     QCOMPARE(font.Size(), 10);
+}
+
+void TestDialogKit::closedBoxHandsTheFocusToTheDialogBelow()
+{
+    // A message box opened from a dialog: once it closes, the dialog has
+    // the focus again (and, when that closes, its window).
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    TKDialog dialog(&window);
+    auto *edit = new QLineEdit(&dialog);
+    bool dialogActive = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        edit->setFocus();
+        QTimer::singleShot(0, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        MessageService().MessageBox(QStringLiteral("Invalid day of month entered "),
+                                    QStringLiteral("Information"), MB_OK);
+        dialogActive = QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; });
+        dialog.done(DialogKit::mrOk);
+    });
+    QCOMPARE(dialog.exec(), DialogKit::mrOk);
+    QVERIFY(dialogActive);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
 }
 
 DW_TEST_MAIN(TestDialogKit)

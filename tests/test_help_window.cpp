@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -105,6 +106,9 @@ private slots:
     void f1InEveryWindow_data();
     void f1InEveryWindow();
     void everyPageLinkedAndEveryLinkLeadsToAPage();
+    void placedBesideTheAsker_data();
+    void placedBesideTheAsker();
+    void opensBesideTheWindowThatAsked();
 };
 
 void TestHelpWindow::opensAtContextInItsOwnWindow()
@@ -242,6 +246,48 @@ void TestHelpWindow::f1InEveryWindow()
     }
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0].fileName(), page);
+}
+
+void TestHelpWindow::placedBesideTheAsker_data()
+{
+    QTest::addColumn<QRect>("asker");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("topLeft");
+    // On a screen of 1600 x 1200.
+    QTest::newRow("room on the right") << QRect(100, 100, 400, 300) << QSize(620, 560) << QPoint(500, 100);
+    QTest::newRow("room on the left only") << QRect(900, 50, 500, 400) << QSize(620, 560) << QPoint(280, 50);
+    QTest::newRow("no room beside: centred") << QRect(300, 100, 1000, 600) << QSize(620, 560)
+                                             << QPoint(490, 120);
+    QTest::newRow("low on the screen: moved up") << QRect(100, 1000, 400, 150) << QSize(620, 560)
+                                                 << QPoint(500, 640);
+    QTest::newRow("larger than the screen") << QRect(100, 100, 400, 300) << QSize(2000, 1500)
+                                            << QPoint(0, 0);
+}
+
+void TestHelpWindow::placedBesideTheAsker()
+{
+    QFETCH(QRect, asker);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, topLeft);
+    const QRect placed = THelpWindow::PlaceFor(asker, size, QRect(0, 0, 1600, 1200));
+    QCOMPARE(placed.topLeft(), topLeft);
+    QCOMPARE(placed.size(), size);
+}
+
+void TestHelpWindow::opensBesideTheWindowThatAsked()
+{
+    // A small window at the screen's top left leaves room on its right.
+    QWidget asker;
+    asker.setGeometry(20, 30, 100, 100);
+    asker.show();
+    asker.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&asker));
+    QVERIFY(CallHelp(2100));
+    THelpWindow *w = THelpWindow::Instance();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(!w->frameGeometry().intersects(asker.frameGeometry()));
+    QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    QCOMPARE(w->frameGeometry().top(), asker.frameGeometry().top());
 }
 
 void TestHelpWindow::everyPageLinkedAndEveryLinkLeadsToAPage()

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 
 // An icon collection made by the collection writer: `count` icons of one
 // colour.
@@ -108,6 +109,7 @@ private slots:
     void makersListHourglassWhileReadingEveryIcon_data();
     void makersListHourglassWhileReadingEveryIcon();
     void mainWindowShowsHidesAndStoresThePalette();
+    void windowSystemCannotCloseThePalette();
     void paletteIconDropsIntoTheCellEditor();
 
 private:
@@ -482,6 +484,27 @@ void TestIconPalette::mainWindowShowsHidesAndStoresThePalette()
              QStringLiteral("Show Icon Tool"));
     window.SavePreferences();
     QVERIFY(!LoadPreferences().ShowIconPalette);
+}
+
+void TestIconPalette::windowSystemCannotCloseThePalette()
+{
+    TProgramFolder folder;
+    TCalendarMain window;
+    window.show();
+    window.FormActivate();
+    window.CalendarPanel()->show();
+    window.CalendarPanel()->SetCalendarLayout(loFullCalendar);
+    window.ShowHideIconToolClick();
+    TFloatingPalette *palette = window.Palette();
+    QVERIFY(QTest::qWaitForWindowExposed(palette));
+    // The title bar's close button (and its keys) reach the window as the
+    // window system's close request.
+    QVERIFY(!palette->windowHandle()->close());
+    QCoreApplication::processEvents();
+    QVERIFY(palette->isVisible());
+    QVERIFY(window.Prefs.ShowIconPalette);
+    QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("ShowHideIconTool"))->text(),
+             QStringLiteral("Hide Icon Tool"));
 }
 
 void TestIconPalette::paletteIconDropsIntoTheCellEditor()

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "app/Apputil.h"
+#include "app/Camain.h"
 #include "app/Justone.h"
 
 #include <QDateTime>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QWidget>
@@ -21,6 +24,7 @@ private slots:
     void staleLockFileIsTakenOver();
     void liveSocketIsNeverTakenOver();
     void lockAndSocketShareOneFolder();
+    void secondStartBringsTheOpenDialogForward();
     void childProcess();
 
 private:
@@ -193,6 +197,38 @@ void TestJustOne::lockAndSocketShareOneFolder()
     holder->kill();
     holder->waitForFinished(10000);
     QVERIFY2(answer.contains("another=1") && answer.contains("activated=1"), answer.constData());
+}
+
+void TestJustOne::secondStartBringsTheOpenDialogForward()
+{
+    // The main window with a real message box open over it; a second start
+    // must not put the window over the box.
+    TTestProgramFolder folder(nullptr);
+    const QString name = uniqueName();
+    TJustOne first(name);
+    TCalendarMain w;
+    first.SetMainWindow(&w);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget *box = nullptr;
+    bool boxInFront = false, mainInFront = false;
+    QTimer::singleShot(0, [&] {
+        box = QApplication::activeModalWidget();
+        if (!box || !QTest::qWaitForWindowActive(box))
+            return;
+        TJustOne second(name);
+        QSignalSpy asked(&first, &TJustOne::ActivationRequested);
+        if (second.ActivateRunningInstance() && asked.wait(5000))
+            QTest::qWait(100);  // the activations it asked for
+        boxInFront = QApplication::activeWindow() == box;
+        mainInFront = QApplication::activeWindow() == &w;
+        box->close();
+    });
+    ShowInfo(QStringLiteral("Saved as May2027.DWF"));
+    QVERIFY(box);
+    QVERIFY(!mainInFront);
+    QVERIFY(boxInFront);
 }
 
 DW_TEST_MAIN(TestJustOne)

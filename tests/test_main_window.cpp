@@ -5,6 +5,13 @@
 #include "app/Apputil.h"
 #include "app/Camain.h"
 #include "app/Recurring.h"
+#include "app/Splash.h"
+#include "calendar/Calpanel32.h"
+#include "objects/Kimage.h"
+#include "objects/Kplabel.h"
+#include "objects/Kprichl.h"
+#include "objects/kcalflat.h"
+#include "objects/ksstext.h"
 #include "platform/Report.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
@@ -48,6 +55,8 @@ private slots:
     void printToPdf();
     void cellEditorOverPage();
     void typingIntoDaysOfTheRealPage();
+    void clickElsewhereEndsTheEditing_data();
+    void clickElsewhereEndsTheEditing();
     void tabAtTheEdgesOfTheMonth_data();
     void tabAtTheEdgesOfTheMonth();
     void buttonsFollowThePage_data();
@@ -57,12 +66,19 @@ private slots:
     void toolsFormOneGroup();
     void preferencesSurviveRestart();
     void recentFilesInFileMenu();
+    void recentFileStaysWhenTheSaveQuestionStopsIt();
+    void reopenedAtStartSitsWhereOpenPutsIt_data();
+    void reopenedAtStartSitsWhereOpenPutsIt();
     void startConvertsOldRecurringList();
     void toolBarListsWhileEditing_data();
     void toolBarListsWhileEditing();
     void printerTakesThePagesPaper_data();
     void printerTakesThePagesPaper();
     void chosenPrinterStaysForTheNextPrint();
+    void keysWorkAfterADialogCloses_data();
+    void keysWorkAfterADialogCloses();
+    void printJobIsNamedAfterTheDocument_data();
+    void printJobIsNamedAfterTheDocument();
 };
 
 namespace {
@@ -444,6 +460,43 @@ void TestMainWindow::typingIntoDaysOfTheRealPage()
     QVERIFY(s.w.Controller().Modified);
 }
 
+void TestMainWindow::clickElsewhereEndsTheEditing_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("on an object over the day") << "object";
+    QTest::newRow("on the page beside the cells") << "title";
+    QTest::newRow("around the page") << "around";
+}
+
+void TestMainWindow::clickElsewhereEndsTheEditing()
+{
+    QFETCH(QString, where);
+    ShownPage s;
+    const int cell = s.cellOf(12);
+    const TRect free = s.page()->MainAttributes.Cells[cell].rFree;
+    auto *label = new TKPLabel(&s.w);
+    label->SetCaption(QStringLiteral("Party"));
+    s.page()->AddObject(label, {free.Left, free.Top, free.Left + 30, free.Top + 20});
+    // Typing into the day from below the object's corner.
+    QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(free.Right - 3, free.Bottom - 3));
+    TWPRichText *editor = s.w.WPRichText1();
+    QTRY_VERIFY(editor->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dentist"));
+
+    if (where == QLatin1String("object")) {
+        QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(free.Left + 5, free.Top + 5));
+    } else if (where == QLatin1String("title")) {
+        const TRect title = s.page()->MainAttributes.TitleRect;
+        QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(title.Left + 2, title.Top + 2));
+    } else {
+        QWidget *around = s.page()->parentWidget();
+        QTest::mouseClick(around, Qt::LeftButton, {}, QPoint(2, 2));
+    }
+    QVERIFY(editor->isHidden());
+    QVERIFY(!s.w.CellEditor().EditorShown);
+    QVERIFY(s.page()->CellStorage(cell)->RtfText().PlainText().contains(QStringLiteral("Dentist")));
+}
+
 void TestMainWindow::tabAtTheEdgesOfTheMonth_data()
 {
     // March 2027 starts on a Monday: with weeks from Sunday day 1 is cell 2
@@ -656,6 +709,102 @@ void TestMainWindow::recentFilesInFileMenu()
     QVERIFY(w.Controller().CurrentFile.isEmpty());
 }
 
+void TestMainWindow::recentFileStaysWhenTheSaveQuestionStopsIt()
+{
+    // A document of its own on the list, and modified work that cannot be
+    // saved (its folder is a plain file).
+    const QString doc = m_dir.filePath(QStringLiteral("Kept.DWF"));
+    {
+        TCalendarPanel32 page;
+        page.SaveToFile(doc);
+    }
+    QFile plain(m_dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    TIniFile(GetIniFileName()).WriteString(QStringLiteral("MRU"), QStringLiteral("F0"), doc);
+    TCalendarMain w;
+    w.show();
+    w.FormActivate();
+    QCOMPARE(w.Controller().CurrentFile, doc);
+    const QString unsaved = plain.fileName() + QStringLiteral("/Work.DWF");
+    w.Controller().CurrentFile = unsaved;
+    w.Controller().SetModified(true);
+
+    m_messages.answers = {IDYES};  // "Save changes?"
+    auto *file = w.findChild<QMenu *>(QStringLiteral("FileMenu"));
+    const QString entry = QStringLiteral("&1 ") + doc;
+    auto recent = [&] {
+        for (QAction *a : file->actions())
+            if (a->text() == entry) return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    QVERIFY(recent());
+    recent()->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.calls.at(m_messages.calls.size() - 2).text, QStringLiteral("Save changes?"));
+    QVERIFY(m_messages.calls.last().text.startsWith(QStringLiteral("Unable to save ") + unsaved));
+    // Nothing was opened: the entry keeps its place for the next try.
+    QCOMPARE(w.Controller().CurrentFile, unsaved);
+    QVERIFY(recent());
+}
+
+void TestMainWindow::reopenedAtStartSitsWhereOpenPutsIt_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("60 %") << 60;
+    QTest::newRow("70 %") << 70;
+    QTest::newRow("100 %") << 100;
+}
+
+void TestMainWindow::reopenedAtStartSitsWhereOpenPutsIt()
+{
+    // Every kind of object, drawn at the zoom the program runs at, at
+    // places and sizes whose scaled halves round either way.
+    QFETCH(int, zoom);
+    TIniFile(GetIniFileName()).WriteString(QStringLiteral("Zooming"), QStringLiteral("Main"),
+                                           QString::number(zoom));
+    const QString doc = m_dir.filePath(QStringLiteral("Objects.DWF"));
+    {
+        ShownPage s;
+        for (int i = 0; i < 20; ++i) {
+            TKGraphicControl *o = nullptr;
+            switch (i % 5) {
+            case 0: o = new TKPLabel(&s.w); break;
+            case 1: o = new TKFlatCalendar(&s.w); break;
+            case 2: o = new TKSuperText(&s.w); break;
+            case 3: o = new TKImage(&s.w); break;
+            default: o = new TKPRichBaseLabel(&s.w); break;
+            }
+            o->Loaded();
+            const int x = 11 + 23 * i, y = 7 + 17 * i;
+            s.page()->AddObject(o, {x, y, x + 101 + i, y + 77 + i});
+        }
+        QVERIFY(s.w.Controller().SaveCalendarFile(doc));
+    }
+    auto placed = [](TCalendarMain &w) {
+        QList<TRect> bounds;
+        for (const TKGraphicControl *o : w.CalendarPanel()->Objects()) bounds << o->BoundsRect();
+        return bounds;
+    };
+    QList<TRect> atStart, byOpen;
+    {
+        TIniFile(GetIniFileName()).WriteString(QStringLiteral("MRU"), QStringLiteral("F0"), doc);
+        TCalendarMain w;
+        w.show();
+        w.FormActivate();
+        QCOMPARE(w.Controller().CurrentFile, doc);
+        atStart = placed(w);
+    }
+    TIniFile(GetIniFileName()).EraseSection(QStringLiteral("MRU"));
+    {
+        ShownPage s;  // a document on show, as when the user opens another
+        s.w.Controller().OpenCalendarFile(doc);
+        byOpen = placed(s.w);
+    }
+    QCOMPARE(atStart.size(), 20);
+    QCOMPARE(atStart, byOpen);
+}
+
 void TestMainWindow::startConvertsOldRecurringList()
 {
     const QString old = m_dir.filePath(QStringLiteral("DWRECUR.DAT"));
@@ -815,6 +964,24 @@ struct TAtPrintDialog {
     }
 };
 
+// A controller of its own over the window's page that prints through
+// the real print dialog and keeps its printer at hand.
+struct TRealPrinting {
+    explicit TRealPrinting(ShownPage &s)
+        : printer(&s.w), page(*s.page(), &s.w), io(&s.w), recent(mru),
+          controller(page, io, fs, recent, printer, hooks)
+    {
+    }
+    TQtPrintService printer;
+    TMainPageAdapter page;
+    TQtUserIo io;
+    TQtFileSystem fs;
+    TMRUFileList mru;
+    TMainRecentFiles recent;
+    IMainHooks hooks;
+    TMainController controller;
+};
+
 }  // namespace
 
 void TestMainWindow::chosenPrinterStaysForTheNextPrint()
@@ -822,14 +989,8 @@ void TestMainWindow::chosenPrinterStaysForTheNextPrint()
     // The real dialog: where a print queue is installed it opens on the
     // default queue unless told otherwise.
     ShownPage s;
-    TQtPrintService printer(&s.w);
-    TMainPageAdapter page(*s.page(), &s.w);
-    TQtUserIo io(&s.w);
-    TQtFileSystem fs;
-    TMRUFileList mru;
-    TMainRecentFiles recent(mru);
-    IMainHooks hooks;
-    TMainController c(page, io, fs, recent, printer, hooks);
+    TRealPrinting run(s);
+    TMainController &c = run.controller;
     const QString pdf = m_dir.filePath(QStringLiteral("chosen.pdf"));
     const QString toFile = QStringLiteral("Print to File (PDF)");
     TAtPrintDialog user;
@@ -852,6 +1013,75 @@ void TestMainWindow::chosenPrinterStaysForTheNextPrint()
     c.Print();
     QCOMPARE(user.shownPrinter, toFile);
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TestMainWindow::keysWorkAfterADialogCloses_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("About box") << "about";
+    QTest::newRow("message box") << "message";
+    QTest::newRow("open dialog") << "open";
+}
+
+void TestMainWindow::keysWorkAfterADialogCloses()
+{
+    // A dialog that closes leaves no window of the program active where no
+    // window manager hands the focus on: then Ctrl+S would be lost.
+    QFETCH(QString, dialog);
+    ShownPage s;
+    const QString doc = m_dir.filePath(QStringLiteral("Keys.DWF"));
+    s.w.Controller().CurrentFile = doc;
+    s.w.SetButtons();
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            closer.stop();
+            modal->close();
+        }
+    });
+    closer.start();
+    if (dialog == QLatin1String("about")) {
+        ShowAboutBox();
+    } else if (dialog == QLatin1String("message")) {
+        SetMessageService(nullptr);
+        ShowInfo(QStringLiteral("Print job completed and sent to printer!"));
+        SetMessageService(&m_messages);
+    } else {
+        s.w.Controller().Open();
+    }
+    QVERIFY(!closer.isActive());
+    QTRY_COMPARE(QApplication::activeWindow(), &s.w);
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &s.w, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(QFileInfo(doc).size() > 0);
+}
+
+void TestMainWindow::printJobIsNamedAfterTheDocument_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("job");
+    // The page is March 2027: an untitled page is named as Save As names it.
+    QTest::newRow("untitled") << QString() << "Mar2027";
+    QTest::newRow("a document") << "/cal/Birthdays.DWF" << "Birthdays";
+    QTest::newRow("dots in the name") << "/cal/Team.2027.DWF" << "Team.2027";
+}
+
+void TestMainWindow::printJobIsNamedAfterTheDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, job);
+    ShownPage s;
+    TRealPrinting run(s);
+    TMainController &c = run.controller;
+    TQtPrintService &printer = run.printer;
+    c.CurrentFile = file;
+    TAtPrintDialog user;
+    user.next(QString(), false);
+    c.Print();
+    QCOMPARE(printer.Printer().docName(), job);
+    // Print to File proposes that name in the documents folder.
+    QCOMPARE(user.shownFile, GetDocumentsDir() + job + QStringLiteral(".pdf"));
 }
 
 DW_TEST_MAIN(TestMainWindow)

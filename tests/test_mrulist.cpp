@@ -3,6 +3,7 @@
 #include "app/MRUList.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@ private slots:
     void iniNamesRequired();
     void lowerMaximumKeepsMostRecent();
     void autoSaveWritesOnDestruction();
+    void atItsDefaultsWritesNothing();
+    void entriesThatNameNoFileAreLeftOut();
 };
 
 // The captions of a menu's actions ("-" for a separator).
@@ -131,38 +134,73 @@ void TestMRUList::submenu()
 
 void TestMRUList::click_data()
 {
+    // The entries are /a, /b, /c (newest first: c, b, a); "&2" is b.
     QTest::addColumn<bool>("removeOnClick");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("handlerOpens");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("removed") << true << QStringList{"/c", "/a"};
-    QTest::newRow("kept") << false << QStringList{"/c", "/b", "/a"};
+    QTest::newRow("opened: back at the top") << true << true << true << QStringList{"b", "c", "a"};
+    QTest::newRow("not opened (cancelled): keeps its place")
+        << true << true << false << QStringList{"c", "b", "a"};
+    QTest::newRow("gone: leaves the list") << true << false << false << QStringList{"c", "a"};
+    QTest::newRow("gone, but kept on click") << false << false << false << QStringList{"c", "b", "a"};
 }
 
 void TestMRUList::click()
 {
     QFETCH(bool, removeOnClick);
+    QFETCH(bool, fileExists);
+    QFETCH(bool, handlerOpens);
     QFETCH(QStringList, left);
     QTemporaryDir dir;
+    auto path = [&](const QString &n) { return dir.filePath(n); };
     QMenu file;
     file.addAction(QStringLiteral("&Open"));
     TMRUFileList *list = newList(&file);
-    list->SetAutoSaveName(dir.filePath(QStringLiteral("DW.ini")));
+    list->SetAutoSaveName(path(QStringLiteral("DW.ini")));
     list->SetAutoSaveKey(QStringLiteral("MRU"));
     list->SetRemoveOnClick(removeOnClick);
     list->SetFileMenu(&file);
-    for (const char *n : {"/a", "/b", "/c"})
-        list->AddFile(QString::fromLatin1(n));
+    for (const char *n : {"a", "b", "c"}) {
+        QFile f(path(QString::fromLatin1(n)));
+        if (fileExists || n[0] != 'b')
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        list->AddFile(path(QString::fromLatin1(n)));
+    }
     QStringList clicked;
     list->OnMRUItemClick = [&](TMRUFileList *sender, const QString &name) {
         QCOMPARE(sender, list);
-        // The list is already updated when the handler runs.
-        QCOMPARE(sender->Items(), left);
         clicked.append(name);
+        // The save question comes first: the entry is still in the list.
+        QVERIFY(sender->Items().contains(name));
+        if (handlerOpens)
+            sender->AddFile(name);
     };
-    file.actions().at(3)->trigger(); // "&2 /b"
-    QCOMPARE(clicked, QStringList{"/b"});
-    QCOMPARE(list->Items(), left);
+    file.actions().at(3)->trigger(); // "&2 .../b"
+    QCOMPARE(clicked, QStringList{path(QStringLiteral("b"))});
+    QStringList expected;
+    for (const QString &n : left)
+        expected << path(n);
+    QCOMPARE(list->Items(), expected);
     QCOMPARE(captions(&file).size(), 2 + left.size());
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("DW.ini"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("DW.ini"))));
+}
+
+void TestMRUList::atItsDefaultsWritesNothing()
+{
+    // A list that was never given a file keeps its entries in memory only.
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    {
+        TMRUFileList list;
+        QVERIFY(list.AutoSaveName().isEmpty());
+        list.AddFile(QStringLiteral("/secret/plans.dwf"));
+        QVERIFY(!list.SaveToIni());
+    }
+    QDir::setCurrent(before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestMRUList::iniRoundTrip()
@@ -269,6 +307,27 @@ void TestMRUList::autoSaveWritesOnDestruction()
     list.Loaded();
     QCOMPARE(list.Items(), QStringList{"/kept.dwf"});
     list.SetAutoSave(false);
+}
+
+void TestMRUList::entriesThatNameNoFileAreLeftOut()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("DW.ini"));
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[MRU]\r\nF0=\r\nF1=\x01\x02\xfe\xff\x7f\r\nF2=/cal/Good.dwf\r\nF3=\"   \"\r\n"
+                "F4=/cal/Tab\there.dwf\r\n");
+    }
+    TMRUFileList list;
+    list.SetAutoSave(false);
+    list.SetAutoSaveName(ini);
+    list.SetAutoSaveKey(QStringLiteral("MRU"));
+    QVERIFY(list.LoadFromIni());
+    QCOMPARE(list.Items(), QStringList{QStringLiteral("/cal/Good.dwf")});
+    QVERIFY(list.SaveToIni());
+    QCOMPARE(TIniFile(ini).ReadSectionValues(QStringLiteral("MRU")),
+             (QList<QPair<QString, QString>>{{QStringLiteral("F0"), QStringLiteral("/cal/Good.dwf")}}));
 }
 
 DW_TEST_MAIN(TestMRUList)

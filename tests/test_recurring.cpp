@@ -278,7 +278,10 @@ void TestRecurring::daysInMonth_data()
     QTest::newRow("feast name in any case") << "#easter " << 2024 << 3 << true << L{31};
     QTest::newRow("weekday 8 matches nothing") << "$0 8 0 " << 2024 << 1 << false << L{};
     QTest::newRow("month 13 matches nothing") << "@1301" << 2024 << 1 << false << L{};
-    QTest::newRow("weekday digit 9 matches nothing") << "%9" << 2024 << 1 << false << L{};
+    // Hand-edited lines the fill keeps offering, though they land nowhere.
+    QTest::newRow("weekday digit 9 offered, lands nowhere") << "%9" << 2024 << 1 << true << L{};
+    QTest::newRow("days of the week without digits") << "%" << 2024 << 1 << true << L{};
+    QTest::newRow("unknown feast name") << "#ASCENSION" << 2024 << 5 << true << L{};
     QTest::newRow("unreadable day") << "@01xx" << 2024 << 1 << false << L{};
 }
 

@@ -144,6 +144,8 @@ private slots:
     void appendedParagraphs();
     void editorReturnsToItsCell();
     void commandsEnabled();
+    void dayPlannerTellsNothingMatches_data();
+    void dayPlannerTellsNothingMatches();
 };
 
 // --- the command's rules -----------------------------------------------------------------
@@ -155,13 +157,15 @@ void TestRecurringFill::monthFilter_data()
     QTest::addColumn<QList<int>>("offered");  // indexes into the list below
     // 0 plain text, 1 Christmas, 2 Memorial Day, 3 2nd Tuesday of every
     // month, 4 Mon/Fri, 5 Easter, 6 Good Friday, 7 Palm Sunday, 8 month 13,
-    // 9 unreadable day, 10 weekday 8, 11 unknown kind, 12 1st of every month
+    // 9 unreadable day, 10 weekday 8, 11 unknown kind, 12 1st of every month,
+    // 13 unknown feast, 14 days of the week without digits
     using L = QList<int>;
-    QTest::newRow("December 2026") << 2026 << 12 << L{0, 1, 3, 4, 11, 12};
-    QTest::newRow("May 2026") << 2026 << 5 << L{0, 2, 3, 4, 11, 12};
-    QTest::newRow("March 2008, Easter 23rd") << 2008 << 3 << L{0, 3, 4, 5, 6, 7, 11, 12};
-    QTest::newRow("April 2008") << 2008 << 4 << L{0, 3, 4, 11, 12};
-    QTest::newRow("April 2026, Palm Sunday in March") << 2026 << 4 << L{0, 3, 4, 5, 6, 11, 12};
+    QTest::newRow("December 2026") << 2026 << 12 << L{0, 1, 3, 4, 11, 12, 13, 14};
+    QTest::newRow("May 2026") << 2026 << 5 << L{0, 2, 3, 4, 11, 12, 13, 14};
+    QTest::newRow("March 2008, Easter 23rd") << 2008 << 3 << L{0, 3, 4, 5, 6, 7, 11, 12, 13, 14};
+    QTest::newRow("April 2008") << 2008 << 4 << L{0, 3, 4, 11, 12, 13, 14};
+    QTest::newRow("April 2026, Palm Sunday in March")
+        << 2026 << 4 << L{0, 3, 4, 5, 6, 11, 12, 13, 14};
 }
 
 void TestRecurringFill::monthFilter()
@@ -183,6 +187,8 @@ void TestRecurringFill::monthFilter()
         entry("Hand-edited weekday", "$0 8 0"),
         entry("Unknown kind", "&0101"),
         entry("Rent", "@0001"),
+        entry("Name day", "#NAMEDAY"),
+        entry("Hand-edited days", "%"),
     };
     writeList(lines);
     FakeIo io;
@@ -461,6 +467,34 @@ void TestRecurringFill::commandsEnabled()
     s.w.SetButtons();
     QVERIFY(!fill->isEnabled());
     QVERIFY(edit->isEnabled());
+}
+
+void TestRecurringFill::dayPlannerTellsNothingMatches_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::newRow("10 hours") << int(loDay10);
+    QTest::newRow("15 hours") << int(loDay15);
+}
+
+void TestRecurringFill::dayPlannerTellsNothingMatches()
+{
+    // Entries of the page's month and day: the planner's rows are hours,
+    // so none has a day cell to land on, and the user is told so.
+    QFETCH(int, layout);
+    writeList({entry("Rent", "@0001"), entry("Gym", "%1234567"), entry("Payday", "$5 7 0")});
+    ShownPage s;
+    s.showMonth(TCalendarLayout(layout), 2026, 7, 1);
+    s.w.SetButtons();
+    QVERIFY(s.w.findChild<QAction *>(QStringLiteral("mnuFillCalendarwithRecurringDates"))->isEnabled());
+    s.w.Controller().SetModified(false);
+    const int shown = m_messages.calls.size();
+    bool asked = false;
+    s.w.FillCalendarWithRecurringDates([&](QStringList &) { return asked = true; });
+    QVERIFY(!asked);
+    QCOMPARE(m_messages.calls.size(), shown + 1);
+    QCOMPARE(m_messages.calls.last().text, QStringLiteral("No predefined dates match the current month"));
+    QVERIFY(!s.page()->HasCellContents());
+    QVERIFY(!s.w.Controller().Modified);
 }
 
 DW_TEST_MAIN(TestRecurringFill)
