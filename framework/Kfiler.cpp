@@ -6,6 +6,7 @@
 #include "framework/Kbasepnl.h"
 #include "platform/AtomicFile.h"
 #include "platform/SysUtils.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <cmath>
@@ -143,11 +144,9 @@ void TKLabelObjectFiler::LoadObjectsFromFile(QObject *owner, TKBasePanel *parent
     m_read.clear();
     if (!QFile::exists(fileName))
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadWholeFile(fileName, &bytes))
         throw EStreamError(QStringLiteral("Cannot open file %1").arg(fileName));
-    const QByteArray bytes = file.readAll();
-    file.close();
     LoadObjectsFromBytes(owner, parent, bytes, true);
 }
 

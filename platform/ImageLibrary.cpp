@@ -3,6 +3,7 @@
 #include "platform/Dib.h"
 #include "platform/ImageDecoders.h"
 #include "platform/TPicture.h"
+#include "platform/WholeFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
