@@ -5,6 +5,8 @@
 #include "framework/ComponentStream.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
+#include "objects/PageObjects.h"
+#include "objects/kcalflat.h"
 
 #include <QPointer>
 #include <cmath>
@@ -162,6 +164,14 @@ private slots:
     void singlesRoundedOnce_data();
     void singlesRoundedOnce();
     void childrenAreReadAsComponents();
+    void baseClassesAreRegistered_data();
+    void baseClassesAreRegistered();
+    void definedNamesIgnoreCase_data();
+    void definedNamesIgnoreCase();
+    void objectValues_data();
+    void objectValues();
+    void rangesReachTheirEnds_data();
+    void rangesReachTheirEnds();
 
 private:
     QByteArray special1Bytes(const TTestBox &box);
@@ -170,6 +180,7 @@ private:
 void TestComponentStream::initTestCase()
 {
     RegisterTestClasses();
+    RegisterPageObjects();
     RegisterClass<TAllKinds>(TAllKinds::StaticTypeInfo());
     RegisterClass<TWPRtfStorage>(TWPRtfStorage::StaticTypeInfo());
 }
@@ -443,8 +454,6 @@ void TestComponentStream::readerErrors_data()
     QTest::newRow("bad signature") << QByteArray("\x01TPF1") << "Invalid stream format" << 0;
     QTest::newRow("unknown class") << QByteArray("\x01TPF0") + ss("TNoSuch") + ss("X") + hex("0000") + hex("00")
                                    << "Class TNoSuch not found" << 0;
-    QTest::newRow("base class is not registered")
-        << QByteArray("\x01TPF0") + ss("TKGraphicControl") + ss("X") + hex("000000") << "Class TKGraphicControl not found" << 0;
     QTest::newRow("unknown property") << head + ss("Bogus") + hex("0201") + hex("000000")
                                       << "Error reading Special1.Bogus: Property does not exist" << 0;
     QTest::newRow("path through an integer") << head + ss("Left.Color") + hex("0201") + hex("000000")
@@ -455,6 +464,17 @@ void TestComponentStream::readerErrors_data()
                                            << "Error reading Special1.Left: Invalid property value" << 0;
     QTest::newRow("unknown colour name") << head + ss("Color") + hex("07") + ss("clPlaid") + hex("000000")
                                          << "Error reading Special1.Color: Invalid property value" << 0;
+    // A cursor is a 16-bit number.
+    QTest::newRow("cursor beyond 16 bits") << head + ss("Cursor") + hex("0470110100") + hex("000000")
+                                           << "Error reading Special1.Cursor: Invalid property value" << 0;
+    QTest::newRow("cursor below 16 bits") << head + ss("Cursor") + hex("04ff7fffff") + hex("000000")
+                                          << "Error reading Special1.Cursor: Invalid property value" << 0;
+    // The floating calendar's week starts on day 1 to 7.
+    const QByteArray calendar = QByteArray("\x01TPF0") + ss("TKFlatCalendar") + ss("C");
+    QTest::newRow("week start 0") << calendar + ss("StartOfWeek") + hex("0200") + hex("000000")
+                                  << "Error reading C.StartOfWeek: Invalid property value" << 0;
+    QTest::newRow("week start 8") << calendar + ss("StartOfWeek") + hex("0208") + hex("000000")
+                                  << "Error reading C.StartOfWeek: Invalid property value" << 0;
     QTest::newRow("event handler name") << head + ss("OnClick") + hex("07") + ss("Form1Click") + hex("000000")
                                         << "Error reading Special1.OnClick: Property does not exist" << 0;
     QTest::newRow("child of an unknown class")
@@ -474,6 +494,8 @@ void TestComponentStream::readerErrors_data()
                                         << "Error reading A.Sides: Invalid property value" << 0;
     QTest::newRow("font path") << allHead + ss("Font.Bogus") + hex("0201") + hex("000000")
                                << "Error reading A.Font.Bogus: Property does not exist" << 0;
+    QTest::newRow("object value of another kind") << allHead + ss("Font") + hex("0600") + hex("000000")
+                                                  << "Error reading A.Font: Invalid property value" << 0;
     QTest::newRow("unnamed uses class") << QByteArray("\x01TPF0") + ss("TAllKinds") + hex("00") + ss("X") + hex("0201") +
                                                hex("000000")
                                         << "Error reading TAllKinds.X: Property does not exist" << 0;
@@ -740,6 +762,118 @@ void TestComponentStream::childrenAreReadAsComponents()
     QObject other;
     QCOMPARE(readError(tooDeep, &other), QStringLiteral("Invalid stream format"));
     QCOMPARE(other.children().size(), 0);
+}
+
+// The page registers the classes of its objects with their base classes:
+// a stored base class reads as one.
+void TestComponentStream::baseClassesAreRegistered_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("the page-object base") << "TKGraphicControl";
+    QTest::newRow("the 3D label base") << "TKBaseLabel";
+}
+
+void TestComponentStream::baseClassesAreRegistered()
+{
+    QFETCH(QString, className);
+    QWidget window;
+    TKBasePanel panel(&window);
+    panel.DeleteClipboardOnDestroy = false;
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss(qPrintable(className)) + ss("Base1") + ss("Left") +
+                             hex("0264") + ss("Width") + hex("0232") + hex("0000") + hex("00");
+    TKLabelObjectFiler filer;
+    filer.LoadObjectsFromBytes(&window, &panel, bytes, false);
+    QCOMPARE(panel.ObjectCount(), 1);
+    QCOMPARE(QString::fromLatin1(panel.Object(0)->metaObject()->className()), className);
+    QCOMPARE(panel.Object(0)->Left(), 100);
+}
+
+// Names of defined properties are matched as published ones are, without
+// regard to case.
+void TestComponentStream::definedNamesIgnoreCase_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("as written") << QByteArray("Blob");
+    QTest::newRow("upper case") << QByteArray("BLOB");
+    QTest::newRow("lower case") << QByteArray("blob");
+}
+
+void TestComponentStream::definedNamesIgnoreCase()
+{
+    QFETCH(QByteArray, name);
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TAllKinds") + ss("A") + ss(name.constData()) +
+                             hex("0a03000000") + "xyz" + hex("000000");
+    QObject owner;
+    QCOMPARE(readError(bytes, &owner), QString());
+    auto *a = owner.findChild<TAllKinds *>(QStringLiteral("A"));
+    QVERIFY(a);
+    QCOMPARE(a->Blob, QByteArray("xyz"));
+    // A day cell's text under a dotted name too.
+    TWPRtfStorage cell;
+    TReader r(QByteArray("TPF0") + ss("TWPRtfStorage") + hex("00") + ss("RtfText.DATA") + hex("0a04000000") +
+              "{\\rt" + hex("0000"));
+    r.TakeRootComponent(cell);
+    QCOMPARE(cell.Text.Rtf, QByteArray("{\\rt"));
+}
+
+// An object property takes nil, the name of a component and an empty
+// collection; the font keeps what it held.
+void TestComponentStream::objectValues_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nil") << hex("0d") << QString();
+    QTest::newRow("a component's name") << hex("07") + ss("Form1.Font1") << QString();
+    QTest::newRow("an empty collection") << hex("0e00") << QString();
+    QTest::newRow("a collection with an item")
+        << hex("0e01") + ss("Color") + hex("0201") + hex("0000")
+        << "Error reading A.Font: Invalid property value";
+}
+
+void TestComponentStream::objectValues()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, error);
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TAllKinds") + ss("A") + ss("Font.Name") +
+                             hex("06") + ss("Courier New") + ss("Font") + value + ss("Left") + hex("0207") +
+                             hex("000000");
+    QObject owner;
+    QCOMPARE(readError(bytes, &owner), error);
+    if (!error.isEmpty())
+        return;
+    auto *a = owner.findChild<TAllKinds *>(QStringLiteral("A"));
+    QVERIFY(a);
+    QCOMPARE(a->Font().Name(), QStringLiteral("Courier New"));
+    QCOMPARE(a->Left(), 7);
+}
+
+// The ends of a property's range are still values of it.
+void TestComponentStream::rangesReachTheirEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("value");
+    const QByteArray head = QByteArray("\x01TPF0") + ss("TTestBox") + ss("Special1") + ss("Cursor");
+    QTest::newRow("cursor 32767") << head + hex("03ff7f") + hex("000000") << 32767;
+    QTest::newRow("cursor -32768") << head + hex("030080") + hex("000000") << -32768;
+    const QByteArray calendar = QByteArray("\x01TPF0") + ss("TKFlatCalendar") + ss("C") + ss("StartOfWeek");
+    QTest::newRow("week start 1") << calendar + hex("0201") + hex("000000") << 1;
+    QTest::newRow("week start 2") << calendar + hex("0202") + hex("000000") << 2;
+    // A day of the range, but the calendar starts weeks only on Sunday or Monday.
+    QTest::newRow("week start 7") << calendar + hex("0207") + hex("000000") << 1;
+}
+
+void TestComponentStream::rangesReachTheirEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, value);
+    QObject owner;
+    QCOMPARE(readError(bytes, &owner), QString());
+    QCOMPARE(owner.children().size(), 1);
+    QObject *read = owner.children().first();
+    if (auto *calendar = qobject_cast<TKFlatCalendar *>(read))
+        QCOMPARE(calendar->StartOfWeek(), value);
+    else
+        QCOMPARE(int(qobject_cast<TKGraphicControl *>(read)->Cursor()), value);
 }
 
 DW_TEST_MAIN(TestComponentStream)
