@@ -31,6 +31,17 @@ struct TRect {
 
 inline constexpr TRect Rect(int l, int t, int r, int b) { return {l, t, r, b}; }
 
+// The rectangle (left, top, left + width, top + height) of bounds that may
+// come from a file. Each edge is held within 2^29 pixels of the origin,
+// far beyond any page, so that no sum or difference of edges, and no
+// margin of a few pixels around them, overflows an int.
+constexpr TRect BoundsToRect(int left, int top, int width, int height)
+{
+    constexpr int64_t far = int64_t(1) << 29;
+    auto edge = [](int64_t v) { return int(v < -far ? -far : v > far ? far : v); };
+    return {edge(left), edge(top), edge(int64_t(left) + width), edge(int64_t(top) + height)};
+}
+
 // Windows colour value: low byte red, then green, then blue. Values with
 // the top bit set name a system colour, resolved only when drawing.
 using TColor = int32_t;

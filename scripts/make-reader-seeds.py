@@ -2,7 +2,8 @@
 """Writes the regression seeds of the picture and metafile readers: small
 files whose headers promise far more than their bytes hold, metafiles
 whose text would reach the glyph rasteriser at absurd sizes, and one whose
-hairlines vanished when it was stretched.
+hairlines vanished when it was stretched; and page objects whose bounds
+reach beyond the range of an int.
 
     scripts/make-reader-seeds.py <repository root>
 
@@ -181,8 +182,30 @@ def hostile_document():
     return b + d.s('') + b'\x00' + b'\x01\x00'
 
 
+def short(text):
+    return bytes([len(text)]) + text.encode('ascii')
+
+
+def far_object(cls, left, width):
+    """A page object whose right edge lies beyond the range of an int."""
+    d = document_seeds()
+    b = b'TPF0' + short(cls) + short('Far')
+    for prop, v in (('Left', left), ('Top', 10), ('Width', width), ('Height', 20)):
+        b += short(prop) + d.i(v)
+    return b + short('Locked') + b'\x08' + short('Unselectable') + b'\x08' + b'\x00\x00'
+
+
+def far_bounds_objects():
+    """A picture at Left 2147483000, Width 1000, a label from the smallest
+    int over the largest width, and the page-object base class itself."""
+    return (b'\x01' + far_object('TKImage', 2147483000, 1000)
+            + far_object('TKPLabel', -2147483648, 2147483647)
+            + far_object('TKGraphicControl', 2147483647, 2147483647) + b'\x00')
+
+
 def main(root):
     seeds = {
+        'page_objects/regress_far_bounds.bin': far_bounds_objects(),
         'metafile/regress_stretched_text.emf': stretched_text_emf(),
         'metafile/regress_huge_font.emf': huge_font_emf(),
         'metafile/regress_hairline.wmf': hairline_wmf(),
