@@ -408,7 +408,7 @@ void TKGraphicControl::CloneObject()
         copy = LastSiblingOfSameClass();
     if (!copy || copy == this)
         return;
-    copy->SetTop(m_top + 25);
+    copy->SetTop(SaturatingAdd(m_top, 25));
     copy->BringToFront();
     if (panel) {
         panel->AfterClone();

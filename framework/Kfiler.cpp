@@ -61,8 +61,8 @@ void TKLabelObjectFiler::offsetPastedObject(TKGraphicControl *object)
         return;
     // Stored as they stood on the screen, which they keep whatever the
     // zoom now: only 15 pixels right and down.
-    object->SetTop(object->Top() + 15);
-    object->SetLeft(object->Left() + 15);
+    object->SetTop(SaturatingAdd(object->Top(), 15));
+    object->SetLeft(SaturatingAdd(object->Left(), 15));
 }
 
 void TKLabelObjectFiler::LoadObjectsFromBytes(QObject *owner, TKBasePanel *parent, const QByteArray &bytes,

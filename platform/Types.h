@@ -31,6 +31,13 @@ struct TRect {
 
 inline constexpr TRect Rect(int l, int t, int r, int b) { return {l, t, r, b}; }
 
+// a + b, held within the range of int: moving bounds that came from a file.
+constexpr int SaturatingAdd(int a, int b)
+{
+    const int64_t sum = int64_t(a) + b;
+    return int(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
+}
+
 // The rectangle (left, top, left + width, top + height) of bounds that may
 // come from a file. Each edge is held within 2^29 pixels of the origin,
 // far beyond any page, so that no sum or difference of edges, and no

@@ -174,6 +174,7 @@ private slots:
     void rangesReachTheirEnds();
     void farBoundsFromAFile_data();
     void farBoundsFromAFile();
+    void farObjectsMoveNoFurtherThanAnInt();
 
 private:
     QByteArray special1Bytes(const TTestBox &box);
@@ -937,6 +938,26 @@ void TestComponentStream::farBoundsFromAFile()
     panel.AlignBottomsCmd();
     panel.AlignLeftCmd();
     panel.grab();
+}
+
+// A paste moves objects 15 pixels, a clone 25: an object at the end of the
+// range of int stays there.
+void TestComponentStream::farObjectsMoveNoFurtherThanAnInt()
+{
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TTestBox") + ss("Far") + ss("Left") + hex("04f6ffff7f") +
+                             ss("Top") + hex("04ffffff7f") + hex("000000");
+    QWidget window;
+    TKBasePanel panel(&window);
+    panel.DeleteClipboardOnDestroy = false;
+    TKLabelObjectFiler filer;
+    filer.LoadObjectsFromBytes(&window, &panel, bytes, true);
+    QCOMPARE(panel.ObjectCount(), 1);
+    TKGraphicControl *o = panel.Object(0);
+    QCOMPARE(o->Left(), std::numeric_limits<int>::max());
+    QCOMPARE(o->Top(), std::numeric_limits<int>::max());
+    o->CloneObject();
+    QCOMPARE(panel.ObjectCount(), 2);
+    QCOMPARE(panel.Object(1)->Top(), std::numeric_limits<int>::max());
 }
 
 DW_TEST_MAIN(TestComponentStream)
