@@ -5,6 +5,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileError.h"
 #include "platform/Strings.h"
+#include "platform/WholeFile.h"
 #include "platform/TCanvas.h"
 
 #include <QFile>
@@ -415,12 +416,12 @@ QByteArray FormatRecurringDates(const QStringList &lines)
 
 QStringList ReadRecurringDatesFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.exists())
+    if (!QFile::exists(path))
         return {};
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes))
         throw EFileError(path, QStringLiteral("Unable to read the file"));
-    return ParseRecurringDates(f.readAll());
+    return ParseRecurringDates(bytes);
 }
 
 void WriteRecurringDatesFile(const QString &path, const QStringList &lines)

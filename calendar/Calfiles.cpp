@@ -5,9 +5,9 @@
 #include "framework/RtfStream.h"
 #include "platform/AtomicFile.h"
 #include "platform/SysUtils.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
@@ -20,7 +20,6 @@ constexpr int kKindStyleSheet = 2;
 // Pages are at most 11.69 inches long: a margin beyond 4 inches is damage.
 constexpr int kMaxMarginHundredths = 400;
 constexpr int kMaxFontSize = 1000;
-constexpr qint64 kMaxDocumentBytes = 256ll * 1024 * 1024;
 
 [[noreturn]] void invalidValue()
 {
@@ -313,12 +312,12 @@ void WriteFileReplacing(const QString &fileName, const QByteArray &bytes)
 
 QByteArray ReadWholeDocumentFile(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly))
+    if (!QFileInfo(fileName).isFile())
         throw EStreamError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(fileName)));
-    if (f.size() > kMaxDocumentBytes)
+    QByteArray bytes;
+    if (!ReadWholeFile(fileName, &bytes))
         throw EStreamError(QStringLiteral("Stream read error"));
-    return f.readAll();
+    return bytes;
 }
 
 // --- reading ------------------------------------------------------------------

@@ -4,11 +4,11 @@
 #include "platform/AppDir.h"
 #include "platform/TPicture.h"
 #include "platform/ScreenInfo.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
@@ -333,14 +333,8 @@ bool TCalendarPanel32::IsBareBorderName(const QString &name)
 
 bool TCalendarPanel32::LoadBorderMetafile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    // Border pictures are small; anything beyond this is not one.
-    if (f.size() > 64 * 1024 * 1024)
-        return false;
-    QByteArray bytes = f.readAll();
-    if (bytes.isEmpty())
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes) || bytes.isEmpty())
         return false;
     auto metafile = std::make_unique<TMetafile>();
     if (!metafile->LoadFromBytes(bytes))

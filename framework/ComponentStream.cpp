@@ -153,8 +153,12 @@ const TPropInfo *TTypeInfo::FindProp(QStringView name) const
 
 const TDefinedProp *TTypeInfo::FindDefined(QStringView name) const
 {
+    // As published names: exact spelling first, then any case.
     for (const TDefinedProp &d : Defined)
         if (d.Name == name)
+            return &d;
+    for (const TDefinedProp &d : Defined)
+        if (QStringView(d.Name).compare(name, Qt::CaseInsensitive) == 0)
             return &d;
     return nullptr;
 }
@@ -701,10 +705,36 @@ void TReader::takeSignature()
     m_pos += 4;
 }
 
+namespace {
+void setOrdinal(void *object, const TPropInfo &p, int64_t v)
+{
+    if (v < p.Min || v > p.Max)
+        throw EStreamError(valueError());
+    p.SetOrd(object, v);
+}
+} // namespace
+
+void TReader::takeObjectValue()
+{
+    // The program's object properties are fonts, pictures and documents:
+    // no component fills them and they hold no items. nil, a reference to
+    // a component (resolved after the read, here to nothing) and an empty
+    // collection each leave the object as it is.
+    switch (TakeByte()) {
+    case vaNil: return;
+    case vaIdent: TakeShortStringBytes(); return;
+    case vaCollection:
+        if (TakeByte() != vaNull)
+            throw EStreamError(valueError());
+        return;
+    default: throw EStreamError(valueError());
+    }
+}
+
 void TReader::takePropertyValue(void *object, const TPropInfo &p)
 {
     switch (p.Kind) {
-    case TPropKind::Integer: p.SetOrd(object, TakeInteger()); return;
+    case TPropKind::Integer: setOrdinal(object, p, TakeInteger()); return;
     case TPropKind::Color:
     case TPropKind::Cursor:
         if (PeekValue() == vaIdent) {
@@ -714,15 +744,15 @@ void TReader::takePropertyValue(void *object, const TPropInfo &p)
                 const auto c = IdentToColor(id);
                 if (!c)
                     throw EStreamError(valueError());
-                p.SetOrd(object, *c);
+                setOrdinal(object, p, *c);
             } else {
                 const auto c = IdentToCursor(id);
                 if (!c)
                     throw EStreamError(valueError());
-                p.SetOrd(object, *c);
+                setOrdinal(object, p, *c);
             }
         } else {
-            p.SetOrd(object, TakeInteger());
+            setOrdinal(object, p, TakeInteger());
         }
         return;
     case TPropKind::Boolean:
@@ -730,7 +760,7 @@ void TReader::takePropertyValue(void *object, const TPropInfo &p)
         const QString id = TakeIdent();
         for (int i = 0; i < p.Names.size(); ++i) {
             if (p.Names[i].compare(id, Qt::CaseInsensitive) == 0) {
-                p.SetOrd(object, i);
+                setOrdinal(object, p, i);
                 return;
             }
         }
@@ -748,14 +778,14 @@ void TReader::takePropertyValue(void *object, const TPropInfo &p)
                 throw EStreamError(valueError());
             v |= int64_t(1) << found;
         }
-        p.SetOrd(object, v);
+        setOrdinal(object, p, v);
         return;
     }
     case TPropKind::Char: {
         const QString s = TakeString();
         if (s.size() != 1)
             throw EStreamError(valueError());
-        p.SetOrd(object, s.at(0).unicode());
+        setOrdinal(object, p, s.at(0).unicode());
         return;
     }
     case TPropKind::Float:
@@ -764,9 +794,7 @@ void TReader::takePropertyValue(void *object, const TPropInfo &p)
         return;
     case TPropKind::String: p.SetString(object, TakeString()); return;
     case TPropKind::Object:
-        // Only an empty reference can stand here; the object keeps its state.
-        if (TakeByte() != vaNil)
-            throw EStreamError(valueError());
+        takeObjectValue();
         return;
     }
 }

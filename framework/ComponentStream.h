@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <typeindex>
@@ -95,6 +96,10 @@ struct TPropInfo {
     const TTypeInfo *ObjectType = nullptr;
     // Ordinal default; a property without one is always written.
     std::optional<int64_t> Default;
+    // The values an ordinal property holds (by default those of its type);
+    // a stored value outside is "Invalid property value".
+    int64_t Min = std::numeric_limits<int64_t>::min();
+    int64_t Max = std::numeric_limits<int64_t>::max();
     // A float property held in single precision.
     bool Single = false;
     // Stored condition; unset means always stored.
@@ -268,6 +273,14 @@ public:
         p.ObjectType = &type;
         return *this;
     }
+    // The values the ordinal property declared last may hold, narrower
+    // than those of its type.
+    TClassBuilder &Range(int64_t min, int64_t max)
+    {
+        m_info.Props.back().Min = min;
+        m_info.Props.back().Max = max;
+        return *this;
+    }
     // Stored condition of the property declared last.
     TClassBuilder &StoredIf(std::function<bool(const T &)> stored)
     {
@@ -333,12 +346,18 @@ private:
     TClassBuilder &ordinal(const QString &name, TPropKind kind, G get, S set, std::optional<int64_t> def)
     {
         TPropInfo &p = add(name, kind);
+        using Arg = std::decay_t<decltype(std::invoke(get, std::declval<const T &>()))>;
         p.GetOrd = [get](const void *o) { return int64_t(std::invoke(get, *static_cast<const T *>(o))); };
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-            p.SetOrd = [set](void *o, int64_t v) {
-                using Arg = std::decay_t<decltype(std::invoke(get, std::declval<const T &>()))>;
-                std::invoke(set, *static_cast<T *>(o), static_cast<Arg>(v));
-            };
+            p.SetOrd = [set](void *o, int64_t v) { std::invoke(set, *static_cast<T *>(o), static_cast<Arg>(v)); };
+        }
+        // The reader hands the setter only what its type holds.
+        using Held = typename std::conditional_t<std::is_enum_v<Arg>, std::underlying_type<Arg>,
+                                                 std::type_identity<Arg>>::type;
+        if constexpr (std::is_integral_v<Held> && !std::is_same_v<Held, bool>) {
+            p.Min = int64_t(std::numeric_limits<Held>::min());
+            p.Max = std::is_same_v<Held, uint64_t> ? std::numeric_limits<int64_t>::max()
+                                                   : int64_t(std::numeric_limits<Held>::max());
         }
         p.Default = def;
         return *this;
@@ -505,6 +524,9 @@ private:
     std::array<uint8_t, 10> takeExtendedBytes();
     void takeSignature();
     void takePropertyValue(void *object, const TPropInfo &p);
+    // The value of an object property: nil, a component name or an empty
+    // collection.
+    void takeObjectValue();
     // The component records after a component's properties, until 0x00.
     void takeChildren(void *object, const TTypeInfo &info, std::vector<TReadItem> &done, int depth);
     // The optional prefix and the class name of a component record.

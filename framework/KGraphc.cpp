@@ -408,7 +408,7 @@ void TKGraphicControl::CloneObject()
         copy = LastSiblingOfSameClass();
     if (!copy || copy == this)
         return;
-    copy->SetTop(m_top + 25);
+    copy->SetTop(SaturatingAdd(m_top, 25));
     copy->BringToFront();
     if (panel) {
         panel->AfterClone();
@@ -449,14 +449,20 @@ void TKGraphicControl::Invalidate()
 {
     // An object being read repaints once, when it is loaded.
     if (m_panel && m_visible && !m_loading)
-        m_panel->update(QRect(m_left - 3, m_top - 3, m_width + 7, m_height + 7));
+        m_panel->update(PaintArea());
+}
+
+QRect TKGraphicControl::PaintArea() const
+{
+    const TRect r = BoundsRect();
+    return QRect(QPoint(r.Left - 3, r.Top - 3), QPoint(r.Right + 3, r.Bottom + 3));
 }
 
 TInchRect TKGraphicControl::PrintRect(double xInch, double yInch) const
 {
     const double ppi = ScreenPixelsPerInch();
-    return {m_left / ppi + xInch, m_top / ppi + yInch, (m_left + m_width) / ppi + xInch,
-            (m_top + m_height) / ppi + yInch};
+    return {m_left / ppi + xInch, m_top / ppi + yInch, (double(m_left) + m_width) / ppi + xInch,
+            (double(m_top) + m_height) / ppi + yInch};
 }
 
 QWidget *TKGraphicControl::DialogParent() const

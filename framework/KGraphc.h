@@ -70,8 +70,11 @@ public:
     void SetWidth(int v) { SetBounds(m_left, m_top, v, m_height); }
     void SetHeight(int v) { SetBounds(m_left, m_top, m_width, v); }
     virtual void SetBounds(int left, int top, int width, int height);
-    // (Left, Top, Left + Width, Top + Height).
-    TRect BoundsRect() const { return {m_left, m_top, m_left + m_width, m_top + m_height}; }
+    // (Left, Top, Left + Width, Top + Height), within BoundsToRect's reach.
+    TRect BoundsRect() const { return BoundsToRect(m_left, m_top, m_width, m_height); }
+    // The bounds with the selection marks around them: what a repaint of
+    // the object covers.
+    QRect PaintArea() const;
 
     bool Visible() const { return m_visible; }
     void SetVisible(bool v);

@@ -133,16 +133,17 @@ void TKHandle::AddToSelection(TKGraphicControl *object)
     if (!object || m_selection.contains(object))
         return;
     m_panel->SetScreenCursor(crHandGrab);
+    const TRect ob = object->BoundsRect();
     if (m_selection.isEmpty()) {
         m_outline = TRect{};
         m_enabled = true;
         SetVisible(true);
-        SetFrameBounds(object->Left() - 2, object->Top() - 2, object->Width() + 5, object->Height() + 5);
+        SetFrameBounds(ob.Left - 2, ob.Top - 2, ob.Width() + 5, ob.Height() + 5);
     } else {
-        const int l = std::min(m_left, object->Left() - 2);
-        const int t = std::min(m_top, object->Top() - 2);
-        const int r = std::max(m_left + m_width - 3, object->Left() + object->Width());
-        const int b = std::max(m_top + m_height - 3, object->Top() + object->Height());
+        const int l = std::min(m_left, ob.Left - 2);
+        const int t = std::min(m_top, ob.Top - 2);
+        const int r = std::max(m_left + m_width - 3, ob.Right);
+        const int b = std::max(m_top + m_height - 3, ob.Bottom);
         SetFrameBounds(l, t, r - l + 3, b - t + 3);
     }
     m_selection.append(object);
@@ -172,10 +173,11 @@ TRect TKHandle::selectionBounds() const
 {
     TRect b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (const TKGraphicControl *o : m_selection) {
-        b.Left = std::min(b.Left, o->Left());
-        b.Top = std::min(b.Top, o->Top());
-        b.Right = std::max(b.Right, o->Left() + o->Width());
-        b.Bottom = std::max(b.Bottom, o->Top() + o->Height());
+        const TRect ob = o->BoundsRect();
+        b.Left = std::min(b.Left, ob.Left);
+        b.Top = std::min(b.Top, ob.Top);
+        b.Right = std::max(b.Right, ob.Right);
+        b.Bottom = std::max(b.Bottom, ob.Bottom);
     }
     return b;
 }
@@ -215,8 +217,8 @@ TKGraphicControl *TKHandle::Selected(int i) const
 TKGraphicControl *TKHandle::SelectedObjectAt(int x, int y) const
 {
     for (TKGraphicControl *o : m_selection) {
-        const TRect r{o->Left() - 2, o->Top() - 2, o->Left() + o->Width() + 2, o->Top() + o->Height() + 2};
-        if (r.Contains(x, y))
+        const TRect ob = o->BoundsRect();
+        if (TRect{ob.Left - 2, ob.Top - 2, ob.Right + 2, ob.Bottom + 2}.Contains(x, y))
             return o;
     }
     return nullptr;
@@ -469,7 +471,8 @@ void TKHandle::paintMarks(QPainter &painter, TKGraphicControl *o) const
 {
     const bool one = m_selection.size() == 1;
     const QColor color = ToQColor(one ? Color : SecondaryColor);
-    const TRect R{o->Left() - 2, o->Top() - 2, o->Left() + o->Width() + 2, o->Top() + o->Height() + 2};
+    const TRect ob = o->BoundsRect();
+    const TRect R{ob.Left - 2, ob.Top - 2, ob.Right + 2, ob.Bottom + 2};
     auto fill = [&](int l, int t, int r, int b) { painter.fillRect(QRect(l, t, r - l, b - t), color); };
     fill(R.Left, R.Top, R.Left + 5, R.Top + 5);
     fill(R.Right - 5, R.Top, R.Right, R.Top + 5);

@@ -116,7 +116,7 @@ void TKBasePanel::removeObjectFromList(TKGraphicControl *object)
     m_objects.removeOne(object);
     if (m_captureObject == object)
         m_captureKind = TCaptureKind::None;
-    update(QRect(object->Left() - 3, object->Top() - 3, object->Width() + 7, object->Height() + 7));
+    update(object->PaintArea());
 }
 
 int TKBasePanel::IndexOfObject(const TKGraphicControl *object) const
@@ -1023,15 +1023,20 @@ void TKBasePanel::alignSelection(TAlignEdge edge)
     const bool across = edge == TAlignEdge::Left || edge == TAlignEdge::Right;
     // Right and bottom line up the far edges, left and top the near ones.
     const bool farEdge = edge == TAlignEdge::Right || edge == TAlignEdge::Bottom;
-    auto nearSide = [across](const TKGraphicControl *o) { return across ? o->Left() : o->Top(); };
-    auto extent = [across](const TKGraphicControl *o) { return across ? o->Width() : o->Height(); };
+    // The edges of the bounds rectangles, which stay within int's reach.
+    auto nearSide = [across](const TKGraphicControl *o) {
+        return across ? o->BoundsRect().Left : o->BoundsRect().Top;
+    };
+    auto farSide = [across](const TKGraphicControl *o) {
+        return across ? o->BoundsRect().Right : o->BoundsRect().Bottom;
+    };
 
     int m = farEdge ? 0 : (across ? width() : height());
     for (TKGraphicControl *o : m_frame->Selection())
-        m = farEdge ? std::max(m, nearSide(o) + extent(o)) : std::min(m, nearSide(o));
+        m = farEdge ? std::max(m, farSide(o)) : std::min(m, nearSide(o));
     for (int i = m_frame->SelectedCount() - 1; i >= 0; --i) {
         TKGraphicControl *o = m_frame->Selected(i);
-        const int to = farEdge ? m - extent(o) : m;
+        const int to = farEdge ? m - (farSide(o) - nearSide(o)) : m;
         if (across)
             o->SetLeft(to);
         else

@@ -5,42 +5,11 @@
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
 #include "platform/AtomicFile.h"
-#include "platform/SysUtils.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
-#include <cmath>
 
 namespace {
-// Writes one object with its bounds at 100 % zoom and restores it exactly.
-void appendAtPageScale(TWriter &writer, TKGraphicControl *object)
-{
-    const TTypeInfo *info = TypeInfoOf(*object);
-    if (!info)
-        throw EStreamError(QStringLiteral("Class %1 not found").arg(QString::fromLatin1(object->metaObject()->className())));
-    const float zoom = object->Zoom();
-    if (zoom == 1.0f || !(zoom > 0)) {
-        writer.AppendRootComponent(dynamic_cast<const void *>(object), *info);
-        return;
-    }
-    const TRect saved = object->BoundsRect();
-    const bool wasLoading = object->IsLoading();
-    object->BeginLoading(); // no notices while the bounds are borrowed
-    const double r = 1.0 / zoom;
-    object->SetBounds(RoundHalfEven(saved.Left * r), RoundHalfEven(saved.Top * r),
-                      RoundHalfEven(saved.Width() * r), RoundHalfEven(saved.Height() * r));
-    try {
-        writer.AppendRootComponent(dynamic_cast<const void *>(object), *info);
-    } catch (...) {
-        object->SetBounds(saved.Left, saved.Top, saved.Width(), saved.Height());
-        if (!wasLoading)
-            object->EndLoading();
-        throw;
-    }
-    object->SetBounds(saved.Left, saved.Top, saved.Width(), saved.Height());
-    if (!wasLoading)
-        object->EndLoading();
-}
-
 void writeFile(const QString &fileName, const QByteArray &bytes)
 {
     // The clipboard file is replaced whole or not at all.
@@ -65,25 +34,14 @@ void TKLabelObjectFiler::SaveSelectionToFile(TKHandle *frame, const QString &fil
 {
     if (!frame || !frame->HasSelection())
         return;
-    QByteArray bytes;
-    TWriter writer(bytes);
-    writer.AppendListStart();
-    for (TKGraphicControl *o : frame->Selection())
-        appendAtPageScale(writer, o);
-    writer.AppendListEnd();
-    writeFile(fileName, bytes);
+    writeFile(fileName, ObjectsToBytes(frame->Selection()));
 }
 
 void TKLabelObjectFiler::SaveObjectToFile(TKGraphicControl *object, const QString &fileName)
 {
     if (!object)
         return;
-    QByteArray bytes;
-    TWriter writer(bytes);
-    writer.AppendListStart();
-    appendAtPageScale(writer, object);
-    writer.AppendListEnd();
-    writeFile(fileName, bytes);
+    writeFile(fileName, ObjectsToBytes({object}));
 }
 
 void TKLabelObjectFiler::namePastedComponent(QString &name)
@@ -101,18 +59,16 @@ void TKLabelObjectFiler::offsetPastedObject(TKGraphicControl *object)
     m_read.append(object);
     if (!Pasting)
         return;
-    // Stored at 100 %: scale to the panel, then 15 pixels right and down.
-    if (m_panel)
-        object->SetObjectZoom(m_panel->Zoom());
-    object->SetTop(object->Top() + 15);
-    object->SetLeft(object->Left() + 15);
+    // Stored as they stood on the screen, which they keep whatever the
+    // zoom now: only 15 pixels right and down.
+    object->SetTop(SaturatingAdd(object->Top(), 15));
+    object->SetLeft(SaturatingAdd(object->Left(), 15));
 }
 
 void TKLabelObjectFiler::LoadObjectsFromBytes(QObject *owner, TKBasePanel *parent, const QByteArray &bytes,
                                               bool pasting)
 {
     m_read.clear();
-    m_panel = parent;
     NameOwner = owner;
     TReader reader(bytes);
     reader.OnNameComponent = [this](TReader &, void *, const TTypeInfo &, QString &name) {
@@ -143,11 +99,9 @@ void TKLabelObjectFiler::LoadObjectsFromFile(QObject *owner, TKBasePanel *parent
     m_read.clear();
     if (!QFile::exists(fileName))
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadWholeFile(fileName, &bytes))
         throw EStreamError(QStringLiteral("Cannot open file %1").arg(fileName));
-    const QByteArray bytes = file.readAll();
-    file.close();
     LoadObjectsFromBytes(owner, parent, bytes, true);
 }
 

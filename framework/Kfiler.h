@@ -18,12 +18,14 @@ class TKHandle;
 class TKLabelObjectFiler {
 public:
     // Nothing when nothing is selected. The file is replaced whole or
-    // not at all. Bounds are stored at 100 % zoom.
+    // not at all. Objects are stored as they are, their bounds those on
+    // the screen.
     void SaveSelectionToFile(TKHandle *frame, const QString &fileName);
     void SaveObjectToFile(TKGraphicControl *object, const QString &fileName);
     // Nothing when the file does not exist. Read objects are moved 15
-    // pixels right and down and take the panel's zoom. Errors are thrown
-    // as EStreamError; ReadObjects() then holds what was read before.
+    // pixels right and down; the panel gives them its zoom when it
+    // attaches them. Errors are thrown as EStreamError; ReadObjects() then
+    // holds what was read before.
     void LoadObjectsFromFile(QObject *owner, TKBasePanel *parent, const QString &fileName);
     // A copy at the same place (same bounds at the same zoom).
     TKGraphicControl *DuplicateObject(TKGraphicControl *object, QObject *owner, TKBasePanel *parent);
@@ -34,8 +36,7 @@ public:
 
     // The byte form of a list of objects, bounds as they stand.
     static QByteArray ObjectsToBytes(const QList<TKGraphicControl *> &objects);
-    // Reads a byte list; `pasting` offsets the objects and gives them the
-    // panel's zoom from 100 %.
+    // Reads a byte list; `pasting` moves the objects 15 pixels right and down.
     void LoadObjectsFromBytes(QObject *owner, TKBasePanel *parent, const QByteArray &bytes,
                               bool pasting);
 
@@ -50,5 +51,4 @@ private:
     void offsetPastedObject(TKGraphicControl *object);
 
     QList<TKGraphicControl *> m_read;
-    TKBasePanel *m_panel = nullptr;
 };

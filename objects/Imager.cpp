@@ -1,6 +1,7 @@
 #include "objects/Imager.h"
 
 #include "objects/NViewLibLoader.h"
+#include "platform/SysUtils.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -13,12 +14,11 @@ TRect FitRectKeepAspect(const TRect &source, const TRect &target, bool center)
     if (w == 0 || h == 0 || W == 0 || H == 0)
         return target;
     const double ratio = double(w) / double(h);
-    // nearbyint rounds halves to the even neighbour.
-    const int nh = int(std::nearbyint(W / ratio));
+    const int nh = RoundHalfEven(W / ratio);
     int left = 0, top = 0, width, height;
     if (nh > H) {
         height = H;
-        width = int(std::nearbyint(ratio * H));
+        width = RoundHalfEven(ratio * H);
         if (center)
             left = (W - width) / 2;
     } else {

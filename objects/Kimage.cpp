@@ -4,20 +4,14 @@
 #include "framework/Kbasepnl.h"
 #include "platform/MessageBox.h"
 #include "platform/Report.h"
+#include "platform/SysUtils.h"
 #include "platform/TCanvas.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
-#include <cmath>
 
 namespace {
-
-// Round to nearest, halves to the even neighbour.
-int roundHalfEven(double v)
-{
-    return int(std::nearbyint(v));
-}
 
 // Bitmaps of the object's size are made only up to this many pixels: the
 // bounds come from documents, and a damaged one may claim any size.
@@ -273,7 +267,7 @@ void TKImage::BoundsChanged()
     if (m_autoSize && pw > 0 && ph > 0) {
         // An auto-sized object snaps back to the picture at the page zoom.
         const double zoom = double(Zoom());
-        SetBounds(Left(), Top(), roundHalfEven(pw * zoom), roundHalfEven(ph * zoom));
+        SetBounds(Left(), Top(), RoundHalfEven(pw * zoom), RoundHalfEven(ph * zoom));
     }
 }
 

@@ -36,8 +36,9 @@ TPageObjectKind labelKind()
 void RegisterPageObjects()
 {
     static const bool done = [] {
-        // Each page-object kind adds its registration here.
-        RegisterClasses<TKBaseLabel, TKPLabel>();
+        // Each page-object kind adds its registration here, the base
+        // classes with the classes placed on pages.
+        RegisterClasses<TKGraphicControl, TKBaseLabel, TKPLabel>();
         RegisterPageObjectKind(psLabel, labelKind());
         RegisterPageObjectKind(
             psImage, {[](QObject *owner, TCalendarPanel32 &) -> TKGraphicControl * { return new TKImage(owner); },

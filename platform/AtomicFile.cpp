@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +143,12 @@ bool WriteFileAtomically(const QString &fileName, const QByteArray &bytes, QStri
 {
     if (fileName.isEmpty())
         return fail(error, "Cannot create file", fileName, ENOENT);
+    // What could not be read back is refused before the disk is touched.
+    if (const QString refusal = FileSizeRefusal(fileName, bytes.size()); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     const QString target = resolveTarget(fileName);
     const QByteArray targetPath = QFile::encodeName(target);
     const QString folder = QFileInfo(target).absolutePath();

@@ -10,7 +10,9 @@
 // data is synced to the disk, the close is checked and the size on disk
 // compared with the bytes, and only then is the temporary file renamed
 // over the target and the folder synced. On any failure the temporary file
-// is removed and an earlier file stays byte for byte as it was.
+// is removed and an earlier file stays byte for byte as it was. Bytes the
+// program could not read back (more than MaxFileBytes(), WholeFile.h) are
+// refused before anything is written.
 //
 // An existing target keeps its permissions; a symbolic link is written
 // through to the file it names.

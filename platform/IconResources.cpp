@@ -1,8 +1,8 @@
 #include "platform/IconResources.h"
 
 #include "platform/ByteReader.h"
+#include "platform/WholeFile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -114,13 +114,10 @@ void TIconResources::Load(QByteArray bytes)
 
 bool TIconResources::LoadFromFile(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) {
-        Load({});
-        return false;
-    }
-    Load(f.readAll());
-    return true;
+    QByteArray bytes;
+    const bool read = ReadWholeFile(fileName, &bytes);
+    Load(std::move(bytes));
+    return read;
 }
 
 std::vector<TIcoImage> ReadIcoDirectory(QByteArrayView bytes)

@@ -38,8 +38,6 @@ class TIconResources {
 public:
     enum Kind { None, Ico, NewExecutable, PortableExecutable };
 
-    // Files larger than this are not read.
-    static constexpr qint64 kMaxFileBytes = 64ll * 1024 * 1024;
     // At most this many icons are listed, and images per icon considered.
     static constexpr int kMaxIcons = 4096;
     static constexpr int kMaxImagesPerIcon = 64;

@@ -4,6 +4,7 @@
 #include "platform/ImageDecoders.h"
 #include "platform/MessageBox.h"
 #include "platform/TPicture.h"
+#include "platform/WholeFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -414,15 +415,9 @@ enum class ReadOutcome { Read, Missing, Unreadable };
 
 ReadOutcome readIniBytes(const QString &fileName, QByteArray &bytes)
 {
-    QFile f(fileName);
-    if (!f.exists())
+    if (!QFile::exists(fileName))
         return ReadOutcome::Missing;
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxIniFileBytes)
-        return ReadOutcome::Unreadable;
-    bytes = f.read(MaxIniFileBytes + 1);
-    if (bytes.size() > MaxIniFileBytes || f.error() != QFileDevice::NoError)
-        return ReadOutcome::Unreadable;
-    return ReadOutcome::Read;
+    return ReadWholeFile(fileName, &bytes) ? ReadOutcome::Read : ReadOutcome::Unreadable;
 }
 
 } // namespace

@@ -101,8 +101,8 @@ private:
 // reads the file, changes it and replaces it whole and safely through
 // WriteFileAtomically, or throws EIniFileError naming the file. A missing
 // or unreadable file reads as empty; the first write creates it. A file
-// beyond MaxIniFileBytes is not the program's and is neither read nor
-// replaced.
+// beyond MaxFileBytes() (WholeFile.h) is not the program's and is neither
+// read nor replaced.
 class TIniFile
 {
 public:
@@ -141,8 +141,6 @@ private:
     };
     mutable TCache m_cache;
 };
-
-constexpr qint64 MaxIniFileBytes = 16 * 1024 * 1024;
 
 // The integer rule of ReadInteger on a raw text; false when it is none.
 bool IniTextToInt(const QString &text, int &value);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 // Dates and times as the page stores them: a double counting days since
@@ -28,8 +29,17 @@ int DayOfWeek(TDateTime date);
 bool IsValidDate(int year, int month, int day);
 
 // Rounds to the nearest integer, halves to the even neighbour (2.5 gives 2,
-// 3.5 gives 4): how zoomed bounds and sizes are rounded.
+// 3.5 gives 4): how zoomed bounds and sizes are rounded. Values beyond the
+// range of int give its nearest end, NaN gives 0: the values may come from
+// a file.
 inline int RoundHalfEven(double v)
 {
-    return int(std::nearbyint(v));
+    if (std::isnan(v))
+        return 0;
+    const double r = std::nearbyint(v);
+    if (r <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (r >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(r);
 }

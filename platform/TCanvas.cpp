@@ -1,10 +1,12 @@
 #include "platform/TCanvas.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QStaticText>
 #include <algorithm>
+#include <utility>
 
 QPainter::CompositionMode ToCompositionMode(TPenMode mode)
 {
@@ -158,8 +160,14 @@ TCanvas::FontEntry &TCanvas::fontEntry() const
     if (c.valid && c.name == Font.Name() && c.height == Font.Height() &&
         c.style == Font.Style() && c.pitch == Font.Pitch())
         return *c.entry;
-    // Entries live as long as the program: a document uses only a handful.
+    // Entries live as long as the application (a document uses only a
+    // handful) and go with it, while the fonts they hold still may.
     static QHash<QString, FontEntry *> entries;
+    static const bool freedAtExit = [] {
+        qAddPostRoutine([] { qDeleteAll(std::exchange(entries, {})); });
+        return true;
+    }();
+    (void)freedAtExit;
     const QPaintDevice *device = m_painter ? m_painter->device() : nullptr;
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                             .arg(Font.Name())

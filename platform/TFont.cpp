@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 int MulDiv(int a, int b, int c)
 {
@@ -93,7 +94,7 @@ void TFont::SetCharSet(uint8_t charset) { store(m_charset, charset); }
 
 QFont TFont::ToQFont(double scale) const
 {
-    double px = std::abs(m_height) * scale;
+    double px = std::abs(double(m_height)) * scale;
     QFont f = MakeQFont(m_name, px, m_style, m_pitch);
     if (m_height > 0 && px > 0) {
         // A positive height is the whole cell (ascent + descent); Qt sizes
@@ -116,7 +117,9 @@ QFont MakeQFont(const QString &name, double charHeightPx, TFontStyles style, TFo
 {
     QFont f(name);
     // The platform never draws a font below one pixel; neither does Qt.
-    f.setPixelSize(std::max(1, int(std::lround(charHeightPx))));
+    // Heights from files reach any int.
+    const double px = charHeightPx >= 1 ? std::min(charHeightPx, double(std::numeric_limits<int>::max())) : 1.0;
+    f.setPixelSize(int(std::lround(px)));
     f.setBold(style & fsBold);
     f.setItalic(style & fsItalic);
     f.setUnderline(style & fsUnderline);

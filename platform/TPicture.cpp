@@ -8,8 +8,8 @@
 #include "platform/MetafilePlayer.h"
 #include "platform/RecordedDrawing.h"
 #include "platform/ScreenInfo.h"
+#include "platform/WholeFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
@@ -162,21 +162,6 @@ QImage maskOfAlpha(const QImage &image)
 }
 
 }  // namespace
-
-bool ReadWholeFile(const QString &fileName, QByteArray *bytes, QString *error, qint64 maxBytes)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-        return false;
-    }
-    if (f.size() > maxBytes) {
-        setError(error, QStringLiteral("File \"%1\" is too large").arg(fileName));
-        return false;
-    }
-    *bytes = f.readAll();
-    return true;
-}
 
 // ---------------------------------------------------------------- TBitmap
 

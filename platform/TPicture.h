@@ -212,7 +212,3 @@ public:
 private:
     std::unique_ptr<TGraphic> m_graphic;
 };
-
-// Reads a whole file, refusing one larger than `maxBytes`.
-bool ReadWholeFile(const QString &fileName, QByteArray *bytes, QString *error = nullptr,
-                   qint64 maxBytes = 256ll * 1024 * 1024);

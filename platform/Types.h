@@ -31,6 +31,24 @@ struct TRect {
 
 inline constexpr TRect Rect(int l, int t, int r, int b) { return {l, t, r, b}; }
 
+// a + b, held within the range of int: moving bounds that came from a file.
+constexpr int SaturatingAdd(int a, int b)
+{
+    const int64_t sum = int64_t(a) + b;
+    return int(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
+}
+
+// The rectangle (left, top, left + width, top + height) of bounds that may
+// come from a file. Each edge is held within 2^29 pixels of the origin,
+// far beyond any page, so that no sum or difference of edges, and no
+// margin of a few pixels around them, overflows an int.
+constexpr TRect BoundsToRect(int left, int top, int width, int height)
+{
+    constexpr int64_t far = int64_t(1) << 29;
+    auto edge = [](int64_t v) { return int(v < -far ? -far : v > far ? far : v); };
+    return {edge(left), edge(top), edge(int64_t(left) + width), edge(int64_t(top) + height)};
+}
+
 // Windows colour value: low byte red, then green, then blue. Values with
 // the top bit set name a system colour, resolved only when drawing.
 using TColor = int32_t;

@@ -22,6 +22,7 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -82,9 +83,10 @@ TWPRichText::TWPRichText(QWidget *parent) : QWidget(parent)
 
 TWPRichText::~TWPRichText()
 {
-    // The view's item refers to the document: let it go first.
-    delete m_view;
-    m_view = nullptr;
+    // The view's item refers to the document: let it go first. It is
+    // forgotten before it goes: the events of its own destruction still
+    // reach the filter, which must not take it for a whole view.
+    delete std::exchange(m_view, nullptr);
     m_item = nullptr;
     delete m_scene;
     m_scene = nullptr;

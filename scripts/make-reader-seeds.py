@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the regression seeds of the picture, icon, metafile and rich-text
-readers: small files whose headers promise far more than their bytes hold,
-icons whose PNG images claim more than their directory lists, metafiles
-whose text would reach the glyph rasteriser at absurd sizes or in many
-scripts, one whose hairlines vanished when it was stretched, and rich text
-whose table cells and default font's code page were read wrongly.
+readers and of page objects: small files whose headers promise far more
+than their bytes hold, icons whose PNG images claim more than their
+directory lists, metafiles whose text would reach the glyph rasteriser at
+absurd sizes or in many scripts, one whose hairlines vanished when it was
+stretched, rich text whose table cells and default font's code page were
+read wrongly, and page objects whose bounds reach beyond the range of an
+int.
 
     scripts/make-reader-seeds.py <repository root>
 
@@ -374,8 +376,30 @@ def default_font_rtf(charset, text, codec):
             % charset + b'\\pard ' + hex_escaped(text, codec) + b' \\f1 Arial\\par}')
 
 
+def short(text):
+    return bytes([len(text)]) + text.encode('ascii')
+
+
+def far_object(cls, left, width):
+    """A page object whose right edge lies beyond the range of an int."""
+    d = document_seeds()
+    b = b'TPF0' + short(cls) + short('Far')
+    for prop, v in (('Left', left), ('Top', 10), ('Width', width), ('Height', 20)):
+        b += short(prop) + d.i(v)
+    return b + short('Locked') + b'\x08' + short('Unselectable') + b'\x08' + b'\x00\x00'
+
+
+def far_bounds_objects():
+    """A picture at Left 2147483000, Width 1000, a label from the smallest
+    int over the largest width, and the page-object base class itself."""
+    return (b'\x01' + far_object('TKImage', 2147483000, 1000)
+            + far_object('TKPLabel', -2147483648, 2147483647)
+            + far_object('TKGraphicControl', 2147483647, 2147483647) + b'\x00')
+
+
 def main(root):
     seeds = {
+        'page_objects/regress_far_bounds.bin': far_bounds_objects(),
         'metafile/regress_stretched_text.emf': stretched_text_emf(),
         'metafile/regress_huge_font.emf': huge_font_emf(),
         'metafile/regress_hairline.wmf': hairline_wmf(),

@@ -5,6 +5,8 @@
 #include "framework/ComponentStream.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
+#include "objects/PageObjects.h"
+#include "objects/kcalflat.h"
 
 #include <QPointer>
 #include <cmath>
@@ -162,6 +164,17 @@ private slots:
     void singlesRoundedOnce_data();
     void singlesRoundedOnce();
     void childrenAreReadAsComponents();
+    void baseClassesAreRegistered_data();
+    void baseClassesAreRegistered();
+    void definedNamesIgnoreCase_data();
+    void definedNamesIgnoreCase();
+    void objectValues_data();
+    void objectValues();
+    void rangesReachTheirEnds_data();
+    void rangesReachTheirEnds();
+    void farBoundsFromAFile_data();
+    void farBoundsFromAFile();
+    void farObjectsMoveNoFurtherThanAnInt();
 
 private:
     QByteArray special1Bytes(const TTestBox &box);
@@ -170,6 +183,7 @@ private:
 void TestComponentStream::initTestCase()
 {
     RegisterTestClasses();
+    RegisterPageObjects();
     RegisterClass<TAllKinds>(TAllKinds::StaticTypeInfo());
     RegisterClass<TWPRtfStorage>(TWPRtfStorage::StaticTypeInfo());
 }
@@ -443,8 +457,6 @@ void TestComponentStream::readerErrors_data()
     QTest::newRow("bad signature") << QByteArray("\x01TPF1") << "Invalid stream format" << 0;
     QTest::newRow("unknown class") << QByteArray("\x01TPF0") + ss("TNoSuch") + ss("X") + hex("0000") + hex("00")
                                    << "Class TNoSuch not found" << 0;
-    QTest::newRow("base class is not registered")
-        << QByteArray("\x01TPF0") + ss("TKGraphicControl") + ss("X") + hex("000000") << "Class TKGraphicControl not found" << 0;
     QTest::newRow("unknown property") << head + ss("Bogus") + hex("0201") + hex("000000")
                                       << "Error reading Special1.Bogus: Property does not exist" << 0;
     QTest::newRow("path through an integer") << head + ss("Left.Color") + hex("0201") + hex("000000")
@@ -455,6 +467,17 @@ void TestComponentStream::readerErrors_data()
                                            << "Error reading Special1.Left: Invalid property value" << 0;
     QTest::newRow("unknown colour name") << head + ss("Color") + hex("07") + ss("clPlaid") + hex("000000")
                                          << "Error reading Special1.Color: Invalid property value" << 0;
+    // A cursor is a 16-bit number.
+    QTest::newRow("cursor beyond 16 bits") << head + ss("Cursor") + hex("0470110100") + hex("000000")
+                                           << "Error reading Special1.Cursor: Invalid property value" << 0;
+    QTest::newRow("cursor below 16 bits") << head + ss("Cursor") + hex("04ff7fffff") + hex("000000")
+                                          << "Error reading Special1.Cursor: Invalid property value" << 0;
+    // The floating calendar's week starts on day 1 to 7.
+    const QByteArray calendar = QByteArray("\x01TPF0") + ss("TKFlatCalendar") + ss("C");
+    QTest::newRow("week start 0") << calendar + ss("StartOfWeek") + hex("0200") + hex("000000")
+                                  << "Error reading C.StartOfWeek: Invalid property value" << 0;
+    QTest::newRow("week start 8") << calendar + ss("StartOfWeek") + hex("0208") + hex("000000")
+                                  << "Error reading C.StartOfWeek: Invalid property value" << 0;
     QTest::newRow("event handler name") << head + ss("OnClick") + hex("07") + ss("Form1Click") + hex("000000")
                                         << "Error reading Special1.OnClick: Property does not exist" << 0;
     QTest::newRow("child of an unknown class")
@@ -474,6 +497,8 @@ void TestComponentStream::readerErrors_data()
                                         << "Error reading A.Sides: Invalid property value" << 0;
     QTest::newRow("font path") << allHead + ss("Font.Bogus") + hex("0201") + hex("000000")
                                << "Error reading A.Font.Bogus: Property does not exist" << 0;
+    QTest::newRow("object value of another kind") << allHead + ss("Font") + hex("0600") + hex("000000")
+                                                  << "Error reading A.Font: Invalid property value" << 0;
     QTest::newRow("unnamed uses class") << QByteArray("\x01TPF0") + ss("TAllKinds") + hex("00") + ss("X") + hex("0201") +
                                                hex("000000")
                                         << "Error reading TAllKinds.X: Property does not exist" << 0;
@@ -740,6 +765,199 @@ void TestComponentStream::childrenAreReadAsComponents()
     QObject other;
     QCOMPARE(readError(tooDeep, &other), QStringLiteral("Invalid stream format"));
     QCOMPARE(other.children().size(), 0);
+}
+
+// The page registers the classes of its objects with their base classes:
+// a stored base class reads as one.
+void TestComponentStream::baseClassesAreRegistered_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("the page-object base") << "TKGraphicControl";
+    QTest::newRow("the 3D label base") << "TKBaseLabel";
+}
+
+void TestComponentStream::baseClassesAreRegistered()
+{
+    QFETCH(QString, className);
+    QWidget window;
+    TKBasePanel panel(&window);
+    panel.DeleteClipboardOnDestroy = false;
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss(qPrintable(className)) + ss("Base1") + ss("Left") +
+                             hex("0264") + ss("Width") + hex("0232") + hex("0000") + hex("00");
+    TKLabelObjectFiler filer;
+    filer.LoadObjectsFromBytes(&window, &panel, bytes, false);
+    QCOMPARE(panel.ObjectCount(), 1);
+    QCOMPARE(QString::fromLatin1(panel.Object(0)->metaObject()->className()), className);
+    QCOMPARE(panel.Object(0)->Left(), 100);
+}
+
+// Names of defined properties are matched as published ones are, without
+// regard to case.
+void TestComponentStream::definedNamesIgnoreCase_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("as written") << QByteArray("Blob");
+    QTest::newRow("upper case") << QByteArray("BLOB");
+    QTest::newRow("lower case") << QByteArray("blob");
+}
+
+void TestComponentStream::definedNamesIgnoreCase()
+{
+    QFETCH(QByteArray, name);
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TAllKinds") + ss("A") + ss(name.constData()) +
+                             hex("0a03000000") + "xyz" + hex("000000");
+    QObject owner;
+    QCOMPARE(readError(bytes, &owner), QString());
+    auto *a = owner.findChild<TAllKinds *>(QStringLiteral("A"));
+    QVERIFY(a);
+    QCOMPARE(a->Blob, QByteArray("xyz"));
+    // A day cell's text under a dotted name too.
+    TWPRtfStorage cell;
+    TReader r(QByteArray("TPF0") + ss("TWPRtfStorage") + hex("00") + ss("RtfText.DATA") + hex("0a04000000") +
+              "{\\rt" + hex("0000"));
+    r.TakeRootComponent(cell);
+    QCOMPARE(cell.Text.Rtf, QByteArray("{\\rt"));
+}
+
+// An object property takes nil, the name of a component and an empty
+// collection; the font keeps what it held.
+void TestComponentStream::objectValues_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nil") << hex("0d") << QString();
+    QTest::newRow("a component's name") << hex("07") + ss("Form1.Font1") << QString();
+    QTest::newRow("an empty collection") << hex("0e00") << QString();
+    QTest::newRow("a collection with an item")
+        << hex("0e01") + ss("Color") + hex("0201") + hex("0000")
+        << "Error reading A.Font: Invalid property value";
+}
+
+void TestComponentStream::objectValues()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, error);
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TAllKinds") + ss("A") + ss("Font.Name") +
+                             hex("06") + ss("Courier New") + ss("Font") + value + ss("Left") + hex("0207") +
+                             hex("000000");
+    QObject owner;
+    QCOMPARE(readError(bytes, &owner), error);
+    if (!error.isEmpty())
+        return;
+    auto *a = owner.findChild<TAllKinds *>(QStringLiteral("A"));
+    QVERIFY(a);
+    QCOMPARE(a->Font().Name(), QStringLiteral("Courier New"));
+    QCOMPARE(a->Left(), 7);
+}
+
+// The ends of a property's range are still values of it.
+void TestComponentStream::rangesReachTheirEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("value");
+    const QByteArray head = QByteArray("\x01TPF0") + ss("TTestBox") + ss("Special1") + ss("Cursor");
+    QTest::newRow("cursor 32767") << head + hex("03ff7f") + hex("000000") << 32767;
+    QTest::newRow("cursor -32768") << head + hex("030080") + hex("000000") << -32768;
+    const QByteArray calendar = QByteArray("\x01TPF0") + ss("TKFlatCalendar") + ss("C") + ss("StartOfWeek");
+    QTest::newRow("week start 1") << calendar + hex("0201") + hex("000000") << 1;
+    QTest::newRow("week start 2") << calendar + hex("0202") + hex("000000") << 2;
+    // A day of the range, but the calendar starts weeks only on Sunday or Monday.
+    QTest::newRow("week start 7") << calendar + hex("0207") + hex("000000") << 1;
+}
+
+void TestComponentStream::rangesReachTheirEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, value);
+    QObject owner;
+    QCOMPARE(readError(bytes, &owner), QString());
+    QCOMPARE(owner.children().size(), 1);
+    QObject *read = owner.children().first();
+    if (auto *calendar = qobject_cast<TKFlatCalendar *>(read))
+        QCOMPARE(calendar->StartOfWeek(), value);
+    else
+        QCOMPARE(int(qobject_cast<TKGraphicControl *>(read)->Cursor()), value);
+}
+
+// Bounds from a file may be any integers: they are kept as stored, their
+// rectangle keeps its edges in order, and zooming, selecting and painting
+// such an object does no arithmetic beyond an int.
+void TestComponentStream::farBoundsFromAFile_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<TRect>("rect");
+    QTest::addColumn<int>("leftAtTwice");
+    QTest::addColumn<int>("widthAtTwice");
+    constexpr int far = 1 << 29;
+    constexpr int maxInt = std::numeric_limits<int>::max();
+    constexpr int minInt = std::numeric_limits<int>::min();
+    QTest::newRow("right edge past the largest int")
+        << 2147483000 << 1000 << TRect{far, 0, far, 20} << maxInt << 2000;
+    QTest::newRow("from the smallest int to -1")
+        << minInt << maxInt << TRect{-far, 0, -1, 20} << minInt << maxInt;
+    QTest::newRow("largest int both") << maxInt << maxInt << TRect{far, 0, far, 20} << maxInt << maxInt;
+    QTest::newRow("negative width") << 100 << minInt << TRect{100, 0, -far, 20} << 200 << minInt;
+}
+
+void TestComponentStream::farBoundsFromAFile()
+{
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(TRect, rect);
+    QFETCH(int, leftAtTwice);
+    QFETCH(int, widthAtTwice);
+    auto int32 = [](int v) {
+        QByteArray b = hex("04");
+        for (int i = 0; i < 4; ++i)
+            b += char(uint32_t(v) >> (8 * i));
+        return b;
+    };
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TTestBox") + ss("Far") + ss("Left") + int32(left) +
+                             ss("Top") + hex("0200") + ss("Width") + int32(width) + ss("Height") + hex("0214") +
+                             hex("000000");
+    QWidget window;
+    window.resize(400, 300);
+    TKBasePanel panel(&window);
+    panel.DeleteClipboardOnDestroy = false;
+    panel.setGeometry(0, 0, 400, 300);
+    window.show();
+    TKLabelObjectFiler filer;
+    filer.LoadObjectsFromBytes(&window, &panel, bytes, false);
+    QCOMPARE(panel.ObjectCount(), 1);
+    TKGraphicControl *o = panel.Object(0);
+    QCOMPARE(o->Left(), left);
+    QCOMPARE(o->Width(), width);
+    QCOMPARE(o->BoundsRect(), rect);
+    panel.SetZoom(2.0f);
+    QCOMPARE(o->Left(), leftAtTwice);
+    QCOMPARE(o->Width(), widthAtTwice);
+    panel.SelectAllCmd();
+    panel.grab();
+    panel.AlignRightCmd();
+    panel.AlignBottomsCmd();
+    panel.AlignLeftCmd();
+    panel.grab();
+}
+
+// A paste moves objects 15 pixels, a clone 25: an object at the end of the
+// range of int stays there.
+void TestComponentStream::farObjectsMoveNoFurtherThanAnInt()
+{
+    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TTestBox") + ss("Far") + ss("Left") + hex("04f6ffff7f") +
+                             ss("Top") + hex("04ffffff7f") + hex("000000");
+    QWidget window;
+    TKBasePanel panel(&window);
+    panel.DeleteClipboardOnDestroy = false;
+    TKLabelObjectFiler filer;
+    filer.LoadObjectsFromBytes(&window, &panel, bytes, true);
+    QCOMPARE(panel.ObjectCount(), 1);
+    TKGraphicControl *o = panel.Object(0);
+    QCOMPARE(o->Left(), std::numeric_limits<int>::max());
+    QCOMPARE(o->Top(), std::numeric_limits<int>::max());
+    o->CloneObject();
+    QCOMPARE(panel.ObjectCount(), 2);
+    QCOMPARE(panel.Object(1)->Top(), std::numeric_limits<int>::max());
 }
 
 DW_TEST_MAIN(TestComponentStream)

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <limits>
+
 class TestDrawingLayer : public QObject {
     Q_OBJECT
 private slots:
@@ -16,6 +18,8 @@ private slots:
     void cp1252Unmappable();
     void fontSizeAndHeight_data();
     void fontSizeAndHeight();
+    void fontPixelsOfAnyHeight_data();
+    void fontPixelsOfAnyHeight();
     void colorIdents();
     void rectangleKeepsInsideItsBox();
     void lineLeavesOutLastPixel();
@@ -73,6 +77,27 @@ void TestDrawingLayer::fontSizeAndHeight()
     QCOMPARE(f.Height(), height);
     QCOMPARE(f.Size(), points);
     SetScreenPixelsPerInch(96);
+}
+
+// A height from a file may be any int: the font's pixel size is its size
+// in pixels, never below one and at most the largest int.
+void TestDrawingLayer::fontPixelsOfAnyHeight_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("13 pixels high") << -13 << 13;
+    QTest::newRow("no height") << 0 << 1;
+    QTest::newRow("the smallest int") << std::numeric_limits<int>::min() << std::numeric_limits<int>::max();
+}
+
+void TestDrawingLayer::fontPixelsOfAnyHeight()
+{
+    QFETCH(int, height);
+    QFETCH(int, pixels);
+    TFont f;
+    f.SetName(QStringLiteral("Arial"));
+    f.SetHeight(height);
+    QCOMPARE(f.ToQFont().pixelSize(), pixels);
 }
 
 void TestDrawingLayer::colorIdents()

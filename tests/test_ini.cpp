@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "platform/IniFile.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,13 +284,17 @@ void TestIni::refusedWritesNameTheFile()
         QFile f(huge);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.write("[S]\r\nK=1\r\n") > 0);
-        QVERIFY(f.resize(MaxIniFileBytes + 1));  // sparse: takes no room on the disk
+        QVERIFY(f.resize(kMaxFileBytes + 1));  // sparse: takes no room on the disk
     }
     QCOMPARE(TIniFile(huge).ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 7), 7);
     QVERIFY_THROWS_EXCEPTION(EIniFileError,
                              TIniFile(huge).WriteInteger(QStringLiteral("T"), QStringLiteral("K"), 2));
-    QCOMPARE(QFileInfo(huge).size(), MaxIniFileBytes + 1);
-    QCOMPARE(readAll(huge).left(10), QByteArray("[S]\r\nK=1\r\n"));
+    QCOMPARE(QFileInfo(huge).size(), kMaxFileBytes + 1);
+    {
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(10), QByteArray("[S]\r\nK=1\r\n"));
+    }
 
     // File permissions bind every user but the super-user.
     if (geteuid() != 0) {

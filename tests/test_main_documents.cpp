@@ -7,7 +7,9 @@
 #include "app/Camainpage.h"
 #include "app/Camainsvc.h"
 #include "calendar/Calfiles.h"
+#include "platform/WholeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -105,6 +107,8 @@ private slots:
     void missingFile();
     void brokenObjectListIsReported();
     void cancelChangesRereadsTheFile();
+    void saveBeyondTheSizeLimitIsRefused_data();
+    void saveBeyondTheSizeLimitIsRefused();
 };
 
 void TestMainDocuments::saveAndReopenGiveSameBytes()
@@ -236,6 +240,47 @@ void TestMainDocuments::cancelChangesRereadsTheFile()
     d.ctl.CancelChanges();
     QCOMPARE(d.page->CellStorage(3)->RtfText().PlainText(), QStringLiteral("Dentist at 9"));
     QVERIFY(!d.ctl.Modified);
+}
+
+// A document the program could not open again is not written: the user is
+// told why, the earlier file stays and so does the modified mark. The limit
+// is lowered to the size of this page's document, so that it is met
+// without gigabytes.
+void TestMainDocuments::saveBeyondTheSizeLimitIsRefused_data()
+{
+    QTest::addColumn<int>("over");  // bytes the document holds beyond the limit
+    QTest::newRow("at the limit") << 0;
+    QTest::newRow("one byte over") << 1;
+}
+
+void TestMainDocuments::saveBeyondTheSizeLimitIsRefused()
+{
+    QFETCH(int, over);
+    Desk d;
+    const QString file = d.path(QStringLiteral("June.DWF"));
+    writeBytes(file, "earlier");
+    const QByteArray document = CalendarDocumentBytes(*d.page);
+    TScopedFileSizeLimit limit(document.size() - over);
+    d.ctl.CurrentFile = file;
+    d.ctl.SetModified(true);
+    const bool saved = d.ctl.Save();
+    QCOMPARE(QDir(d.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"June.DWF"});
+    if (over == 0) {
+        QVERIFY(saved);
+        QVERIFY(!d.ctl.Modified);
+        QCOMPARE(bytesOf(file), document);
+        QVERIFY(d.io.infos.isEmpty());
+        return;
+    }
+    QVERIFY(!saved);
+    QVERIFY(d.ctl.Modified);
+    QCOMPARE(bytesOf(file), QByteArray("earlier"));
+    QCOMPARE(d.io.infos.size(), 1);
+    const QString told = d.io.infos.first();
+    QVERIFY2(told.startsWith(QStringLiteral("Unable to save ") + file + QStringLiteral("\r\rCannot write file ") +
+                             file + QStringLiteral(": it would take ")) &&
+                 told.endsWith(QStringLiteral(" a file may take to be read back")),
+             qPrintable(told));
 }
 
 DW_TEST_MAIN(TestMainDocuments)

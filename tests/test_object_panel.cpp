@@ -147,7 +147,8 @@ private slots:
     void pasteWithinASecondIsIgnored();
     void pasteWithoutFileRaisesNothing();
     void copyWithNothingSelectedKeepsFile();
-    void pasteKeepsPageSizeAcrossZooms();
+    void pasteKeepsScreenBoundsAcrossZooms_data();
+    void pasteKeepsScreenBoundsAcrossZooms();
     void failedPasteKeepsAndAttachesWhatWasRead();
     void cutFromObjectMenuFreesAfterMenu();
     void clipboardFileUnwritableIsReported();
@@ -973,26 +974,45 @@ void TestObjectPanel::copyWithNothingSelectedKeepsFile()
     QCOMPARE(f.changes, 0);
 }
 
-void TestObjectPanel::pasteKeepsPageSizeAcrossZooms()
+void TestObjectPanel::pasteKeepsScreenBoundsAcrossZooms_data()
 {
+    QTest::addColumn<float>("copyZoom");
+    QTest::addColumn<float>("pasteZoom");
+    QTest::newRow("60 % onto 100 %") << 0.601f << 1.0f;
+    QTest::newRow("60 % onto the same zoom") << 0.601f << 0.601f;
+    QTest::newRow("100 % onto 50 %") << 1.0f << 0.5f;
+}
+
+// The clipboard file holds the object as it stands on the screen, and
+// the pasted copy stands there again, 15 pixels on, at any zoom.
+void TestObjectPanel::pasteKeepsScreenBoundsAcrossZooms()
+{
+    QFETCH(float, copyZoom);
+    QFETCH(float, pasteZoom);
     PanelFixture f;
-    f.panel->SetZoom(0.5f); // a: (10, 10, 30, 20) on screen
+    f.panel->SetZoom(copyZoom);
+    f.a->SetBounds(60, 120, 120, 36);
     f.frame()->AddToSelection(f.a);
     f.panel->SelectionCommand(1);
-    QCOMPARE(bounds(f.a), (TRect{10, 10, 30, 20})); // the copy leaves it alone
-    QCOMPARE(f.a->Zoom(), 0.5f);
-    PanelFixture g; // another page at 100 %
+    QCOMPARE(bounds(f.a), (TRect{60, 120, 120, 36})); // the copy leaves it alone
+
+    auto ss = [](const char *s) { return char(qstrlen(s)) + QByteArray(s); };
+    const QByteArray expected = QByteArray("\x01TPF0") + ss("TTestBox") + ss("Special1") + ss("Left") +
+                                QByteArray::fromHex("023c") + ss("Top") + QByteArray::fromHex("0278") +
+                                ss("Width") + QByteArray::fromHex("0278") + ss("Height") +
+                                QByteArray::fromHex("0224") + ss("Locked") + QByteArray::fromHex("08") +
+                                ss("Unselectable") + QByteArray::fromHex("08") + QByteArray::fromHex("000000");
+    QFile clip(WritableFilePath(QStringLiteral("Clipbrd.tmp")));
+    QVERIFY(clip.open(QIODevice::ReadOnly));
+    QCOMPARE(clip.readAll().toHex(), expected.toHex());
+
+    PanelFixture g;
+    g.panel->SetZoom(pasteZoom);
     g.panel->SelectionCommand(2);
     QCOMPARE(g.panel->ObjectCount(), 4);
     TKGraphicControl *p = g.panel->Objects().last();
-    QCOMPARE(bounds(p), (TRect{35, 35, 60, 40})); // its page size, + 15
-    QCOMPARE(p->Zoom(), 1.0f);
-    // And at the copying page's zoom it lands on screen at its size there.
-    f.clock.Advance(2000);
-    f.panel->SelectionCommand(2);
-    TKGraphicControl *q = f.panel->Objects().last();
-    QCOMPARE(bounds(q), (TRect{25, 25, 30, 20}));
-    QCOMPARE(q->Zoom(), 0.5f);
+    QCOMPARE(bounds(p), (TRect{75, 135, 120, 36}));
+    QCOMPARE(p->Zoom(), pasteZoom);
 }
 
 void TestObjectPanel::failedPasteKeepsAndAttachesWhatWasRead()

@@ -112,7 +112,7 @@ void TestOutsidePictures::damagedMetafilesDrawWithinBounds()
     });
     report.reset();
     if (growth < 0)
-        QSKIP("this system does not tell the peak of resident memory");
+        QSKIP("the peak of resident memory cannot be told here");
     QVERIFY2(growth < 50 * kMegabyte, qPrintable(QStringLiteral("%1 MB").arg(growth / kMegabyte)));
     // The rest of the page is drawn: the calendar's lines are on both.
     QCOMPARE(screen.size(), page.size());

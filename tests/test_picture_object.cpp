@@ -210,7 +210,7 @@ void TestPictureObject::initTestCase()
     QFile::copy(dwTestData("metafiles/drawing.wmf"), path("drawing.wmf"));
     QFile::copy(dwTestData("pictures/icon16.ico"), path("icon16.ico"));
     QFile::copy(dwTestData("pictures/pcx24.pcx"), path("pcx24.pcx"));
-    writeFile(path("broken.bmp"), QByteArray("BM\x10\0\0\0garbage, not a bitmap", 29));
+    writeFile(path("broken.bmp"), QByteArrayLiteral("BM\x10\0\0\0garbage, not a bitmap"));
     writeFile(path("broken.wmf"), QByteArray("this is no metafile at all"));
     writeFile(path("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 truncated", 14));
     {

@@ -95,8 +95,27 @@ qint64 statusBytes(const char *key)
 
 }  // namespace
 
+// AddressSanitizer keeps freed memory aside and guards every block, so
+// resident memory mostly tells its own bookkeeping.
+#if defined(__SANITIZE_ADDRESS__)
+#define DW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef DW_ADDRESS_SANITIZER
+constexpr bool kMemoryIsMeasurable = false;
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
+
 qint64 dwPeakMemoryGrowth(const std::function<void()> &work)
 {
+    if (!kMemoryIsMeasurable) {
+        work();
+        return -1;
+    }
     // Writing 5 to clear_refs starts the peak again from the present size.
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     const bool canReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;

@@ -56,7 +56,7 @@ QRect dwInkBounds(const QImage &img, const QRect &box, int threshold = 128);
 QByteArray dwFuzzSeed(const QString &target, const QString &name);
 
 // How much the peak of resident memory grew while `work` ran, in bytes;
-// -1 when the system cannot tell.
+// -1 when the system cannot tell, as under AddressSanitizer.
 qint64 dwPeakMemoryGrowth(const std::function<void()> &work);
 
 // While it lives, the process can map at most `extraBytes` more address

@@ -1,0 +1,92 @@
+#include "platform/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+qint64 g_maxFileBytes = kMaxFileBytes;
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes);
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+qint64 MaxFileBytes()
+{
+    return g_maxFileBytes;
+}
+
+TScopedFileSizeLimit::TScopedFileSizeLimit(qint64 bytes) : m_saved(g_maxFileBytes)
+{
+    g_maxFileBytes = bytes;
+}
+
+TScopedFileSizeLimit::~TScopedFileSizeLimit()
+{
+    g_maxFileBytes = m_saved;
+}
+
+QString FileSizeRefusal(const QString &fileName, qint64 size)
+{
+    if (size <= MaxFileBytes())
+        return {};
+    return QStringLiteral("Cannot write file %1: it would take %2, more than the %3 a file may take "
+                          "to be read back")
+        .arg(QDir::toNativeSeparators(fileName), sizeText(size), sizeText(MaxFileBytes()));
+}
+
+bool ReadWholeFile(const QString &fileName, QByteArray *bytes, QString *error)
+{
+    const QString name = QDir::toNativeSeparators(fileName);
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("Cannot open file %1: %2").arg(name, f.errorString()));
+    const qint64 cap = MaxFileBytes();
+    const QString tooLarge =
+        QStringLiteral("Cannot read file %1: it takes more than %2").arg(name, sizeText(cap));
+    const auto unreadable = [&] { return QStringLiteral("Cannot read file %1: %2").arg(name, f.errorString()); };
+    // The announced size only sizes the buffer: the file may be shorter,
+    // longer, or (a device, a pipe) announce nothing at all.
+    const qint64 announced = f.isSequential() ? 0 : f.size();
+    if (announced > cap)
+        return fail(error, tooLarge);
+    QByteArray out(qsizetype(announced), Qt::Uninitialized);
+    qint64 have = 0;
+    while (have < announced) {
+        const qint64 got = f.read(out.data() + have, announced - have);
+        if (got < 0)
+            return fail(error, unreadable());
+        if (got == 0)
+            break;
+        have += got;
+    }
+    out.truncate(qsizetype(have));
+    // Whatever follows, up to one byte past the limit.
+    char chunk[1 << 16];
+    for (;;) {
+        const qint64 got = f.read(chunk, std::min<qint64>(sizeof chunk, cap + 1 - out.size()));
+        if (got < 0)
+            return fail(error, unreadable());
+        if (got == 0)
+            break;
+        out.append(chunk, qsizetype(got));
+        if (out.size() > cap)
+            return fail(error, tooLarge);
+    }
+    *bytes = std::move(out);
+    return true;
+}
