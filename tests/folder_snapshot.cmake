@@ -2,7 +2,8 @@
 # and after it checks that no test left a file behind or took one away:
 #   cmake -DMODE=record|compare -DSOURCE_DIR=... -DBINARY_DIR=... -DSNAPSHOT=... -P folder_snapshot.cmake
 # The source folder is what `git status` reports; the build folder is every
-# file outside the folders the build tools and ctest keep for themselves.
+# file outside the folders the build tools and ctest keep for themselves
+# (and the list of installed files that `cmake --install` always writes).
 cmake_policy(VERSION 3.21)
 
 function(folder_state out)
@@ -22,7 +23,7 @@ function(folder_state out)
   endif()
   file(GLOB_RECURSE files RELATIVE "${BINARY_DIR}" LIST_DIRECTORIES false "${BINARY_DIR}/*")
   foreach(f IN LISTS files)
-    if(f MATCHES "(^|/)CMakeFiles/|^Testing/|_autogen/|^layer-include/|^\\.ninja_")
+    if(f MATCHES "(^|/)CMakeFiles/|^Testing/|_autogen/|^layer-include/|^\\.ninja_|^install_manifest")
       continue()
     endif()
     list(APPEND lines "build: ${f}")
