@@ -2,6 +2,48 @@
 
 #include <QPaintEngine>
 #include <QPixmap>
+#include <QRawFont>
+#include <cmath>
+
+// The glyphs and positions a text item was laid out with are described
+// only by Qt's private headers.
+#include <QtGui/private/qfontengine_p.h>
+#include <QtGui/private/qrawfont_p.h>
+#include <QtGui/private/qtextengine_p.h>
+
+namespace {
+
+// The glyphs of a text item at the positions Qt laid them out, with the
+// item's baseline origin at `origin`; an empty run where the item's font
+// is not a font file (no glyphs to name then) or draws coloured glyphs.
+QGlyphRun laidOutGlyphs(const QPointF &origin, const QTextItem &item)
+{
+    const auto &ti = static_cast<const QTextItemInt &>(item);
+    QFontEngine *engine = ti.fontEngine;
+    if (!engine || ti.glyphs.numGlyphs == 0 || engine->type() != QFontEngine::Freetype ||
+        engine->glyphFormat == QFontEngine::Format_ARGB)
+        return {};
+    QVarLengthArray<glyph_t> glyphs;
+    QVarLengthArray<QFixedPoint> positions;
+    engine->getGlyphPositions(ti.glyphs, QTransform::fromTranslate(origin.x(), origin.y()), ti.flags, glyphs,
+                              positions);
+    if (glyphs.isEmpty())
+        return {};
+    QRawFont font;
+    QRawFontPrivate::get(font)->setFontEngine(engine);
+    QList<quint32> indexes(glyphs.begin(), glyphs.end());
+    QList<QPointF> points;
+    points.reserve(positions.size());
+    for (const QFixedPoint &p : positions)
+        points.append(p.toPointF());
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(points);
+    return run;
+}
+
+} // namespace
 
 class TRecordingEngine : public QPaintEngine {
 public:
@@ -85,6 +127,20 @@ public:
         c.polygonMode = int(mode);
         m_target->m_commands.push_back(std::move(c));
     }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        QGlyphRun glyphs = laidOutGlyphs(p, item);
+        if (glyphs.isEmpty()) {
+            // Filled as outlines (or coloured glyphs as pictures).
+            QPaintEngine::drawTextItem(p, item);
+            return;
+        }
+        TRecordedDrawing::Command c;
+        c.kind = TRecordedDrawing::Command::Text;
+        c.state = m_state;
+        c.glyphs = std::move(glyphs);
+        m_target->m_commands.push_back(std::move(c));
+    }
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
     {
         drawImage(r, pm.toImage(), sr, Qt::AutoColor);
@@ -149,6 +205,32 @@ int TRecordedDrawing::metric(PaintDeviceMetric metric) const
     }
 }
 
+QPainterPath TRecordedDrawing::GlyphOutlines(const QGlyphRun &glyphs)
+{
+    QPainterPath outlines;
+    outlines.setFillRule(Qt::WindingFill);
+    const QRawFont font = glyphs.rawFont();
+    const QList<quint32> indexes = glyphs.glyphIndexes();
+    const QList<QPointF> positions = glyphs.positions();
+    for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+        outlines.addPath(font.pathForGlyph(indexes[i]).translated(positions[i]));
+    return outlines;
+}
+
+bool TRecordedDrawing::KeepsTextShape(const QTransform &t)
+{
+    if (!t.isAffine())
+        return false;
+    // The images of the unit axes: as long as each other and at right
+    // angles, within what the rounding of a printed rectangle leaves.
+    const qreal sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
+    if (sx <= 0 || sy <= 0)
+        return false;
+    const qreal uneven = std::abs(sx - sy) / std::max(sx, sy);
+    const qreal slant = std::abs(t.m11() * t.m21() + t.m12() * t.m22()) / (sx * sy);
+    return uneven <= 0.02 && slant <= 0.02;
+}
+
 void TRecordedDrawing::Play(QPainter &painter, const QRectF &target) const
 {
     if (m_commands.empty() || !painter.isActive())
@@ -198,8 +280,26 @@ void TRecordedDrawing::Play(QPainter &painter, const QRectF &target) const
             break;
         case Command::Image: painter.drawImage(c.rect, c.image, c.source); break;
         case Command::TiledImage: painter.drawTiledPixmap(c.rect, QPixmap::fromImage(c.image), c.offset); break;
+        case Command::Text: playText(painter, c, s.transform * play); break;
         }
     }
     painter.restore();
+    painter.restore();
+}
+
+void TRecordedDrawing::playText(QPainter &painter, const Command &c, const QTransform &transform)
+{
+    if (KeepsTextShape(transform)) {
+        // The recording holds an opaque background as a fill of its own.
+        const Qt::BGMode background = painter.backgroundMode();
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.drawGlyphRun(QPointF(), c.glyphs);
+        painter.setBackgroundMode(background);
+        return;
+    }
+    // Filled as Qt fills the letters it cannot draw as text.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::TextAntialiasing));
+    painter.fillPath(GlyphOutlines(c.glyphs), painter.pen().brush());
     painter.restore();
 }

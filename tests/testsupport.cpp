@@ -39,24 +39,49 @@ QString dwTestData(const QString &name)
 
 QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print)
 {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         return {};
     QTemporaryDir tmp;
     const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
-    const QString base = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name);
+    const QString pdf = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name + QStringLiteral(".pdf"));
     {
-        QPdfWriter writer(base + QStringLiteral(".pdf"));
+        QPdfWriter writer(pdf);
         writer.setResolution(600);
         writer.setPageSize(QPageSize(QPageSize::Letter));
         auto report = TBaseReport::OnPdf(writer);
         print(*report);
     }
+    return dwPdfPage(pdf);
+}
+
+QImage dwPdfPage(const QString &pdf)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        return {};
+    const QString base = pdf.endsWith(QLatin1String(".pdf")) ? pdf.chopped(4) : pdf;
     if (QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                     QStringLiteral("-singlefile"), base + QStringLiteral(".pdf"),
-                                     base + QStringLiteral("-pdf")}) != 0)
+                                     QStringLiteral("-singlefile"), pdf, base + QStringLiteral("-pdf")}) != 0)
         return {};
     return QImage(base + QStringLiteral("-pdf.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QString dwPdfText(const QString &pdf, const QStringList &options)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess run;
+    run.start(pdftotext, options + QStringList{pdf, QStringLiteral("-")});
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+bool dwPopplerInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
 QRect dwInkBounds(const QImage &img, const QRect &box, int threshold)

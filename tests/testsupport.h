@@ -47,6 +47,15 @@ void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper
 // beside a rendering at 100 %. A null image when pdftoppm is missing; with
 // DW_RENDER_DIR set, <name>.pdf and <name>-pdf.png are kept there.
 QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print);
+// pdftoppm's picture of a PDF file's first page at 96 dpi; a null image
+// when pdftoppm is missing or fails. The picture is written beside the
+// file, as <file without .pdf>-pdf.png.
+QImage dwPdfPage(const QString &pdf);
+// What pdftotext reads in a PDF file, given `options` (-raw, -bbox ...);
+// empty when pdftotext is missing or fails.
+QString dwPdfText(const QString &pdf, const QStringList &options = {});
+// True when pdftoppm and pdftotext are installed.
+bool dwPopplerInstalled();
 
 // The smallest rectangle holding the ink of `box` (the pixels whose grey
 // is below `threshold`); a null rectangle for a clean box.
