@@ -253,7 +253,7 @@ void TBaseReport::StrokePath()
 void TBaseReport::RemoveClip()
 {
     if (Active())
-        m_painter->setClipping(false);
+        RemovePainterClip(*m_painter);
 }
 
 void TBaseReport::SetClipRectDevice(const TRect &device)

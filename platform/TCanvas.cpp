@@ -64,6 +64,11 @@ QPen PathPen(TColor color, TPenStyle style, double width)
     return p;
 }
 
+void RemovePainterClip(QPainter &painter)
+{
+    painter.setClipRect(QRect(), Qt::NoClip);
+}
+
 QBrush ToQBrush(const TBrush &brush)
 {
     if (brush.Bitmap && !brush.Bitmap->isNull())
@@ -448,7 +453,7 @@ int TCanvas::drawSingleLine(const QString &text, const TRect &r, unsigned flags,
     if (hadClip)
         m_painter->restore();
     else if (clip)
-        m_painter->setClipping(false);
+        RemovePainterClip(*m_painter);
     return h;
 }
 
@@ -577,7 +582,7 @@ void TCanvas::SetClipPath(const QPainterPath &path)
 void TCanvas::RemoveClip()
 {
     if (m_painter)
-        m_painter->setClipping(false);
+        RemovePainterClip(*m_painter);
 }
 
 TRect TCanvas::ClipRect() const

@@ -71,6 +71,10 @@ QPen ToQPen(const TPen &pen, double widthScale = 1.0);
 QPen PathPen(TColor color, TPenStyle style, double width);
 QBrush ToQBrush(const TBrush &brush);
 QPainter::CompositionMode ToCompositionMode(TPenMode mode);
+// Ends a painter's clipping altogether. Only switching it off keeps the
+// clip in the painter's state, which every later restore hands to the
+// paint engine again: a PDF then writes the old clip path out each time.
+void RemovePainterClip(QPainter &painter);
 
 // Drawing with the platform's pixel rules over a QPainter the caller owns:
 // right and bottom edges are exclusive, a line leaves out its last pixel,

@@ -3,7 +3,9 @@
 #include "platform/Report.h"
 #include "platform/TPicture.h"
 
+#include <QFile>
 #include <QFontMetricsF>
+#include <QtEndian>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -20,6 +22,7 @@ private slots:
     void clipStrokeAndPictureOnEveryDevice_data();
     void clipStrokeAndPictureOnEveryDevice();
     void pathsAreConsumedAndEmptyOnesRefused();
+    void removedClipIsNotWrittenAgain();
 
 private:
     QTemporaryDir m_dir;
@@ -54,6 +57,46 @@ void draw(TBaseReport &r)
     r.PrintLeft(QStringLiteral("I"), 1);
     r.EndPath();
     r.StrokePath();
+}
+
+// A Letter PDF of what `draw` prints, on a PDF writer or a printer
+// printing to a file, at 600 dpi.
+QByteArray printedPdf(const QString &file, Device device, const std::function<void(TBaseReport &)> &draw)
+{
+    if (device == OnPdf) {
+        QPdfWriter writer(file);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        draw(*TBaseReport::OnPdf(writer));
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        draw(*TBaseReport::OnPrinter(printer));
+    }
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The bytes of the page's drawing: every compressed stream of the PDF
+// inflated that is not a picture or a font.
+qsizetype drawingBytes(const QByteArray &pdf)
+{
+    qsizetype total = 0;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end")
+            continue;
+        const qsizetype dict = pdf.lastIndexOf("<<", at);
+        const QByteArray head = pdf.mid(dict, at - dict);
+        if (!head.contains("/FlateDecode") || head.contains("/Subtype") || head.contains("/Length1"))
+            continue;
+        const qsizetype start = at + 7, end = pdf.indexOf("endstream", start);
+        QByteArray packed(4, '\0');
+        qToBigEndian<quint32>(quint32(64 << 20), packed.data());
+        total += qUncompress(packed + pdf.mid(start, end - start)).size();
+    }
+    return total;
 }
 
 } // namespace
@@ -145,6 +188,46 @@ void TestReportPaths::pathsAreConsumedAndEmptyOnesRefused()
     r->SetBrush(clRed, bsSolid);
     r->FillRect({0, 0, 200, 200});
     QCOMPARE(img.pixel(199, 199) & 0xFFFFFF, 0xFF0000u);
+}
+
+// A clip, once removed, is not written again with what is drawn after
+// it: pictures that clip their own drawing, drawn after a clip, cost what
+// they cost without it.
+void TestReportPaths::removedClipIsNotWrittenAgain()
+{
+    auto clip = [](TBaseReport &r) {
+        r.SetFont(QStringLiteral("Liberation Sans"), 72);
+        r.SetYPos(1 + r.FontAscent());
+        r.BeginPath();
+        r.PrintLeft(QStringLiteral("Clipped through letters"), 0.5);
+        r.EndPath();
+        QVERIFY(r.SelectClipPath());
+        r.SetBrush(clRed, bsSolid);
+        r.FillRect(r.InchRectToDevice(0.5, 0.5, 8, 2));
+        r.RemoveClip();
+    };
+    TMetafile framed;
+    {
+        TMetafileCanvas c(framed, 40, 20);
+        c.Canvas().IntersectClipRect({2, 2, 38, 18});
+        c.Canvas().SetBrushColor(clLime);
+        c.Canvas().FillRect({0, 0, 40, 20});
+    }
+    auto pictures = [&](TBaseReport &r) {
+        for (int k = 0; k < 30; ++k)
+            r.StretchDraw(0.5 + k * 0.25, 4, 0.7 + k * 0.25, 4.2, framed);
+    };
+    const qsizetype clipAlone = drawingBytes(printedPdf(m_dir.filePath(QStringLiteral("clip.pdf")), OnPdf, clip));
+    const qsizetype picturesAlone =
+        drawingBytes(printedPdf(m_dir.filePath(QStringLiteral("pictures.pdf")), OnPdf, pictures));
+    const qsizetype both = drawingBytes(printedPdf(m_dir.filePath(QStringLiteral("both.pdf")), OnPdf,
+                                                   [&](TBaseReport &r) {
+                                                       clip(r);
+                                                       pictures(r);
+                                                   }));
+    QVERIFY(clipAlone > 2000 && picturesAlone > 0);
+    QVERIFY2(both < clipAlone + picturesAlone + clipAlone / 4,
+             qPrintable(QStringLiteral("%1 + %2 -> %3").arg(clipAlone).arg(picturesAlone).arg(both)));
 }
 
 DW_TEST_MAIN(TestReportPaths)
