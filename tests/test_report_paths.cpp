@@ -22,6 +22,8 @@ private slots:
     void clipStrokeAndPictureOnEveryDevice_data();
     void clipStrokeAndPictureOnEveryDevice();
     void pathsAreConsumedAndEmptyOnesRefused();
+    void equalPicturesAreKeptOnce_data();
+    void equalPicturesAreKeptOnce();
     void removedClipIsNotWrittenAgain();
 
 private:
@@ -188,6 +190,43 @@ void TestReportPaths::pathsAreConsumedAndEmptyOnesRefused()
     r->SetBrush(clRed, bsSolid);
     r->FillRect({0, 0, 200, 200});
     QCOMPARE(img.pixel(199, 199) & 0xFFFFFF, 0xFF0000u);
+}
+
+void TestReportPaths::equalPicturesAreKeptOnce_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::newRow("pdf") << int(OnPdf);
+    QTest::newRow("printer") << int(OnPrinter);
+}
+
+// Pictures read one by one (each its own image) but with equal pixels go
+// into the PDF once, and each still shows in its own place.
+void TestReportPaths::equalPicturesAreKeptOnce()
+{
+    QFETCH(int, device);
+    auto picture = [](QRgb colour) {
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(colour);
+        for (int i = 0; i < 64; ++i)
+            img.setPixel(i, i, qRgb(0, 0, 0));
+        return img;
+    };
+    const QString file = m_dir.filePath(QStringLiteral("pictures%1.pdf").arg(device));
+    const QByteArray pdf = printedPdf(file, Device(device), [&](TBaseReport &r) {
+        for (int k = 0; k < 3; ++k)
+            r.StretchDraw(1 + k, 1, 1.5 + k, 1.5, TBitmap(picture(qRgb(0, 200, 0))));
+        TPicture held;
+        held.SetBitmap(picture(qRgb(0, 200, 0)));
+        r.StretchDraw(4, 1, 4.5, 1.5, held);
+        r.StretchDraw(1, 2, 1.5, 2.5, TBitmap(picture(qRgb(200, 0, 0))));
+    });
+    QCOMPARE(pdf.count("/Subtype /Image"), 2);
+    const QImage page = dwPdfPage(file);
+    if (page.isNull())
+        QSKIP("pdftoppm is not installed");
+    for (int k = 0; k < 4; ++k)
+        QVERIFY2(qGreen(page.pixel(96 + 96 * k + 40, 96 + 10)) > 150, qPrintable(QString::number(k)));
+    QVERIFY(qRed(page.pixel(96 + 40, 192 + 10)) > 150);
 }
 
 // A clip, once removed, is not written again with what is drawn after
