@@ -1,5 +1,7 @@
 #include "platform/RecordedDrawing.h"
 
+#include "platform/TCanvas.h"
+
 #include <QPaintEngine>
 #include <QPixmap>
 #include <QRawFont>
@@ -249,7 +251,7 @@ void TRecordedDrawing::Play(QPainter &painter, const QRectF &target) const
                 painter.save();
                 if (s.clipOn) {
                     painter.setWorldTransform(play);
-                    painter.setClipPath(s.clip, Qt::IntersectClip);
+                    painter.setClipPath(OnWholeDots(painter, s.clip), Qt::IntersectClip);
                 }
             }
             painter.setWorldTransform(s.transform * play);
@@ -270,12 +272,12 @@ void TRecordedDrawing::Play(QPainter &painter, const QRectF &target) const
             last = &s;
         }
         switch (c.kind) {
-        case Command::Path: painter.drawPath(c.path); break;
+        case Command::Path: painter.drawPath(OnWholeDots(painter, c.path)); break;
         case Command::Polygon:
             if (c.polygonMode == QPaintEngine::PolylineMode)
-                painter.drawPolyline(c.polygon);
+                painter.drawPolyline(OnWholeDots(painter, c.polygon));
             else
-                painter.drawPolygon(c.polygon, c.polygonMode == QPaintEngine::WindingMode ? Qt::WindingFill
+                painter.drawPolygon(OnWholeDots(painter, c.polygon), c.polygonMode == QPaintEngine::WindingMode ? Qt::WindingFill
                                                                                           : Qt::OddEvenFill);
             break;
         case Command::Image: painter.drawImage(c.rect, c.image, c.source); break;

@@ -18,7 +18,6 @@ TBaseReport::TBaseReport(QPaintDevice *device, double xdpi, double ydpi, double 
     if (m_device)
         m_painter->begin(m_device);
     m_paged = dynamic_cast<QPagedPaintDevice *>(m_device) != nullptr;
-    m_pathOnDots = m_paged && std::min(m_xdpi, m_ydpi) >= 300;
     if (m_painter->isActive()) {
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -119,13 +118,7 @@ void TBaseReport::printAt(const QString &text, double xInch, int align)
     if (m_pathOpen) {
         QPainterPath glyphs;
         glyphs.addText(QPointF(x, y), f, text);
-        if (m_pathOnDots) {
-            for (int i = 0; i < glyphs.elementCount(); ++i) {
-                const QPainterPath::Element e = glyphs.elementAt(i);
-                glyphs.setElementPositionAt(i, std::round(e.x), std::round(e.y));
-            }
-        }
-        m_path.addPath(glyphs);
+        m_path.addPath(OnWholeDots(*m_painter, glyphs));
         return;
     }
     if (m_bkMode == bkOpaque && m_brush.Style != bsClear)

@@ -143,9 +143,6 @@ private:
     bool m_pathOpen = false;
     QPainterPath m_path;
     bool m_paged = false;
-    // Outlines are laid on whole dots of a fine paper device: a PDF then
-    // holds short whole numbers, and no one sees a 300th of an inch.
-    bool m_pathOnDots = false;
     // The device rectangle the clip lies within, while there is one.
     std::optional<QRect> m_clipBounds;
     QMultiHash<size_t, QImage> m_pictures;
