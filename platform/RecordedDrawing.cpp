@@ -109,7 +109,11 @@ public:
         }
         if (f & DirtyClipEnabled)
             s->clipOn = state.isClipEnabled() && m_clipExists;
-        m_state = s;
+        // Painters restate pens and fonts before each text: a state equal
+        // to the last one stays the same state, so the replay sets nothing
+        // again and texts drawn alike stay together.
+        if (*s != *m_state)
+            m_state = s;
     }
 
     void drawPath(const QPainterPath &path) override
@@ -137,11 +141,21 @@ public:
             QPaintEngine::drawTextItem(p, item);
             return;
         }
+        // Texts drawn one after the other alike (a calendar's day numbers)
+        // are one run: a PDF then writes one text object, not one each.
+        auto &commands = m_target->m_commands;
+        if (!commands.empty() && commands.back().kind == TRecordedDrawing::Command::Text &&
+            commands.back().state == m_state && commands.back().glyphs.rawFont() == glyphs.rawFont()) {
+            QGlyphRun &run = commands.back().glyphs;
+            run.setGlyphIndexes(run.glyphIndexes() + glyphs.glyphIndexes());
+            run.setPositions(run.positions() + glyphs.positions());
+            return;
+        }
         TRecordedDrawing::Command c;
         c.kind = TRecordedDrawing::Command::Text;
         c.state = m_state;
         c.glyphs = std::move(glyphs);
-        m_target->m_commands.push_back(std::move(c));
+        commands.push_back(std::move(c));
     }
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
     {

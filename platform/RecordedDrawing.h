@@ -64,6 +64,7 @@ private:
         QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
         qreal opacity = 1;
         QPainter::RenderHints hints;
+        bool operator==(const State &) const = default;
     };
     struct Command {
         // Text: glyphs drawn in the pen's colour (decorations and an
