@@ -170,8 +170,8 @@ void giveLook(TKGraphicControl *object, TMixedKind kind, int index)
     }
     case mkSuperText: {
         auto *t = static_cast<TKSuperText *>(object);
-        // Small enough for the whole caption to fit the box.
-        t->ApplyFont(TFont(QStringLiteral("Arial"), 20, fsBold, clBlack));
+        // Small enough for the whole caption ("Super 4998" too) to fit.
+        t->ApplyFont(TFont(QStringLiteral("Arial"), 16, fsBold, clBlack));
         t->SetCaption(MixedPageText(index));
         t->SetSurfaceType(stGradientFill);
         t->SetShadowDepth(3);
