@@ -15,7 +15,6 @@
 #include "platform/WPRichText.h"
 
 #include <QDir>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -83,12 +82,8 @@ struct TPrintedPage {
     {
         const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
         const QString pdf = QDir(kept.isEmpty() ? folder.path() : kept).filePath(name + QStringLiteral(".pdf"));
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        auto report = TBaseReport::OnPdf(writer);
         page->Printing = true;
-        page->PrintTo(*report, 0, 0);
+        dwWritePdf(pdf, [this](TBaseReport &report) { page->PrintTo(report, 0, 0); });
         page->Printing = false;
         return pdf;
     }

@@ -9,7 +9,6 @@
 #include "platform/TPicture.h"
 
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace {
@@ -87,14 +86,10 @@ void TestRecordedText::textReplayedOnPaper()
     // Played into (1, 1) inch of a 600-dpi Letter PDF, stretched by (sx, sy).
     const QRectF target(96, 96, size.width() * sx, size.height() * sy);
     const QString pdf = m_dir.filePath(QStringLiteral("recorded-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '-'));
-    {
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        auto report = TBaseReport::OnPdf(writer);
-        report->StretchDraw(target.left() / 96, target.top() / 96, target.right() / 96, target.bottom() / 96,
-                            recorded);
-    }
+    dwWritePdf(pdf, [&](TBaseReport &report) {
+        report.StretchDraw(target.left() / 96, target.top() / 96, target.right() / 96, target.bottom() / 96,
+                           recorded);
+    });
     QCOMPARE(dwPdfText(pdf).contains(kWord), asText);
     const QImage paper = dwPdfPage(pdf);
     QVERIFY(!paper.isNull());

@@ -38,18 +38,25 @@ enum Device { OnImage, OnPdf, OnPrinter };
 // clipped red fill over (0.5, 0.5)-(4, 3); after the clip is gone a green
 // picture in (1, 4)-(2, 4.5); a 0.05-inch dashed stroke of the same
 // outline moved to y 5.
-void draw(TBaseReport &r)
+// `text` in 72-point Liberation Sans Bold from (x, 1) inch as the clip of
+// a red fill over (0.5, 0.5)-(4, 3), then the clip removed.
+void fillThroughLetters(TBaseReport &r, const QString &text, double x)
 {
     r.SetFont(QStringLiteral("Liberation Sans"), 72);
     r.SetBold(true);
     r.SetYPos(1 + r.FontAscent());
     r.BeginPath();
-    r.PrintLeft(QStringLiteral("I  I"), 1);
+    r.PrintLeft(text, x);
     r.EndPath();
     QVERIFY(r.SelectClipPath());
     r.SetBrush(clRed, bsSolid);
     r.FillRect(r.InchRectToDevice(0.5, 0.5, 4, 3));
     r.RemoveClip();
+}
+
+void draw(TBaseReport &r)
+{
+    fillThroughLetters(r, QStringLiteral("I  I"), 1);
     QImage green(4, 4, QImage::Format_RGB32);
     green.fill(qRgb(0, 255, 0));
     r.StretchDraw(1, 4, 2, 4.5, TBitmap(green));
@@ -66,10 +73,7 @@ void draw(TBaseReport &r)
 QByteArray printedPdf(const QString &file, Device device, const std::function<void(TBaseReport &)> &draw)
 {
     if (device == OnPdf) {
-        QPdfWriter writer(file);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        draw(*TBaseReport::OnPdf(writer));
+        dwWritePdf(file, draw);
     } else {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -234,17 +238,7 @@ void TestReportPaths::equalPicturesAreKeptOnce()
 // they cost without it.
 void TestReportPaths::removedClipIsNotWrittenAgain()
 {
-    auto clip = [](TBaseReport &r) {
-        r.SetFont(QStringLiteral("Liberation Sans"), 72);
-        r.SetYPos(1 + r.FontAscent());
-        r.BeginPath();
-        r.PrintLeft(QStringLiteral("Clipped through letters"), 0.5);
-        r.EndPath();
-        QVERIFY(r.SelectClipPath());
-        r.SetBrush(clRed, bsSolid);
-        r.FillRect(r.InchRectToDevice(0.5, 0.5, 8, 2));
-        r.RemoveClip();
-    };
+    auto clip = [](TBaseReport &r) { fillThroughLetters(r, QStringLiteral("Clipped through letters"), 0.5); };
     TMetafile framed;
     {
         TMetafileCanvas c(framed, 40, 20);

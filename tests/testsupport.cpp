@@ -44,14 +44,17 @@ QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseRe
     QTemporaryDir tmp;
     const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
     const QString pdf = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name + QStringLiteral(".pdf"));
-    {
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        auto report = TBaseReport::OnPdf(writer);
-        print(*report);
-    }
+    dwWritePdf(pdf, print);
     return dwPdfPage(pdf);
+}
+
+void dwWritePdf(const QString &file, const std::function<void(TBaseReport &)> &print)
+{
+    QPdfWriter writer(file);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    auto report = TBaseReport::OnPdf(writer);
+    print(*report);
 }
 
 QImage dwPdfPage(const QString &pdf)

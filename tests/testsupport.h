@@ -47,6 +47,8 @@ void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper
 // beside a rendering at 100 %. A null image when pdftoppm is missing; with
 // DW_RENDER_DIR set, <name>.pdf and <name>-pdf.png are kept there.
 QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print);
+// Writes what `print` draws as a Letter PDF at 600 dpi without margins.
+void dwWritePdf(const QString &file, const std::function<void(TBaseReport &)> &print);
 // pdftoppm's picture of a PDF file's first page at 96 dpi; a null image
 // when pdftoppm is missing or fails. The picture is written beside the
 // file, as <file without .pdf>-pdf.png.
