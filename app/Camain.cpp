@@ -316,6 +316,9 @@ void TCalendarMain::FormActivate()
     SetButtons();
     m_page->SetPaintSuppressed(false);
     m_page->Repaint();
+    // Where no window manager activates windows, the main window takes the
+    // keyboard itself, as it takes it back when a dialog closes.
+    activateWindow();
 }
 
 void TCalendarMain::closeEvent(QCloseEvent *e)

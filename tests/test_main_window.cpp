@@ -77,6 +77,7 @@ private slots:
     void chosenPrinterStaysForTheNextPrint();
     void keysWorkAfterADialogCloses_data();
     void keysWorkAfterADialogCloses();
+    void takesTheKeyboardWhenItFirstComesUp();
     void printJobIsNamedAfterTheDocument_data();
     void printJobIsNamedAfterTheDocument();
 };
@@ -1055,6 +1056,25 @@ void TestMainWindow::keysWorkAfterADialogCloses()
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &s.w, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(QFileInfo(doc).size() > 0);
+}
+
+void TestMainWindow::takesTheKeyboardWhenItFirstComesUp()
+{
+    // Where no window manager activates the program's first window, its
+    // keys (Page Down, Ctrl+S) and the help window's place depend on it
+    // taking the keyboard itself.
+    TCalendarMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    QTRY_VERIFY(!QApplication::activeWindow());
+    w.FormActivate();
+    QTRY_COMPARE(QApplication::activeWindow(), &w);
 }
 
 void TestMainWindow::printJobIsNamedAfterTheDocument_data()
