@@ -3,6 +3,7 @@
 // stretch, the dialog's options and previews, stream round trips and the
 // drawing tool.
 #include "testsupport.h"
+#include "calendar_testsupport.h"
 
 #include "pageobject_fixture.h"
 

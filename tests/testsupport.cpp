@@ -1,10 +1,6 @@
 #include "testsupport.h"
 
 #include "platform/AppDir.h"
-
-#include "app/Calprop.h"
-#include "calendar/Calpanel32.h"
-#include "calendar/Calrender.h"
 #include "platform/Report.h"
 
 #include <QDir>
@@ -221,28 +217,6 @@ int TTextLog::metric(PaintDeviceMetric metric) const
     case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
     default: return 0;
     }
-}
-
-void dwSetEnglishNames(TCalendarAttributes &a)
-{
-    const QStringList months = TCalendarProperties::LanguageMonthNames(TCalendarProperties::lgEnglish);
-    const QStringList days = TCalendarProperties::LanguageDayNames(TCalendarProperties::lgEnglish);
-    for (int m = 1; m <= 12; ++m)
-        a.MonthNames[m] = months.value(m - 1);
-    for (int d = 1; d <= 7; ++d)
-        a.DayNames[d] = days.value(d - 1);
-}
-
-void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper)
-{
-    p.SetPaperSize(paper);
-    p.SetLeftMarginInch(0.5f);
-    p.SetTopMarginInch(0.5f);
-    p.SetRightMarginInch(0.5f);
-    p.SetBottomMarginInch(0.5f);
-    p.SetMainCalYear(1998);
-    p.SetMainCalMonth(3);
-    p.SetCalendarLayout(layout);
 }
 
 TChildRun dwRunTestChild(const QString &function, const QProcessEnvironment &env,

@@ -15,10 +15,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-struct TCalendarAttributes;
 class TBaseReport;
-class TCalendarPanel32;
-enum TCalendarLayout : uint8_t;
 
 // Every test runs headless at 96 pixels per inch unless it pins another.
 #define DW_TEST_MAIN(TestClass)                                                 \
@@ -34,13 +31,6 @@ enum TCalendarLayout : uint8_t;
 void dwPrepareTestEnvironment();
 // Folder of the committed test fixtures.
 QString dwTestData(const QString &name);
-// The English month and day names of the properties dialog's "English"
-// button, given to a renderer record (month 1 = January, day 1 = Sunday).
-void dwSetEnglishNames(TCalendarAttributes &a);
-// A page as the geometry table describes it: half-inch margins, no page
-// border, March 1998, `layout` on Letter (paper 0) or A4 (1).
-void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper = 0);
-
 
 // What `print` draws on a Letter PDF page at 600 dpi without margins,
 // rasterised by pdftoppm at 96 dpi: paper at the screen's scale, to lay
