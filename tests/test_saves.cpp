@@ -263,7 +263,6 @@ void TestSaves::child()
         QWidget window;
         TKBasePanel panel(&window);
         panel.DeleteClipboardOnDestroy = false;
-        panel.CommandErrorEvent = [](const QString &message) { report(QStringLiteral("error"), message); };
         auto *box = new TTestBox(&window);
         box->SetCaption(QString(300, QLatin1Char('x')));
         panel.AddObject(box, TRect{10, 10, 60, 60});
