@@ -66,12 +66,6 @@ struct FakeIo : IUserIo {
     QStringList infos;
     void ShowInfo(const QString &text) override { infos << text; }
     bool ConfirmYesNo(const QString &, const QString &) override { return false; }
-    QString AskOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString AskSaveFile(const QString &, const QString &, const QString &,
-                        const QString &) override
-    {
-        return {};
-    }
 };
 
 // A main window with a page on show and painted, so its cells have their
