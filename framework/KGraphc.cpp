@@ -3,6 +3,7 @@
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
+#include "platform/ColorButtons.h"
 #include "platform/ScreenInfo.h"
 #include "platform/SysUtils.h"
 #include "platform/TCanvas.h"
@@ -463,6 +464,15 @@ TInchRect TKGraphicControl::PrintRect(double xInch, double yInch) const
     const double ppi = ScreenPixelsPerInch();
     return {m_left / ppi + xInch, m_top / ppi + yInch, (double(m_left) + m_width) / ppi + xInch,
             (double(m_top) + m_height) / ppi + yInch};
+}
+
+void TKGraphicControl::ChooseBackground(TColor current, const std::function<void(TColor)> &take)
+{
+    const std::optional<TColor> chosen = DialogKit::ChooseColor(current, DialogParent());
+    if (!chosen)
+        return;
+    take(*chosen);
+    Invalidate();
 }
 
 QWidget *TKGraphicControl::DialogParent() const

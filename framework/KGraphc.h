@@ -176,6 +176,11 @@ public:
     void SendToBack();
     // Repaints the object's area of the panel.
     void Invalidate();
+    // The "Background Color" command of the objects with a background of
+    // their own: the colour dialog starts at `current`; on OK `take` stores
+    // the chosen colour and makes the object opaque (each object by the
+    // rules of its own properties), then the object repaints.
+    void ChooseBackground(TColor current, const std::function<void(TColor)> &take);
     TInchRect PrintRect(double xInch, double yInch) const;
 
 private:

@@ -3,7 +3,6 @@
 #include "framework/BitmapStream.h"
 #include "framework/Kbasepnl.h"
 #include "objects/kstprop.h"
-#include "platform/ColorButtons.h"
 #include "platform/FontDialog.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
@@ -365,12 +364,13 @@ void TKSuperText::ChooseFont()
 
 void TKSuperText::ChooseBackgroundColor()
 {
-    if (const auto c = DialogKit::ChooseColor(m_bgColor, DialogParent())) {
-        m_bgColor = *c;
+    // Both stored directly: the colour with a change notice even when it is
+    // the same.
+    ChooseBackground(m_bgColor, [this](TColor color) {
+        m_bgColor = color;
         changed();
         m_controlTransparent = false;
-        Invalidate();
-    }
+    });
 }
 
 void TKSuperText::ToggleTransparent()
