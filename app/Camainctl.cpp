@@ -292,10 +292,7 @@ void TMainController::OpenCalendarFile(const QString &pathArg)
             m_page.ClearAllCells();
             m_page.ClearObjects();
             m_page.SetUserTitle(QString());
-            try {
-                if (m_page.Zoom() != 1.0f) m_page.SetZoom(1.0f);
-            } catch (...) {
-            }
+            if (m_page.Zoom() != 1.0f) m_page.SetZoom(1.0f);
             objectsComplete = m_page.LoadFromFile(path);
             m_page.AttachObjects();
             m_io.EndHourglass();
@@ -303,7 +300,7 @@ void TMainController::OpenCalendarFile(const QString &pathArg)
             loaded = true;
             m_hooks.SetWindowCaption(kProduct + QStringLiteral(" [") + fileNameOnly(path) +
                                      QLatin1Char(']'));
-        } catch (...) {
+        } catch (const std::exception &) {
             CurrentFile.clear();
             m_page.ResetToDefaults();
             m_io.EndHourglass();
@@ -373,8 +370,6 @@ bool TMainController::SaveCalendarFile(const QString &pathArg)
         ok = true;
     } catch (const std::exception &e) {
         error = errorText(e);
-        m_io.EndHourglass();
-    } catch (...) {
         m_io.EndHourglass();
     }
     if (remembered >= 0.2f && remembered <= 1.0f) m_page.SetZoom(remembered);
@@ -537,8 +532,6 @@ void TMainController::Print()
     } catch (const std::exception &e) {
         jobOk = false;
         error = errorText(e);
-    } catch (...) {
-        jobOk = false;
     }
     if (!jobOk) {
         QString text = QStringLiteral("Unable to print the calendar.");
@@ -600,8 +593,8 @@ bool TMainController::SaveCalendarToBitmap(const QString &path, bool asJpeg)
             const QByteArray bytes = asJpeg ? EncodeJpeg(crop, 80) : EncodeBmpFile(crop);
             written = !bytes.isEmpty() && WriteFileAtomically(path, bytes);
         }
-    } catch (...) {
-        written = false;
+    } catch (const std::exception &) {
+        written = false;  // told below, with the reasons it may have
     }
     m_page.SetPaintSuppressed(false);
     m_page.Repaint();

@@ -105,7 +105,7 @@ TFloatingPalette::~TFloatingPalette()
 {
     try {
         SaveWindowPlacement(this);
-    } catch (...) {
+    } catch (const std::exception &) {
         // The placement is a convenience: a DW.ini that cannot be written
         // must not stop the program from ending.
     }

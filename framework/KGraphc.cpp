@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QScopeGuard>
 
 TKGraphicControl::TKGraphicControl(QObject *owner) : QObject(owner)
 {
@@ -139,11 +140,14 @@ void TKGraphicControl::SetLocked(bool value)
     m_locked = value;
     if (m_loading)
         return;
+    // The value stays set whatever the owner's change handler does; a
+    // failure there is shown, not passed on.
     try {
         if (m_lockedItem)
             m_lockedItem->setChecked(value);
         NotifyChanged();
-    } catch (...) {
+    } catch (const std::exception &e) {
+        showFailure(e);
     }
 }
 
@@ -158,8 +162,15 @@ void TKGraphicControl::SetUnselectable(bool value)
         NotifyChanged();
         if (value && m_panel)
             m_panel->SelectionFrame()->RemoveFromSelection(this);
-    } catch (...) {
+    } catch (const std::exception &e) {
+        showFailure(e);
     }
+}
+
+void TKGraphicControl::showFailure(const std::exception &e)
+{
+    if (m_panel)
+        m_panel->ShowCommandError(QString::fromLocal8Bit(e.what()));
 }
 
 void TKGraphicControl::SetObjectZoom(float z)
@@ -301,34 +312,24 @@ void TKGraphicControl::PaintToCanvas(TCanvas &canvas, int x, int y)
     QPainter *p = canvas.Painter();
     const QTransform savedTransform = p ? p->transform() : QTransform();
     m_drawCanvas = &canvas;
-    try {
-        if (p)
-            p->translate(x, y);
-        canvas.Font = m_font;
-        Paint();
-    } catch (...) {
+    const auto restore = qScopeGuard([&] {
         if (p)
             p->setTransform(savedTransform);
         m_drawCanvas = saved;
-        throw;
-    }
+    });
     if (p)
-        p->setTransform(savedTransform);
-    m_drawCanvas = saved;
+        p->translate(x, y);
+    canvas.Font = m_font;
+    Paint();
 }
 
 void TKGraphicControl::PaintOn(TCanvas &canvas)
 {
     TCanvas *saved = m_drawCanvas;
     m_drawCanvas = &canvas;
+    const auto restore = qScopeGuard([&] { m_drawCanvas = saved; });
     canvas.Font = m_font;
-    try {
-        Paint();
-    } catch (...) {
-        m_drawCanvas = saved;
-        throw;
-    }
-    m_drawCanvas = saved;
+    Paint();
 }
 
 void TKGraphicControl::NotifyChanged()

@@ -184,6 +184,9 @@ public:
     TInchRect PrintRect(double xInch, double yInch) const;
 
 private:
+    // A failure of the change notice of Locked or Unselectable, told in
+    // the panel's error box.
+    void showFailure(const std::exception &e);
     void fontChanged();
     void centerOnPanel(Qt::Orientation direction);
     void runMenuCommand(int code);

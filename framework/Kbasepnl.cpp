@@ -868,10 +868,7 @@ void TKBasePanel::SelectionCommand(int code)
         for (int i = m_frame->SelectedCount() - 1; i >= 0; --i) {
             if (TKGraphicControl *o = m_frame->Selected(i)) {
                 m_frame->RemoveFromSelection(o);
-                try {
-                    freeObject(o);
-                } catch (...) {
-                }
+                freeObject(o);  // throws nothing: the loop reaches every object
             }
             LabelChanged();
         }

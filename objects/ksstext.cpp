@@ -304,12 +304,8 @@ void TKSuperText::SetSurfaceType(TSurfaceType value)
 void TKSuperText::Loaded()
 {
     TKGraphicControl::Loaded();
-    if (m_surfaceType == stGradientFill) {
-        try {
-            BuildGradient();
-        } catch (...) {
-        }
-    }
+    if (m_surfaceType == stGradientFill)
+        BuildGradient();
 }
 
 void TKSuperText::BoundsChanged()
@@ -621,11 +617,8 @@ void TKSuperText::Paint()
 {
     if (m_inPaint)
         return;
-    try {
-        if (IsPaintSuppressed())
-            return;
-    } catch (...) {
-    }
+    if (IsPaintSuppressed())
+        return;
     TCanvas *canvas = DrawCanvas();
     if (!canvas || !canvas->Painter())
         return;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 // A panel with three boxes, shown, with a driven clock.
 struct PanelFixture {
@@ -138,6 +139,8 @@ private slots:
     void objectMenuHasTheTwelveEntries();
     void handCursorsComeFromResources();
     void unselectableFromMenuLeavesSelection();
+    void failedChangeNoticeIsShownAndValueKept_data();
+    void failedChangeNoticeIsShownAndValueKept();
     void cloneGivesSelectedCopyBelow();
     void doubleClickRunsEditHandlerAndCancelsDrag();
 
@@ -694,6 +697,28 @@ void TestObjectPanel::unselectableFromMenuLeavesSelection()
     QCOMPARE(f.frame()->IndexOfSelected(f.a), -1);
     QCOMPARE(f.frame()->SelectedCount(), 1);
     QVERIFY(f.changes >= 1);
+}
+
+void TestObjectPanel::failedChangeNoticeIsShownAndValueKept_data()
+{
+    QTest::addColumn<bool>("locking");
+    QTest::newRow("Locked") << true;
+    QTest::newRow("Unselectable") << false;
+}
+
+void TestObjectPanel::failedChangeNoticeIsShownAndValueKept()
+{
+    QFETCH(bool, locking);
+    PanelFixture f;
+    f.panel->LabelChangedEvent = [] { throw std::runtime_error("The preferences cannot be written"); };
+    if (locking)
+        f.a->SetLocked(true);
+    else
+        f.a->SetUnselectable(true);
+    QVERIFY(locking ? f.a->Locked() : f.a->Unselectable());
+    QCOMPARE(f.errors(), QStringList{"The preferences cannot be written."});
+    QCOMPARE(f.boxes.calls[0].caption, QCoreApplication::applicationName());
+    QCOMPARE(f.boxes.calls[0].flags, MB_OK | MB_ICONERROR);
 }
 
 void TestObjectPanel::cloneGivesSelectedCopyBelow()

@@ -280,6 +280,8 @@ QString dwRunUnprivileged(const std::function<QString()> &work)
             try {
                 result = work().toUtf8();
             } catch (...) {
+                // Whatever the test's work throws must end here: let out,
+                // it would run the rest of the test program in the child.
                 result = "the child's work threw";
             }
         }
