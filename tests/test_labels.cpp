@@ -28,10 +28,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
-#include <QPdfWriter>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -1038,8 +1035,7 @@ void TestLabels::printsIntoItsInchRectangle()
 
 void TestLabels::screenAndPaperShowTheSameLettering()
 {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
     QWidget window;
     auto *p = new TCalendarPanel32(&window);
@@ -1065,21 +1061,8 @@ void TestLabels::screenAndPaperShowTheSameLettering()
         labels << l;
     }
     const QImage bitmap = p->RenderToBitmap();
-    const QString out = qEnvironmentVariable("DW_RENDER_DIR");
-    const QString base = (out.isEmpty() ? m_dir.path() : out) + QStringLiteral("/labels");
-    const QString pdf = base + QStringLiteral(".pdf");
-    {
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        auto report = TBaseReport::OnPdf(writer);
-        p->PrintTo(*report, 0, 0);
-    }
-    QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                          QStringLiteral("-singlefile"), pdf, base + QStringLiteral("-pdf")}),
-             0);
-    const QImage printed = QImage(base + QStringLiteral("-pdf.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage printed = dwPrintedThroughPdf(
+        QStringLiteral("labels"), [&](TBaseReport &report) { p->PrintTo(report, 0, 0); }, QPageSize::A4);
     QVERIFY(!printed.isNull());
     for (TKPLabel *l : labels) {
         const QRect r = l->BoundsRect().ToQRect().adjusted(1, 1, -1, -1);
@@ -1096,8 +1079,10 @@ void TestLabels::screenAndPaperShowTheSameLettering()
                                             .arg(paper.x()).arg(paper.y()).arg(paper.width()).arg(paper.height())));
         }
     }
+    const QString out = qEnvironmentVariable("DW_RENDER_DIR");
     if (out.isEmpty())
         return;
+    const QString base = out + QStringLiteral("/labels");
     bitmap.save(base + QStringLiteral("-bitmap.png"));
     for (float zoom : {0.601f, 1.0f}) {
         p->SetZoom(zoom);

@@ -33,26 +33,47 @@ QString dwTestData(const QString &name)
     return QDir(QStringLiteral(DW_TEST_DATA)).filePath(name);
 }
 
-QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print)
+namespace {
+QString pdftoppm()
 {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    return QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+}
+}  // namespace
+
+bool dwCanRasterisePdf()
+{
+    return !pdftoppm().isEmpty();
+}
+
+QImage dwPdfPicture(const QString &pdfFile)
+{
+    if (!dwCanRasterisePdf())
         return {};
+    QString base = pdfFile;
+    if (base.endsWith(QLatin1String(".pdf")))
+        base.chop(4);
+    base += QStringLiteral("-pdf");
+    if (QProcess::execute(pdftoppm(), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                                       QStringLiteral("-singlefile"), pdfFile, base}) != 0)
+        return {};
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print,
+                           QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
+{
     QTemporaryDir tmp;
     const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
-    const QString base = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name);
+    const QString pdf = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name + QStringLiteral(".pdf"));
     {
-        QPdfWriter writer(base + QStringLiteral(".pdf"));
+        QPdfWriter writer(pdf);
         writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageSize(QPageSize(paper));
+        writer.setPageOrientation(orientation);
         auto report = TBaseReport::OnPdf(writer);
         print(*report);
     }
-    if (QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                     QStringLiteral("-singlefile"), base + QStringLiteral(".pdf"),
-                                     base + QStringLiteral("-pdf")}) != 0)
-        return {};
-    return QImage(base + QStringLiteral("-pdf.png")).convertToFormat(QImage::Format_RGB32);
+    return dwPdfPicture(pdf);
 }
 
 QRect dwInkBounds(const QImage &img, const QRect &box, int threshold)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPaintDevice>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -32,11 +34,19 @@ void dwPrepareTestEnvironment();
 // Folder of the committed test fixtures.
 QString dwTestData(const QString &name);
 
-// What `print` draws on a Letter PDF page at 600 dpi without margins,
-// rasterised by pdftoppm at 96 dpi: paper at the screen's scale, to lay
-// beside a rendering at 100 %. A null image when pdftoppm is missing; with
-// DW_RENDER_DIR set, <name>.pdf and <name>-pdf.png are kept there.
-QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print);
+// Whether pdftoppm is there to turn PDF pages into pictures.
+bool dwCanRasterisePdf();
+// The first page of a PDF file rasterised by pdftoppm at 96 dpi: paper at
+// the screen's scale, to lay beside a rendering at 100 %. The picture is
+// kept beside the file as <name>-pdf.png (for "<name>.pdf"); a null image
+// when pdftoppm is missing or fails.
+QImage dwPdfPicture(const QString &pdfFile);
+// What `print` draws on a PDF page of `paper` at 600 dpi without margins,
+// as dwPdfPicture gives it. With DW_RENDER_DIR set, <name>.pdf and
+// <name>-pdf.png are kept there.
+QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print,
+                           QPageSize::PageSizeId paper = QPageSize::Letter,
+                           QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 // The smallest rectangle holding the ink of `box` (the pixels whose grey
 // is below `threshold`); a null rectangle for a clean box.
