@@ -5,8 +5,6 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
-#include <QPrinter>
-#include <QTemporaryDir>
 
 // Outline text, clipping to it, stroking it and stretching a picture into
 // inches, on an image, in a PDF and on a printer that cannot reach the
@@ -17,9 +15,6 @@ private slots:
     void clipStrokeAndPictureOnEveryDevice_data();
     void clipStrokeAndPictureOnEveryDevice();
     void pathsAreConsumedAndEmptyOnesRefused();
-
-private:
-    QTemporaryDir m_dir;
 };
 
 namespace {
@@ -77,18 +72,12 @@ void TestReportPaths::clipStrokeAndPictureOnEveryDevice()
         if (device == OnPdf) {
             page = dwPrintedThroughPdf(QStringLiteral("report-paths"), draw);
         } else {
-            const QString pdf = m_dir.filePath(QStringLiteral("page%1.pdf").arg(device));
-            {
-                QPrinter printer(QPrinter::HighResolution);
-                printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(pdf);
-                printer.setPageSize(QPageSize(QPageSize::Letter));
-                printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
-                auto r = TBaseReport::OnPrinter(printer);
-                QVERIFY(std::abs(r->LeftWaste() - 0.5) < 0.01);
-                draw(*r);
-            }
-            page = dwPdfPicture(pdf);
+            double waste = 0;
+            page = dwPrintedThroughPdfPrinter(QStringLiteral("report-paths-printer"), 0.5, [&](TBaseReport &r) {
+                waste = r.LeftWaste();
+                draw(r);
+            });
+            QVERIFY(std::abs(waste - 0.5) < 0.01);
         }
     }
     QCOMPARE(page.size(), QSize(816, 1056));

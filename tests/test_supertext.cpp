@@ -27,7 +27,6 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainterPath>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
@@ -874,18 +873,12 @@ void TestSuperText::printedGradientUnderLettersWithMargins()
     t.SetOutlineStyle(psClear);
     const QImage screen = render(t);
     // A printer that cannot reach the outer inch of the paper.
-    const QString pdf = m_dir.filePath(QStringLiteral("margins.pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
-        auto report = TBaseReport::OnPrinter(printer);
-        QVERIFY(std::abs(report->LeftWaste() - 1) < 0.01);
-        t.PrintObject(*report, 0, 0);
-    }
-    const QImage page = dwPdfPicture(pdf);
+    double waste = 0;
+    const QImage page = dwPrintedThroughPdfPrinter(QStringLiteral("margins"), 1, [&](TBaseReport &report) {
+        waste = report.LeftWaste();
+        t.PrintObject(report, 0, 0);
+    });
+    QVERIFY(std::abs(waste - 1) < 0.01);
     QVERIFY(!page.isNull());
     keep(screen, QStringLiteral("gradient-screen"));
     keep(page.copy(120, 120, 600, 150), QStringLiteral("gradient-paper"));

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextItem>
@@ -71,6 +72,25 @@ QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseRe
         writer.setPageSize(QPageSize(paper));
         writer.setPageOrientation(orientation);
         auto report = TBaseReport::OnPdf(writer);
+        print(*report);
+    }
+    return dwPdfPicture(pdf);
+}
+
+QImage dwPrintedThroughPdfPrinter(const QString &name, double marginInches,
+                                  const std::function<void(TBaseReport &)> &print)
+{
+    QTemporaryDir tmp;
+    const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
+    const QString pdf = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name + QStringLiteral(".pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageMargins(QMarginsF(marginInches, marginInches, marginInches, marginInches),
+                               QPageLayout::Inch);
+        auto report = TBaseReport::OnPrinter(printer);
         print(*report);
     }
     return dwPdfPicture(pdf);

@@ -47,6 +47,10 @@ QImage dwPdfPicture(const QString &pdfFile);
 QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print,
                            QPageSize::PageSizeId paper = QPageSize::Letter,
                            QPageLayout::Orientation orientation = QPageLayout::Portrait);
+// The same through a PDF printer whose Letter paper has `marginInches` on
+// every side that it cannot print: the report knows them as its waste.
+QImage dwPrintedThroughPdfPrinter(const QString &name, double marginInches,
+                                  const std::function<void(TBaseReport &)> &print);
 
 // The smallest rectangle holding the ink of `box` (the pixels whose grey
 // is below `threshold`); a null rectangle for a clean box.
