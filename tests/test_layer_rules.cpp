@@ -1,6 +1,7 @@
 // The rules of the layers that the compiler cannot hold: no include climbs
-// out of its folder with "../" (the compiler finds such a file from the
-// including file's own folder, past the layer's include root), and Qt's
+// out of a folder with ".." ("../calendar/X.h" is found from the including
+// file's own folder, "platform/../app/X.h" through the layer's include
+// root, both past what the layer may see), and Qt's
 // message boxes and file dialogs and files opened for writing stay in
 // platform/, behind its services. The tree is read from the source folder;
 // every finding is reported as file:line.
@@ -116,9 +117,9 @@ QList<Finding> findings(const QString &path, const QString &source)
         }
     };
 
-    static const QRegularExpression upInclude(QStringLiteral(R"(^[ \t]*#[ \t]*include[ \t]*["<]\.\./)"),
-                                              QRegularExpression::MultilineOption);
-    report(upInclude, code, QStringLiteral("an include climbing out with \"../\""));
+    static const QRegularExpression upInclude(
+        QStringLiteral(R"(^[ \t]*#[ \t]*include[ \t]*["<]([^">\n]*/)?\.\./)"), QRegularExpression::MultilineOption);
+    report(upInclude, code, QStringLiteral("an include climbing out with \"..\""));
     if (!kLayersAbovePlatform.contains(folder))
         return found;
 
@@ -173,6 +174,7 @@ void TestLayerRules::rulesFindWhatTheyMean_data()
     using L = QList<int>;
     QTest::newRow("include of ../") << "platform/A.cpp" << "#include \"../calendar/Calrender.h\"\n" << L{1};
     QTest::newRow("include of ../ in a test") << "tests/t.cpp" << "\n  #  include <../app/Camain.h>\n" << L{2};
+    QTest::newRow("include of ../ inside the path") << "objects/A.cpp" << "#include \"platform/../app/Camain.h\"\n" << L{1};
     QTest::newRow("include from the root") << "objects/A.cpp" << "#include \"calendar/Calrender.h\"\n" << L{};
     QTest::newRow("include in a comment") << "app/A.cpp" << "// #include \"../x.h\"\n/* #include \"../y.h\" */\n" << L{};
     QTest::newRow("message box above the platform") << "objects/A.cpp" << "int a;\nQMessageBox::critical(w, t, m);\n" << L{2};
