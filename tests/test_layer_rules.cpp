@@ -1,10 +1,10 @@
 // The rules of the layers that the compiler cannot hold: no include climbs
 // out of a folder with ".." ("../calendar/X.h" is found from the including
 // file's own folder, "platform/../app/X.h" through the layer's include
-// root, both past what the layer may see), and Qt's
-// message boxes and file dialogs and files opened for writing stay in
-// platform/, behind its services. The tree is read from the source folder;
-// every finding is reported as file:line.
+// root, both past what the layer may see), and Qt's message boxes and file
+// dialogs and files opened for writing stay in platform/, behind its
+// services. The tree is read from the source folder; every finding is
+// reported as file:line.
 
 #include <QDirIterator>
 #include <QFile>
