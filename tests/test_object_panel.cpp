@@ -719,6 +719,7 @@ void TestObjectPanel::failedChangeNoticeIsShownAndValueKept()
     QCOMPARE(f.errors(), QStringList{"The preferences cannot be written."});
     QCOMPARE(f.boxes.calls[0].caption, QCoreApplication::applicationName());
     QCOMPARE(f.boxes.calls[0].flags, MB_OK | MB_ICONERROR);
+    f.panel->LabelChangedEvent = nullptr;  // not met again as the fixture ends
 }
 
 void TestObjectPanel::cloneGivesSelectedCopyBelow()
