@@ -13,6 +13,7 @@
 namespace Ui {
 class TCalendarProperties;
 }
+struct TFileDialogRequest;
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
@@ -111,10 +112,6 @@ public:
     // The OK button: asks the warnings; true when the dialog ended with OK.
     bool OkButtonClick();
 
-    // File choosers of the two style-sheet buttons; replaceable so that
-    // tests can answer them. Empty text = cancelled.
-    std::function<QString()> ChooseSaveStyleSheetFile;
-    std::function<QString()> ChooseOpenStyleSheetFile;
     // The start-time picker; replaceable for tests. Gets the time shown
     // and returns the chosen time, or nothing on Cancel.
     std::function<std::optional<QTime>(const QTime &)> ChooseStartTime;
@@ -147,6 +144,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the two style-sheet buttons' file dialogs share.
+    TFileDialogRequest styleSheetDialog(const QString &title);
     void setUpPreview();
     void setUpHints();
     void connectControls();

@@ -57,7 +57,7 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     RegisterPageObjects();
     buildWindow();
 
-    m_io = std::make_unique<TQtUserIo>(this);
+    m_io = std::make_unique<TQtUserIo>();
     m_printer = std::make_unique<TQtPrintService>(this);
     m_mru = std::make_unique<TMRUFileList>(this);
     m_recent = std::make_unique<TMainRecentFiles>(*m_mru);

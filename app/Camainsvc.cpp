@@ -6,9 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -22,37 +20,13 @@ QString MessageLines(const QString &text)
     return t;
 }
 
-// --- messages and dialogs -----------------------------------------------------
+// --- messages and the busy cursor --------------------------------------------
 
 void TQtUserIo::ShowInfo(const QString &text) { ::ShowInfo(MessageLines(text)); }
 
 bool TQtUserIo::ConfirmYesNo(const QString &text, const QString &caption)
 {
     return ::ConfirmYesNo(MessageLines(text), caption);
-}
-
-QString TQtUserIo::AskOpenFile(const QString &title, const QString &folder, const QString &filter)
-{
-    QFileDialog dlg(m_parent, title, folder, filter);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().first();
-}
-
-QString TQtUserIo::AskSaveFile(const QString &title, const QString &folder,
-                               const QString &proposedName, const QString &filter)
-{
-    QFileDialog dlg(m_parent, title, folder, filter);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.selectFile(proposedName);
-    // The extension is added by the caller so that ".dwf" and ".DWF" both
-    // count as present; the dialog asks before overwriting.
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().first();
 }
 
 void TQtUserIo::ProcessEvents() { QApplication::processEvents(); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The real services behind the main window's controller: message boxes and
-// file dialogs, the file system, and the printer (any print queue or a PDF
+// The real services behind the main window's controller: message boxes,
+// the busy cursor, the file system, and the printer (any print queue or a PDF
 // file, chosen in the system's print dialog).
 
 #include "app/Mainports.h"
@@ -14,19 +14,11 @@ class QWidget;
 
 class TQtUserIo : public IUserIo {
 public:
-    explicit TQtUserIo(QWidget *parent) : m_parent(parent) {}
     void ShowInfo(const QString &text) override;
     bool ConfirmYesNo(const QString &text, const QString &caption) override;
-    QString AskOpenFile(const QString &title, const QString &folder,
-                        const QString &filter) override;
-    QString AskSaveFile(const QString &title, const QString &folder, const QString &proposedName,
-                        const QString &filter) override;
     void ProcessEvents() override;
     void BeginHourglass() override;
     void EndHourglass() override;
-
-private:
-    QWidget *m_parent;
 };
 
 class TQtFileSystem : public IFileSystem {

@@ -910,10 +910,7 @@ void TCalendarPanel32::PaintObjects(QImage &bitmap)
     for (TKGraphicControl *o : objects) {
         if (!o->Visible())
             continue;
-        try {
-            o->PaintToCanvas(canvas, o->Left(), o->Top());
-        } catch (...) {
-        }
+        o->PaintToCanvas(canvas, o->Left(), o->Top());
     }
 }
 
@@ -994,7 +991,8 @@ void TCalendarPanel32::DrawPage(QImage &image)
 {
     try {
         PaintBorder(image);
-    } catch (...) {
+    } catch (const std::exception &) {
+        // A border that cannot be drawn leaves the page without it.
     }
     ClearUndrawnCells(drawnCellCount(m_calendarLayout, ShowMonthCalendar));
     try {
@@ -1008,7 +1006,7 @@ void TCalendarPanel32::DrawPage(QImage &image)
                 PaintMonth(image);
             break;
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         // Settings are checked where they are set; a failure here must not
         // take the rest of the page with it.
     }
@@ -1018,7 +1016,8 @@ void TCalendarPanel32::DrawPage(QImage &image)
     if (ShowMiniCalendars) {
         try {
             PaintMiniCalendars(image);
-        } catch (...) {
+        } catch (const std::exception &) {
+            // As the calendar above.
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
+#include "platform/ColorButtons.h"
 #include "platform/ScreenInfo.h"
 #include "platform/SysUtils.h"
 #include "platform/TCanvas.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QScopeGuard>
 
 TKGraphicControl::TKGraphicControl(QObject *owner) : QObject(owner)
 {
@@ -138,11 +140,14 @@ void TKGraphicControl::SetLocked(bool value)
     m_locked = value;
     if (m_loading)
         return;
+    // The value stays set whatever the owner's change handler does; a
+    // failure there is shown, not passed on.
     try {
         if (m_lockedItem)
             m_lockedItem->setChecked(value);
         NotifyChanged();
-    } catch (...) {
+    } catch (const std::exception &e) {
+        showFailure(e);
     }
 }
 
@@ -157,8 +162,15 @@ void TKGraphicControl::SetUnselectable(bool value)
         NotifyChanged();
         if (value && m_panel)
             m_panel->SelectionFrame()->RemoveFromSelection(this);
-    } catch (...) {
+    } catch (const std::exception &e) {
+        showFailure(e);
     }
+}
+
+void TKGraphicControl::showFailure(const std::exception &e)
+{
+    if (m_panel)
+        m_panel->ShowCommandError(QString::fromLocal8Bit(e.what()));
 }
 
 void TKGraphicControl::SetObjectZoom(float z)
@@ -300,34 +312,24 @@ void TKGraphicControl::PaintToCanvas(TCanvas &canvas, int x, int y)
     QPainter *p = canvas.Painter();
     const QTransform savedTransform = p ? p->transform() : QTransform();
     m_drawCanvas = &canvas;
-    try {
-        if (p)
-            p->translate(x, y);
-        canvas.Font = m_font;
-        Paint();
-    } catch (...) {
+    const auto restore = qScopeGuard([&] {
         if (p)
             p->setTransform(savedTransform);
         m_drawCanvas = saved;
-        throw;
-    }
+    });
     if (p)
-        p->setTransform(savedTransform);
-    m_drawCanvas = saved;
+        p->translate(x, y);
+    canvas.Font = m_font;
+    Paint();
 }
 
 void TKGraphicControl::PaintOn(TCanvas &canvas)
 {
     TCanvas *saved = m_drawCanvas;
     m_drawCanvas = &canvas;
+    const auto restore = qScopeGuard([&] { m_drawCanvas = saved; });
     canvas.Font = m_font;
-    try {
-        Paint();
-    } catch (...) {
-        m_drawCanvas = saved;
-        throw;
-    }
-    m_drawCanvas = saved;
+    Paint();
 }
 
 void TKGraphicControl::NotifyChanged()
@@ -463,6 +465,15 @@ TInchRect TKGraphicControl::PrintRect(double xInch, double yInch) const
     const double ppi = ScreenPixelsPerInch();
     return {m_left / ppi + xInch, m_top / ppi + yInch, (double(m_left) + m_width) / ppi + xInch,
             (double(m_top) + m_height) / ppi + yInch};
+}
+
+void TKGraphicControl::ChooseBackground(TColor current, const std::function<void(TColor)> &take)
+{
+    const std::optional<TColor> chosen = DialogKit::ChooseColor(current, DialogParent());
+    if (!chosen)
+        return;
+    take(*chosen);
+    Invalidate();
 }
 
 QWidget *TKGraphicControl::DialogParent() const

@@ -176,9 +176,17 @@ public:
     void SendToBack();
     // Repaints the object's area of the panel.
     void Invalidate();
+    // The "Background Color" command of the objects with a background of
+    // their own: the colour dialog starts at `current`; on OK `take` stores
+    // the chosen colour and makes the object opaque (each object by the
+    // rules of its own properties), then the object repaints.
+    void ChooseBackground(TColor current, const std::function<void(TColor)> &take);
     TInchRect PrintRect(double xInch, double yInch) const;
 
 private:
+    // A failure of the change notice of Locked or Unselectable, told in
+    // the panel's error box.
+    void showFailure(const std::exception &e);
     void fontChanged();
     void centerOnPanel(Qt::Orientation direction);
     void runMenuCommand(int code);

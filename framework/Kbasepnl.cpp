@@ -6,13 +6,13 @@
 #include "platform/AppDir.h"
 #include "platform/SysUtils.h"
 #include "platform/FontDialog.h"
+#include "platform/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -833,11 +833,8 @@ void TKBasePanel::FrameKeyDown(QObject *, int &key, TShiftState shift)
 
 void TKBasePanel::ShowCommandError(const QString &message)
 {
-    if (CommandErrorEvent) {
-        CommandErrorEvent(message);
-        return;
-    }
-    QMessageBox::critical(window(), QApplication::applicationName(), message + QLatin1Char('.'));
+    MessageService().MessageBox(message + QLatin1Char('.'), QApplication::applicationName(),
+                                MB_OK | MB_ICONERROR);
 }
 
 void TKBasePanel::freeObject(TKGraphicControl *object)
@@ -871,10 +868,7 @@ void TKBasePanel::SelectionCommand(int code)
         for (int i = m_frame->SelectedCount() - 1; i >= 0; --i) {
             if (TKGraphicControl *o = m_frame->Selected(i)) {
                 m_frame->RemoveFromSelection(o);
-                try {
-                    freeObject(o);
-                } catch (...) {
-                }
+                freeObject(o);  // throws nothing: the loop reaches every object
             }
             LabelChanged();
         }

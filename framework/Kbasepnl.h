@@ -53,9 +53,6 @@ public:
     std::function<void(const TRect &)> DroppedObjectEvent;
     // A double click on the background.
     std::function<void()> OnDblClick;
-    // Shows the text of a failed command (a damaged clipboard file, a
-    // folder that cannot be written). Unset: a message box.
-    std::function<void(const QString &message)> CommandErrorEvent;
     void LabelChanged();
 
     // --- the objects ---
@@ -176,6 +173,9 @@ protected:
     // Lets the user pick a font and its colour in the program's font
     // dialog; true when confirmed.
     virtual bool ChooseFont(TFont &font);
+    // The text of a failed command (a damaged clipboard file, a folder
+    // that cannot be written) in an error box captioned with the program's
+    // name.
     void ShowCommandError(const QString &message);
 
     void paintEvent(QPaintEvent *event) override;

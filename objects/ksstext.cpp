@@ -3,7 +3,6 @@
 #include "framework/BitmapStream.h"
 #include "framework/Kbasepnl.h"
 #include "objects/kstprop.h"
-#include "platform/ColorButtons.h"
 #include "platform/FontDialog.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
@@ -305,12 +304,8 @@ void TKSuperText::SetSurfaceType(TSurfaceType value)
 void TKSuperText::Loaded()
 {
     TKGraphicControl::Loaded();
-    if (m_surfaceType == stGradientFill) {
-        try {
-            BuildGradient();
-        } catch (...) {
-        }
-    }
+    if (m_surfaceType == stGradientFill)
+        BuildGradient();
 }
 
 void TKSuperText::BoundsChanged()
@@ -365,12 +360,13 @@ void TKSuperText::ChooseFont()
 
 void TKSuperText::ChooseBackgroundColor()
 {
-    if (const auto c = DialogKit::ChooseColor(m_bgColor, DialogParent())) {
-        m_bgColor = *c;
+    // Both stored directly: the colour with a change notice even when it is
+    // the same.
+    ChooseBackground(m_bgColor, [this](TColor color) {
+        m_bgColor = color;
         changed();
         m_controlTransparent = false;
-        Invalidate();
-    }
+    });
 }
 
 void TKSuperText::ToggleTransparent()
@@ -621,11 +617,8 @@ void TKSuperText::Paint()
 {
     if (m_inPaint)
         return;
-    try {
-        if (IsPaintSuppressed())
-            return;
-    } catch (...) {
-    }
+    if (IsPaintSuppressed())
+        return;
     TCanvas *canvas = DrawCanvas();
     if (!canvas || !canvas->Painter())
         return;

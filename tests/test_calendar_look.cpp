@@ -8,9 +8,6 @@
 #include <QImage>
 #include <QLocale>
 #include <QPdfWriter>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(TCalendarLayout)
@@ -184,20 +181,14 @@ void TestCalendarLook::monthToPdf()
     QVERIFY(p.PrintMainAttributes.DayNamesRect.Top - p.PrintMainAttributes.TitleRect.Top >= 900);
 
     // Turned back into a 96-dpi picture the print matches the screen.
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
-    const QString base = QFileInfo(file).absolutePath() + QStringLiteral("/month-pdf");
-    QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"),
-                                          QStringLiteral("96"), QStringLiteral("-singlefile"),
-                                          file, base}),
-             0);
-    QImage fromPdf(base + QStringLiteral(".png"));
+    const QImage fromPdf = dwPdfPicture(file);
     QVERIFY(!fromPdf.isNull());
     const QImage screen = p.RenderToBitmap();
     QCOMPARE(fromPdf.size(), screen.size());
     const TRect grid = p.MainAttributes.Cells[36].rTotal; // rewritten by the screen drawing
-    compareWithScreen(screen, fromPdf.convertToFormat(QImage::Format_RGB32), grid.Top,
+    compareWithScreen(screen, fromPdf, grid.Top,
                       grid.Bottom, QStringLiteral("pdf"));
 }
 

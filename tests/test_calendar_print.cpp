@@ -9,10 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -267,29 +264,17 @@ void TestCalendarPrint::emptyAndTinyTextBoxesSkipped()
 
 void TestCalendarPrint::pdfMatchesBitmap()
 {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
     TCalendarPanel32 p;
     preparePage(p);
     const QImage bitmap = p.RenderToBitmap();
+    const QImage printed =
+        dwPrintedThroughPdf(QStringLiteral("page"), [&](TBaseReport &report) { p.PrintTo(report, 0, 0); });
+    QVERIFY(!printed.isNull());
     const QString out = qEnvironmentVariable("DW_RENDER_DIR");
-    const QString base = out.isEmpty() ? m_dir->filePath(QStringLiteral("page")) : out + QStringLiteral("/page");
-    const QString pdf = base + QStringLiteral(".pdf");
-    {
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        auto report = TBaseReport::OnPdf(writer);
-        p.PrintTo(*report, 0, 0);
-    }
-    QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                          QStringLiteral("-singlefile"), pdf, base + QStringLiteral("-pdf")}),
-             0);
-    const QImage printed = QImage(base + QStringLiteral("-pdf.png")).convertToFormat(QImage::Format_RGB32);
     if (!out.isEmpty())
-        bitmap.save(base + QStringLiteral("-bitmap.png"));
+        bitmap.save(out + QStringLiteral("/page-bitmap.png"));
     QCOMPARE(printed.size(), bitmap.size());
     int compared = 0;
     for (int d = 2; d <= 30; d += 4) {

@@ -2,11 +2,13 @@
 
 #include "platform/ColorButtons.h"
 #include "platform/DialogKit.h"
+#include "platform/FileDialog.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/WhatsThis.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -75,6 +78,8 @@ private slots:
     void fontDialogColourOutsideList();
     void chooseFontCancelLeavesFont();
     void closedBoxHandsTheFocusToTheDialogBelow();
+    void fileDialogShowsTheRequest_data();
+    void fileDialogShowsTheRequest();
 };
 
 void TestDialogKit::cleanup()
@@ -355,7 +360,7 @@ void TestDialogKit::chooseFontCancelLeavesFont()
     QTimer::singleShot(0, [&] {
         if (auto *d = qobject_cast<TFontColorDialog *>(QApplication::activeModalWidget())) {
             d->ColorList()->setCurrentIndex(12);
-            d->accept();
+            static_cast<QDialog *>(d)->accept(); // through QDialog: QFileDialog hides it
         }
     });
     QVERIFY(DialogKit::ChooseFont(font, nullptr));
@@ -388,6 +393,65 @@ void TestDialogKit::closedBoxHandsTheFocusToTheDialogBelow()
     QCOMPARE(dialog.exec(), DialogKit::mrOk);
     QVERIFY(dialogActive);
     QTRY_COMPARE(QApplication::activeWindow(), &window);
+}
+
+void TestDialogKit::fileDialogShowsTheRequest_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("open") << false << true;
+    QTest::newRow("save") << true << true;
+    QTest::newRow("save cancelled") << true << false;
+}
+
+void TestDialogKit::fileDialogShowsTheRequest()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, accept);
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("June.DWS"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Open Calendar Style Sheet");
+    request.Folder = dir.path();
+    request.ProposedName = save ? QStringLiteral("MyStyle.DWS") : QString();
+    request.Filters = {QStringLiteral("All Files (*)"), QStringLiteral("Calendar Style Sheet (*.DWS *.dws)")};
+    request.SelectedFilter = request.Filters.last();
+    request.DefaultSuffix = QStringLiteral("DWS");
+
+    struct Seen {
+        bool found = false;
+        QString title, folder, filter, suffix;
+        QStringList selected;
+        bool saving = false, existingOnly = false, ownDialog = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seen = {true, d->windowTitle(), d->directory().absolutePath(), d->selectedNameFilter(),
+                d->defaultSuffix(), d->selectedFiles(), d->acceptMode() == QFileDialog::AcceptSave,
+                d->fileMode() == QFileDialog::ExistingFile, d->testOption(QFileDialog::DontUseNativeDialog)};
+        if (!save)
+            d->selectFile(existing);
+        if (accept)
+            static_cast<QDialog *>(d)->accept(); // through QDialog: QFileDialog hides it
+        else
+            d->reject();
+    });
+    const QString chosen = save ? FileDialogService().SaveFileName(request)
+                                : FileDialogService().OpenFileName(request);
+    QVERIFY(seen.found);
+    QCOMPARE(seen.title, request.Title);
+    QCOMPARE(seen.folder, QDir(dir.path()).absolutePath());
+    QCOMPARE(seen.filter, QStringLiteral("Calendar Style Sheet (*.DWS *.dws)"));
+    QCOMPARE(seen.suffix, QStringLiteral("DWS"));
+    QCOMPARE(seen.saving, save);
+    QCOMPARE(seen.existingOnly, !save);
+    QVERIFY(seen.ownDialog);
+    if (save)
+        QCOMPARE(seen.selected, QStringList{dir.filePath(QStringLiteral("MyStyle.DWS"))});
+    QCOMPARE(chosen, !accept ? QString() : save ? dir.filePath(QStringLiteral("MyStyle.DWS")) : existing);
 }
 
 DW_TEST_MAIN(TestDialogKit)

@@ -7,6 +7,7 @@
 #include "app/Camainpage.h"
 #include "app/Camainsvc.h"
 #include "calendar/Calfiles.h"
+#include "platform/FileDialog.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -22,18 +23,8 @@ const char kRtf[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\b Dentis
 
 struct Io : IUserIo {
     QStringList infos;
-    QString openAnswer;
     void ShowInfo(const QString &text) override { infos << text; }
     bool ConfirmYesNo(const QString &, const QString &) override { return true; }
-    QString AskOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return openAnswer;
-    }
-    QString AskSaveFile(const QString &, const QString &, const QString &,
-                        const QString &) override
-    {
-        return {};
-    }
 };
 
 struct Recent : IRecentFiles {
@@ -145,7 +136,9 @@ void TestMainDocuments::openThroughTheOpenCommand()
     const QString file = d.path(QStringLiteral("june.dwf"));
     QVERIFY(d.ctl.SaveCalendarFile(file));
     Desk other;
-    other.io.openAnswer = file;  // the extension in any case
+    TRecordingFileDialogService dialogs;
+    TScopedFileDialogService scopedDialogs(&dialogs);
+    dialogs.answers = {file};  // the extension in any case
     other.ctl.Open();
     QCOMPARE(other.ctl.CurrentFile, file);
     QVERIFY(other.page->HasCellContents());

@@ -969,7 +969,7 @@ struct TAtPrintDialog {
 // the real print dialog and keeps its printer at hand.
 struct TRealPrinting {
     explicit TRealPrinting(ShownPage &s)
-        : printer(&s.w), page(*s.page(), &s.w), io(&s.w), recent(mru),
+        : printer(&s.w), page(*s.page(), &s.w), recent(mru),
           controller(page, io, fs, recent, printer, hooks)
     {
     }

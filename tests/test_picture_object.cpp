@@ -3,6 +3,7 @@
 // stretch, the dialog's options and previews, stream round trips and the
 // drawing tool.
 #include "testsupport.h"
+#include "calendar_testsupport.h"
 
 #include "pageobject_fixture.h"
 
@@ -432,8 +433,9 @@ void TestPictureObject::onThePageAsOnPaper()
     const QImage screen = page.RenderToBitmap();
     const QImage paper = dwPrintedThroughPdf(QStringLiteral("picture-on-page"),
                                              [&](TBaseReport &report) { page.PrintTo(report, 0, 0); });
-    if (paper.isNull())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
+    QVERIFY(!paper.isNull());
     const QRect box = o->BoundsRect().ToQRect();
     const QRect shown = dwInkBounds(screen, box.adjusted(-1, -1, 1, 1));
     const QRect printed = dwInkBounds(paper, box.adjusted(-1, -1, 1, 1));

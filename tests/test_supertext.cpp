@@ -27,10 +27,6 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainterPath>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
@@ -865,8 +861,7 @@ void TestSuperText::printedTexturesAndGradient()
 
 void TestSuperText::printedGradientUnderLettersWithMargins()
 {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
     TKSuperText t;
     t.SetBounds(120, 120, 600, 150);
@@ -878,22 +873,12 @@ void TestSuperText::printedGradientUnderLettersWithMargins()
     t.SetOutlineStyle(psClear);
     const QImage screen = render(t);
     // A printer that cannot reach the outer inch of the paper.
-    const QString pdf = m_dir.filePath(QStringLiteral("margins.pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
-        auto report = TBaseReport::OnPrinter(printer);
-        QVERIFY(std::abs(report->LeftWaste() - 1) < 0.01);
-        t.PrintObject(*report, 0, 0);
-    }
-    const QString png = m_dir.filePath(QStringLiteral("margins"));
-    QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                          QStringLiteral("-singlefile"), pdf, png}),
-             0);
-    const QImage page = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    double waste = 0;
+    const QImage page = dwPrintedThroughPdfPrinter(QStringLiteral("margins"), 1, [&](TBaseReport &report) {
+        waste = report.LeftWaste();
+        t.PrintObject(report, 0, 0);
+    });
+    QVERIFY(std::abs(waste - 1) < 0.01);
     QVERIFY(!page.isNull());
     keep(screen, QStringLiteral("gradient-screen"));
     keep(page.copy(120, 120, 600, 150), QStringLiteral("gradient-paper"));
@@ -964,8 +949,9 @@ void TestSuperText::printedInkStandsWhereTheScreenHasIt()
     const QImage paper = dwPrintedThroughPdf(QStringLiteral("supertext-ink"), [&](TBaseReport &report) {
         t.PrintObject(report, 0, 0);
     });
-    if (paper.isNull())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
+    QVERIFY(!paper.isNull());
     keep(screen.copy(t.Left(), t.Top() - 20, t.Width(), t.Height() + 40), QStringLiteral("supertext-ink-screen"));
     // The ink's top and bottom rows, searched well around the box: on
     // paper within a pixel of the screen's (rounding and smoothing).
