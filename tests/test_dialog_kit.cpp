@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "platform/AppStyle.h"
 #include "platform/ColorButtons.h"
 #include "platform/DialogKit.h"
 #include "platform/FontDialog.h"
@@ -75,6 +76,7 @@ private slots:
     void fontDialogColourOutsideList();
     void chooseFontCancelLeavesFont();
     void closedBoxHandsTheFocusToTheDialogBelow();
+    void appStyleHintPauseAndIcons();
 };
 
 void TestDialogKit::cleanup()
@@ -388,6 +390,22 @@ void TestDialogKit::closedBoxHandsTheFocusToTheDialogBelow()
     QCOMPARE(dialog.exec(), DialogKit::mrOk);
     QVERIFY(dialogActive);
     QTRY_COMPARE(QApplication::activeWindow(), &window);
+}
+
+void TestDialogKit::appStyleHintPauseAndIcons()
+{
+    TAppStyle style(1200);
+    QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, nullptr, nullptr), 1200);
+    // The overflow arrows every menu bar and toolbar asks for are drawn,
+    // one for each direction, on a clear ground.
+    const QImage across = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+    const QImage down = style.standardIcon(QStyle::SP_ToolBarVerticalExtensionButton).pixmap(16).toImage();
+    QVERIFY(!across.isNull());
+    QVERIFY(across != down);
+    QCOMPARE(across.pixelColor(0, 0).alpha(), 0);
+    // Any other icon is looked up once and then handed out again.
+    const QIcon ok = style.standardIcon(QStyle::SP_DialogOkButton);
+    QCOMPARE(style.standardIcon(QStyle::SP_DialogOkButton).cacheKey(), ok.cacheKey());
 }
 
 DW_TEST_MAIN(TestDialogKit)
