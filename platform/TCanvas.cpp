@@ -133,8 +133,25 @@ struct TCanvas::FontEntry {
         QRect glyphs; // the inked pixels, from the baseline's origin
     };
     QHash<QString, Text> texts;
+    // Glyph outlines of the texts drawn as paths (super text draws the
+    // same outline for its shadow, its letters and their outline, at
+    // every paint).
+    QHash<QString, QPainterPath> outlines;
 
     FontEntry(const QFont &f, const QPaintDevice *device) : font(f), metrics(f, device) {}
+
+    // The outline of a text whose cell has its top-left corner at (0, 0).
+    const QPainterPath &outline(const QString &s)
+    {
+        auto it = outlines.constFind(s);
+        if (it != outlines.constEnd())
+            return *it;
+        if (outlines.size() > 256)
+            outlines.clear();
+        QPainterPath glyphs;
+        glyphs.addText(QPointF(0, metrics.ascent()), font, s);
+        return *outlines.insert(s, glyphs);
+    }
 
     const Text &laidOut(const QString &s)
     {
@@ -324,9 +341,7 @@ void TCanvas::TextOut(int x, int y, const QString &text)
     const QFontMetrics &fm = metrics();
     const int advance = fm.horizontalAdvance(text);
     if (m_pathOpen) {
-        QPainterPath glyphs;
-        glyphs.addText(QPointF(0, fm.ascent()), f, text);
-        m_path.addPath(turnedAt(x, y).map(glyphs));
+        m_path.addPath(turnedAt(x, y).map(fontEntry().outline(text)));
         m_penPos = QPoint(x + advance, y);
         return;
     }
