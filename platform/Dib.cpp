@@ -26,8 +26,9 @@ struct Channel {
     std::array<uint8_t, 256> widened{};
     int get(uint32_t v) const
     {
+        // A mask with gaps (damaged or odd data) reaches past its table.
         const uint32_t raw = (v & mask) >> shift;
-        return bits <= 8 ? widened[raw] : int((raw >> (bits - 8)) & 0xFF);
+        return bits <= 8 && raw < (1u << bits) ? widened[raw] : WidenChannel(raw, bits);
     }
     static Channel of(uint32_t mask)
     {
