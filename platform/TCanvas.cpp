@@ -143,31 +143,38 @@ struct TCanvas::FontEntry {
     // The outline of a text whose cell has its top-left corner at (0, 0).
     const QPainterPath &outline(const QString &s)
     {
-        auto it = outlines.constFind(s);
-        if (it != outlines.constEnd())
-            return *it;
-        if (outlines.size() > 256)
-            outlines.clear();
-        QPainterPath glyphs;
-        glyphs.addText(QPointF(0, metrics.ascent()), font, s);
-        return *outlines.insert(s, glyphs);
+        return kept(outlines, s, 256, [&] {
+            QPainterPath glyphs;
+            glyphs.addText(QPointF(0, metrics.ascent()), font, s);
+            return glyphs;
+        });
     }
 
     const Text &laidOut(const QString &s)
     {
-        auto it = texts.constFind(s);
-        if (it != texts.constEnd())
+        return kept(texts, s, 2048, [&] {
+            Text t;
+            t.text = QStaticText(s);
+            t.text.setTextFormat(Qt::PlainText);
+            t.text.setPerformanceHint(QStaticText::AggressiveCaching);
+            t.text.prepare(QTransform(), font);
+            t.advance = metrics.horizontalAdvance(s);
+            t.glyphs = metrics.tightBoundingRect(s);
+            return t;
+        });
+    }
+
+private:
+    // What `make` gives for a text, made once; a full cache starts again.
+    template <class Value, class Make>
+    static const Value &kept(QHash<QString, Value> &cache, const QString &s, qsizetype most, Make make)
+    {
+        auto it = cache.constFind(s);
+        if (it != cache.constEnd())
             return *it;
-        if (texts.size() > 2048)
-            texts.clear();
-        Text t;
-        t.text = QStaticText(s);
-        t.text.setTextFormat(Qt::PlainText);
-        t.text.setPerformanceHint(QStaticText::AggressiveCaching);
-        t.text.prepare(QTransform(), font);
-        t.advance = metrics.horizontalAdvance(s);
-        t.glyphs = metrics.tightBoundingRect(s);
-        return *texts.insert(s, t);
+        if (cache.size() > most)
+            cache.clear();
+        return *cache.insert(s, make());
     }
 };
 
