@@ -40,7 +40,8 @@ public:
     void SetDriverCopies(int copies) override;
     bool Run(const std::function<void(TBaseReport &)> &draw, QString *error) override;
 
-    QPrinter &Printer() { return *m_printer; }
+    // Made at its first use.
+    QPrinter &Printer() const;
 
 private:
     // The printer chosen in the last confirmed dialog.
@@ -48,16 +49,17 @@ private:
         bool ToFile = false;
         QString Name, File;
     };
-    void rememberChosenPrinter();
+    void rememberChosenPrinter() const;
     void restoreChosenPrinter();
 
     QWidget *m_parent;
-    std::unique_ptr<QPrinter> m_printer;
-    TChosenPrinter m_chosen;
+    mutable std::unique_ptr<QPrinter> m_printer;
+    mutable TChosenPrinter m_chosen;
     // The paper of the page being printed.
     QPageSize::PageSizeId m_paper = QPageSize::Letter;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QString m_proposedPdf;
+    QString m_jobName;
 };
 
 // Message texts use "\r" and "\r\n" as line breaks; widgets want "\n".

@@ -623,12 +623,12 @@ float TReader::TakeSingle()
     return float(TakeInteger());
 }
 
-QByteArray TReader::TakeBinary()
+QByteArrayView TReader::TakeBinary()
 {
     if (TakeByte() != vaBinary)
         throw EStreamError(valueError());
     const qsizetype n = takeLength();
-    QByteArray b(m_data + m_pos, n);
+    const QByteArrayView b(m_data + m_pos, n);
     m_pos += n;
     return b;
 }

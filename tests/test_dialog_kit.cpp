@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "platform/AppStyle.h"
 #include "platform/ColorButtons.h"
 #include "platform/DialogKit.h"
 #include "platform/FileDialog.h"
@@ -80,6 +81,7 @@ private slots:
     void closedBoxHandsTheFocusToTheDialogBelow();
     void fileDialogShowsTheRequest_data();
     void fileDialogShowsTheRequest();
+    void appStyleHintPauseAndIcons();
 };
 
 void TestDialogKit::cleanup()
@@ -452,6 +454,20 @@ void TestDialogKit::fileDialogShowsTheRequest()
     if (save)
         QCOMPARE(seen.selected, QStringList{dir.filePath(QStringLiteral("MyStyle.DWS"))});
     QCOMPARE(chosen, !accept ? QString() : save ? dir.filePath(QStringLiteral("MyStyle.DWS")) : existing);
+void TestDialogKit::appStyleHintPauseAndIcons()
+{
+    TAppStyle style(1200);
+    QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, nullptr, nullptr), 1200);
+    // The overflow arrows every menu bar and toolbar asks for are drawn,
+    // one for each direction, on a clear ground.
+    const QImage across = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+    const QImage down = style.standardIcon(QStyle::SP_ToolBarVerticalExtensionButton).pixmap(16).toImage();
+    QVERIFY(!across.isNull());
+    QVERIFY(across != down);
+    QCOMPARE(across.pixelColor(0, 0).alpha(), 0);
+    // Any other icon is looked up once and then handed out again.
+    const QIcon ok = style.standardIcon(QStyle::SP_DialogOkButton);
+    QCOMPARE(style.standardIcon(QStyle::SP_DialogOkButton).cacheKey(), ok.cacheKey());
 }
 
 DW_TEST_MAIN(TestDialogKit)

@@ -74,6 +74,7 @@ private slots:
     void toolBarListsWhileEditing();
     void printerTakesThePagesPaper_data();
     void printerTakesThePagesPaper();
+    void printerMadeLaterKeepsWhatWasSetBefore();
     void chosenPrinterStaysForTheNextPrint();
     void keysWorkAfterADialogCloses_data();
     void keysWorkAfterADialogCloses();
@@ -935,6 +936,20 @@ void TestMainWindow::printerTakesThePagesPaper()
     const QSizeF got = pdfPageSize(pdf);
     QVERIFY2(qAbs(got.width() - points.width()) < 1 && qAbs(got.height() - points.height()) < 1,
              qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
+}
+
+void TestMainWindow::printerMadeLaterKeepsWhatWasSetBefore()
+{
+    // The printer is made at its first use; the page and the job's name
+    // given before that reach it all the same.
+    QWidget parent;
+    TQtPrintService printer(&parent);
+    printer.SetPage(true, true);
+    printer.SetJobName(QStringLiteral("May2026"));
+    const QPageLayout layout = printer.Printer().pageLayout();
+    QCOMPARE(layout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(layout.orientation(), QPageLayout::Landscape);
+    QCOMPARE(printer.Printer().docName(), QStringLiteral("May2026"));
 }
 
 namespace {
