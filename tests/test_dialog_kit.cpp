@@ -454,6 +454,8 @@ void TestDialogKit::fileDialogShowsTheRequest()
     if (save)
         QCOMPARE(seen.selected, QStringList{dir.filePath(QStringLiteral("MyStyle.DWS"))});
     QCOMPARE(chosen, !accept ? QString() : save ? dir.filePath(QStringLiteral("MyStyle.DWS")) : existing);
+}
+
 void TestDialogKit::appStyleHintPauseAndIcons()
 {
     TAppStyle style(1200);
