@@ -63,25 +63,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     page.SetZoom(0.2f);
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    const QByteArray before = CalendarDocumentBytes(page);
+    const QByteArray before = CalendarDocumentBytes(page.Document());
     bool read = false;
     try {
-        ReadCalendarDocument(page, bytes, &setup.owner);
+        ReadCalendarDocument(page.Document(), bytes, &setup.owner);
         read = true;
     } catch (const std::exception &) {
     }
     if (!read) {
         check(page.ObjectCount() == 0);
-        check(CalendarDocumentBytes(page) == before);
+        check(CalendarDocumentBytes(page.Document()) == before);
     }
     // What was read is written back and reads again. (Margins that are
     // not whole quarters may lose a hundredth each time: the file keeps
     // whole hundredths truncated from single precision.)
     if (read) {
         page.ClearObjects();
-        const QByteArray again = CalendarDocumentBytes(page);
+        const QByteArray again = CalendarDocumentBytes(page.Document());
         try {
-            ReadCalendarDocument(page, again, &setup.owner);
+            ReadCalendarDocument(page.Document(), again, &setup.owner);
         } catch (const std::exception &) {
             std::abort();
         }
@@ -98,11 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    const QByteArray style = StyleSheetBytes(page);
+    const QByteArray style = StyleSheetBytes(page.Document());
     try {
-        ReadStyleSheet(page, bytes);
+        ReadStyleSheet(page.Document(), bytes);
     } catch (const std::exception &) {
-        check(StyleSheetBytes(page) == style);
+        check(StyleSheetBytes(page.Document()) == style);
     }
     return 0;
 }

@@ -195,7 +195,7 @@ void TestCalendarFiles::cleanup()
 void TestCalendarFiles::documentHeaderAndTail()
 {
     TCalendarPanel32 p;
-    const QByteArray doc = CalendarDocumentBytes(p);
+    const QByteArray doc = CalendarDocumentBytes(p.Document());
     QVERIFY(doc.startsWith(QByteArray("\x01\x02\x04\x02\x01", 5)));
     const QByteArray style = expectedStyle(p);
     QCOMPARE(doc.mid(5, style.size()), style);
@@ -237,21 +237,17 @@ void TestCalendarFiles::styleBlockItemByItem()
     p.SetDayName(7, QStringLiteral("Samedi"));
     QByteArray out;
     TWriter w(out);
-    TCalendarPanel32::TStyleBlock block;
-    p.CaptureStyle(block);
-    WriteStyle(w, block);
+    WriteStyle(w, p.Document().Style());
     QCOMPARE(out, expectedStyle(p));
 
     // And back into another page, field by field.
     TCalendarPanel32 q;
     TReader r(out);
-    q.ApplyStyle(ReadStyle(r));
+    q.Document().ApplyStyle(ReadStyle(r));
     QVERIFY(r.AtEnd());
     QByteArray again;
     TWriter w2(again);
-    TCalendarPanel32::TStyleBlock block2;
-    q.CaptureStyle(block2);
-    WriteStyle(w2, block2);
+    WriteStyle(w2, q.Document().Style());
     QCOMPARE(again, out);
     QCOMPARE(q.GetMonthName(3), QStringLiteral("Mars"));
     QCOMPARE(q.CellFont().Style(), TFontStyles(fsItalic | fsStrikeOut));
@@ -264,7 +260,7 @@ void TestCalendarFiles::styleSheetBytes()
     QCOMPARE(p.WMFBorderFile(), QStringLiteral("Frame"));
     Enc e;
     e.byte(0x01).i(4).i(2).raw(expectedStyle(p)).s(QStringLiteral("Frame")).byte(0x00);
-    QCOMPARE(StyleSheetBytes(p), e.b);
+    QCOMPARE(StyleSheetBytes(p.Document()), e.b);
     p.SaveStyleSheet(path(QStringLiteral("look.dws")));
     QCOMPARE(readFile(path(QStringLiteral("look.dws"))), e.b);
 }
@@ -289,11 +285,11 @@ void TestCalendarFiles::marginsAsWholeHundredths()
     QCOMPARE(MarginToHundredths(inches), stored);
     TCalendarPanel32 p;
     p.SetLeftMarginInch(inches);
-    const QByteArray doc = CalendarDocumentBytes(p);
+    const QByteArray doc = CalendarDocumentBytes(p.Document());
     // Paper size and orientation come first, two bytes each.
     QCOMPARE(doc.mid(9, bytes.size()), bytes);
     TCalendarPanel32 q;
-    ReadCalendarDocument(q, doc, nullptr);
+    ReadCalendarDocument(q.Document(), doc, nullptr);
     QCOMPARE(q.LeftMarginInch(), readBack);
 }
 
@@ -309,11 +305,11 @@ void TestCalendarFiles::startTimeHourAndMinute()
 {
     TCalendarPanel32 p;
     p.SetStartTime(EncodeTime(8, 30, 45, 0));
-    const QByteArray doc = CalendarDocumentBytes(p);
+    const QByteArray doc = CalendarDocumentBytes(p.Document());
     const int at = 5 + expectedStyle(p).size() + 2 + 2 + 2 + 3 + 2;
     QCOMPARE(doc.mid(at, 4), QByteArray("\x02\x08\x02\x1E", 4));
     TCalendarPanel32 q;
-    ReadCalendarDocument(q, doc, nullptr);
+    ReadCalendarDocument(q.Document(), doc, nullptr);
     QCOMPARE(q.StartTime(), EncodeTime(8, 30, 0, 0));
 }
 
@@ -322,17 +318,17 @@ void TestCalendarFiles::longTitleUsesLongString()
     TCalendarPanel32 p;
     const QString title(256, QLatin1Char('T'));
     p.SetUserTitle(title);
-    const QByteArray doc = CalendarDocumentBytes(p);
+    const QByteArray doc = CalendarDocumentBytes(p.Document());
     QByteArray tail("\x0C\x00\x01\x00\x00", 5);
     tail += title.toLatin1();
     tail += QByteArray("\x00\x01\x00", 3);
     QVERIFY(doc.endsWith(tail));
     TCalendarPanel32 q;
-    ReadCalendarDocument(q, doc, nullptr);
+    ReadCalendarDocument(q.Document(), doc, nullptr);
     QCOMPARE(q.UserTitle(), title);
 
     p.SetUserTitle(QString(255, QLatin1Char('t')));
-    QVERIFY(CalendarDocumentBytes(p).endsWith(QByteArray("\x06\xFF", 2) + QByteArray(255, 't') +
+    QVERIFY(CalendarDocumentBytes(p.Document()).endsWith(QByteArray("\x06\xFF", 2) + QByteArray(255, 't') +
                                               QByteArray("\x00\x01\x00", 3)));
 }
 
@@ -370,7 +366,7 @@ void TestCalendarFiles::oldVersionsRead()
     p->SetWMFBorderFile(QStringLiteral("Frame"));
     QVERIFY(!p->WMFBorderFile().isEmpty());
     const QByteArray doc = oldDocument(version, styleBytes, QStringLiteral("Family"), objectBytes);
-    const TDocumentLoadResult result = ReadCalendarDocument(*p, doc, &window);
+    const TDocumentLoadResult result = ReadCalendarDocument(p->Document(), doc, &window);
     QVERIFY(result.ObjectsComplete);
     QCOMPARE(p->UserTitle(), title);
     QCOMPARE(p->WMFBorderFile(), QString());
@@ -410,7 +406,7 @@ void TestCalendarFiles::roundTripSameBytes()
     const QString first = path(QStringLiteral("first.dwf"));
     p->SaveToFile(first);
     const QByteArray bytes = readFile(first);
-    QCOMPARE(bytes, CalendarDocumentBytes(*p));
+    QCOMPARE(bytes, CalendarDocumentBytes(p->Document()));
 
     QWidget window2;
     auto *q = new TCalendarPanel32(&window2);
@@ -456,7 +452,7 @@ void TestCalendarFiles::damagedDocumentLeavesPageUntouched()
     TCalendarPanel32 source;
     source.SetCalendarLayout(loWeek);
     source.SetCellRtf(3, TWPRTFTextIo(kRtf2));
-    QByteArray doc = CalendarDocumentBytes(source);
+    QByteArray doc = CalendarDocumentBytes(source.Document());
     if (cut > 0)
         doc.truncate(cut);
     else if (cut < 0)
@@ -473,14 +469,14 @@ void TestCalendarFiles::damagedDocumentLeavesPageUntouched()
     p.SetCalendarLayout(loMC12Month);
     p.SetUserTitle(QStringLiteral("mine"));
     p.SetCellRtf(7, TWPRTFTextIo(kRtf1));
-    const QByteArray before = CalendarDocumentBytes(p);
+    const QByteArray before = CalendarDocumentBytes(p.Document());
     try {
         p.LoadFromFile(file);
         QFAIL("a damaged document was read");
     } catch (const std::exception &e) {
         QCOMPARE(QString::fromUtf8(e.what()), message);
     }
-    QCOMPARE(CalendarDocumentBytes(p), before);
+    QCOMPARE(CalendarDocumentBytes(p.Document()), before);
 }
 
 void TestCalendarFiles::styleSheetIsNotADocument()
@@ -490,20 +486,20 @@ void TestCalendarFiles::styleSheetIsNotADocument()
     const QString file = path(QStringLiteral("look.dws"));
     sheet.SaveStyleSheet(file);
     TCalendarPanel32 p;
-    const QByteArray before = CalendarDocumentBytes(p);
+    const QByteArray before = CalendarDocumentBytes(p.Document());
     try {
         p.LoadFromFile(file);
         QFAIL("a style sheet was read as a document");
     } catch (const EStreamError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Invalid property value"));
     }
-    QCOMPARE(CalendarDocumentBytes(p), before);
+    QCOMPARE(CalendarDocumentBytes(p.Document()), before);
 
     // And a document given as a style sheet fails at its first list end.
     const QString doc = path(QStringLiteral("doc.dwf"));
     sheet.SaveToFile(doc);
     QVERIFY_THROWS_EXCEPTION(EStreamError, p.LoadStyleSheet(doc));
-    QCOMPARE(CalendarDocumentBytes(p), before);
+    QCOMPARE(CalendarDocumentBytes(p.Document()), before);
     QVERIFY_THROWS_EXCEPTION(EStreamError, p.LoadFromFile(path(QStringLiteral("missing.dwf"))));
 }
 
@@ -550,7 +546,7 @@ void TestCalendarFiles::objectsNamedAfterFreeComponents()
     auto *taken = new QObject(&window);
     taken->setObjectName(QStringLiteral("Component1"));
     auto *p = new TCalendarPanel32(&window);
-    ReadCalendarDocument(*p, oldDocument(3, expectedStyle(style), QString(), objects), &window);
+    ReadCalendarDocument(p->Document(), oldDocument(3, expectedStyle(style), QString(), objects), &window);
     QCOMPARE(p->ObjectCount(), 3);
     QCOMPARE(p->Object(0)->objectName(), QStringLiteral("Component0"));
     QCOMPARE(p->Object(1)->objectName(), QStringLiteral("Component2"));
@@ -570,7 +566,7 @@ void TestCalendarFiles::objectListHoldsOnlyPageObjects()
     QWidget window;
     auto *p = new TCalendarPanel32(&window);
     const TDocumentLoadResult r =
-        ReadCalendarDocument(*p, oldDocument(4, expectedStyle(style), QString(), objects), &window);
+        ReadCalendarDocument(p->Document(), oldDocument(4, expectedStyle(style), QString(), objects), &window);
     QVERIFY(!r.ObjectsComplete);
     QCOMPARE(r.ObjectsRead, 1);
     QVERIFY2(r.ObjectError.contains(QStringLiteral("Class TWPRtfStorage not found")), qPrintable(r.ObjectError));
@@ -591,7 +587,7 @@ void TestCalendarFiles::objectChildrenFromOtherWriters()
     QWidget window;
     auto *p = new TCalendarPanel32(&window);
     const TDocumentLoadResult r =
-        ReadCalendarDocument(*p, oldDocument(4, expectedStyle(style), QString(), e.b), &window);
+        ReadCalendarDocument(p->Document(), oldDocument(4, expectedStyle(style), QString(), e.b), &window);
     QVERIFY2(r.ObjectsComplete, qPrintable(r.ObjectError));
     QCOMPARE(r.ObjectsRead, 2);
     QCOMPARE(p->ObjectCount(), 2);
@@ -607,12 +603,12 @@ void TestCalendarFiles::cellNamesKept()
     source->CellStorage(5)->SetRtfBytes(kRtf1);
     source->CellStorage(5)->setObjectName(QStringLiteral("Day5"));
     source->CellStorage(42)->setObjectName(QStringLiteral("WPRtfStorage42"));
-    const QByteArray bytes = CalendarDocumentBytes(*source);
+    const QByteArray bytes = CalendarDocumentBytes(source->Document());
     QVERIFY(bytes.contains("\x04" "Day5"));
     auto *p = new TCalendarPanel32(&window);
-    ReadCalendarDocument(*p, bytes, &window);
+    ReadCalendarDocument(p->Document(), bytes, &window);
     QCOMPARE(p->CellStorage(42)->objectName(), QStringLiteral("WPRtfStorage42"));
-    QCOMPARE(CalendarDocumentBytes(*p), bytes);
+    QCOMPARE(CalendarDocumentBytes(p->Document()), bytes);
 }
 
 void TestCalendarFiles::styleSheetRoundTrip()
@@ -635,7 +631,7 @@ void TestCalendarFiles::styleSheetRoundTrip()
     QVERIFY(b.BorderMetafile());
     QCOMPARE(b.UserTitle(), QStringLiteral("stays"));
     QCOMPARE(b.MainCalMonth(), 7);
-    QCOMPARE(StyleSheetBytes(b), readFile(file));
+    QCOMPARE(StyleSheetBytes(b.Document()), readFile(file));
 
     // A version-3 sheet has no border name and clears the border.
     Enc e;
@@ -652,7 +648,7 @@ void TestCalendarFiles::failedSaveKeepsEarlierFile()
     writeFile(file, "earlier");
     p.SaveToFile(file);
     const QByteArray saved = readFile(file);
-    QCOMPARE(saved, CalendarDocumentBytes(p));
+    QCOMPARE(saved, CalendarDocumentBytes(p.Document()));
 
     // Saving over a folder or into a missing one fails loudly.
     QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(path(QStringLiteral("borders"))));
@@ -714,7 +710,7 @@ void TestCalendarFiles::borderNamesFromFiles()
     QFETCH(QString, kept);
     QFETCH(bool, drawn);
     TCalendarPanel32 source;
-    QByteArray doc = CalendarDocumentBytes(source);
+    QByteArray doc = CalendarDocumentBytes(source.Document());
     // Put the name in place of the empty border name.
     const int at = 5 + expectedStyle(source).size();
     Enc e;
@@ -722,16 +718,16 @@ void TestCalendarFiles::borderNamesFromFiles()
     doc.replace(at, 2, e.b);
     TCalendarPanel32 p;
     p.SetWMFBorderFile(QStringLiteral("Frame"));
-    ReadCalendarDocument(p, doc, nullptr);
+    ReadCalendarDocument(p.Document(), doc, nullptr);
     QCOMPARE(p.WMFBorderFile(), kept);
     QCOMPARE(p.BorderMetafile() != nullptr && !p.WMFBorderFile().isEmpty(), drawn);
     // Only a drawn border moves the calendar 0.47 inch (45 pixels at 96
     // pixels per inch) inside the margins.
     const int inset = drawn ? 45 : 0;
-    QCOMPARE(p.MainCalendarRect.Left, source.MainCalendarRect.Left + inset);
-    QCOMPARE(p.MainCalendarRect.Top, source.MainCalendarRect.Top + inset);
+    QCOMPARE(p.MainCalendarRect().Left, source.MainCalendarRect().Left + inset);
+    QCOMPARE(p.MainCalendarRect().Top, source.MainCalendarRect().Top + inset);
     // Whatever was read is written back.
-    QCOMPARE(CalendarDocumentBytes(p).mid(at, 2 + kept.size()), Enc().s(kept).b);
+    QCOMPARE(CalendarDocumentBytes(p.Document()).mid(at, 2 + kept.size()), Enc().s(kept).b);
 }
 
 void TestCalendarFiles::rtfStorageStream()
