@@ -207,7 +207,7 @@ void TestFontDialogs::propertiesFontButtonsKeepStyleSheet()
     page.SetMiniCellFont(&cells);
 
     TCalendarProperties dialog;
-    dialog.ExampleCalendar->AssignSettings(page);
+    dialog.EditSettings(page.Settings());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // (Its first activation gives the small calendars their layout's sizes.)
@@ -223,7 +223,7 @@ void TestFontDialogs::propertiesFontButtonsKeepStyleSheet()
         QCOMPARE(StyleSheetBytes(dialog.ExampleCalendar->Document()), before);
     }
     // OK hands the same fonts back to the page.
-    page.AssignSettings(*dialog.ExampleCalendar);
+    page.AssignSettings(dialog.Settings());
     QCOMPARE(describe(page.TitleFont()), describe(title));
 }
 
