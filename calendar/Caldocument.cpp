@@ -91,17 +91,12 @@ void TCalendarDocument::AssignSettings(const TCalendarSettings &source)
 {
     if (&source == &m_settings)
         return;
+    // The line layouts and the border go through their writers below.
     TCalendarSettings s = source;
     const TCalendarStyle &own = m_settings.Style;
-    s.Style.NumberPosition = own.NumberPosition;
+    KeepOwnLineStyles(s.Style, own);
     s.Style.CalendarLineLayout = own.CalendarLineLayout;
     s.Style.MiniCalendarLineLayout = own.MiniCalendarLineLayout;
-    s.Style.CalendarBorder = own.CalendarBorder;
-    s.Style.HeadersBorder = own.HeadersBorder;
-    s.Style.CellBorder = own.CellBorder;
-    s.Style.MiniCalBorder = own.MiniCalBorder;
-    s.Style.MiniHeadersBorder = own.MiniHeadersBorder;
-    s.Style.MiniCellBorder = own.MiniCellBorder;
     s.WMFBorderFile = m_settings.WMFBorderFile;
     StoreSettings(s);
     SetCalendarLineLayout(source.Style.CalendarLineLayout);

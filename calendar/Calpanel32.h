@@ -1,5 +1,7 @@
 #pragma once
 
+// The calendar page widget: shows and edits one calendar document at a zoom.
+
 #include "calendar/Caldocument.h"
 #include "calendar/Calfiles.h"
 #include "calendar/Calgeometry.h"

@@ -48,6 +48,17 @@ void SetMiniFontSizes(TCalendarStyle &s, int size)
     s.MiniCellFont.SetSize(int(size * 0.8));
 }
 
+void KeepOwnLineStyles(TCalendarStyle &s, const TCalendarStyle &own)
+{
+    s.NumberPosition = own.NumberPosition;
+    s.CalendarBorder = own.CalendarBorder;
+    s.HeadersBorder = own.HeadersBorder;
+    s.CellBorder = own.CellBorder;
+    s.MiniCalBorder = own.MiniCalBorder;
+    s.MiniHeadersBorder = own.MiniHeadersBorder;
+    s.MiniCellBorder = own.MiniCellBorder;
+}
+
 bool SameFont(const TFont &a, const TFont &b)
 {
     return a.Name() == b.Name() && a.Style() == b.Style() && a.Color() == b.Color() &&
@@ -60,13 +71,7 @@ bool SameSettings(const TCalendarSettings &a, const TCalendarSettings &b)
     TCalendarSettings c = b;
     TCalendarStyle &s = c.Style;
     const TCalendarStyle &own = a.Style;
-    s.NumberPosition = own.NumberPosition;
-    s.CalendarBorder = own.CalendarBorder;
-    s.HeadersBorder = own.HeadersBorder;
-    s.CellBorder = own.CellBorder;
-    s.MiniCalBorder = own.MiniCalBorder;
-    s.MiniHeadersBorder = own.MiniHeadersBorder;
-    s.MiniCellBorder = own.MiniCellBorder;
+    KeepOwnLineStyles(s, own);
     for (auto font : {&TCalendarStyle::TitleFont, &TCalendarStyle::HeadersFont,
                       &TCalendarStyle::CellFont, &TCalendarStyle::MiniTitleFont,
                       &TCalendarStyle::MiniHeadersFont, &TCalendarStyle::MiniCellFont}) {

@@ -78,6 +78,10 @@ void ApplyMiniLineLayout(TCalendarStyle &style, TMiniCalendarLineLayout layout);
 // (truncated) for day names and numbers.
 void SetMiniFontSizes(TCalendarStyle &style, int size);
 
+// Gives `style` what each page keeps when settings are copied between
+// pages: the day-number position and the six line styles of `own`.
+void KeepOwnLineStyles(TCalendarStyle &style, const TCalendarStyle &own);
+
 // Two fonts look alike: name, style, colour and size.
 bool SameFont(const TFont &a, const TFont &b);
 // Two pages' settings are the same in all that copying settings carries:
