@@ -30,9 +30,13 @@ public:
     explicit TCalendarProperties(QWidget *parent = nullptr);
     ~TCalendarProperties() override;
 
-    // The preview page. The caller copies its page in before showing the
-    // dialog and copies the preview back after OK.
+    // The preview page, showing the settings being edited.
     TCalendarPanel32 *ExampleCalendar = nullptr;
+    // The dialog works on a copy of a page's settings: the caller hands
+    // them in before showing it (as pages copy settings, AssignSettings)
+    // and takes the edited ones back after OK.
+    void EditSettings(const TCalendarSettings &settings) { ExampleCalendar->AssignSettings(settings); }
+    const TCalendarSettings &Settings() const { return ExampleCalendar->Settings(); }
 
     // Set by the caller before showing the dialog.
     bool NewCalendar = false;

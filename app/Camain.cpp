@@ -550,7 +550,7 @@ public:
             m_dialog->PageHasText = m_page.HasCellContents();
             m_dialog->PageHasObjects = m_page.HasObjects();
         }
-        m_dialog->ExampleCalendar->AssignSettings(m_page);
+        m_dialog->EditSettings(m_page.Settings());
     }
     bool Exec() override
     {
@@ -560,9 +560,9 @@ public:
     }
     bool SameSettingsAsPage() const override
     {
-        return m_page.SameSettings(*m_dialog->ExampleCalendar);
+        return m_page.SameSettings(m_dialog->Settings());
     }
-    void ApplyToPage() override { m_page.AssignSettings(*m_dialog->ExampleCalendar); }
+    void ApplyToPage() override { m_page.AssignSettings(m_dialog->Settings()); }
 
 private:
     TMainPage &m_page;

@@ -3,6 +3,7 @@
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
+#include "framework/ObjectList.h"
 #include "platform/ColorButtons.h"
 #include "platform/ScreenInfo.h"
 #include "platform/SysUtils.h"
@@ -21,8 +22,8 @@ TKGraphicControl::TKGraphicControl(QObject *owner) : QObject(owner)
 
 TKGraphicControl::~TKGraphicControl()
 {
-    if (m_panel)
-        m_panel->removeObjectFromList(this);
+    if (m_list)
+        m_list->remove(this);
 }
 
 const TTypeInfo &TKGraphicControl::StaticTypeInfo()
@@ -40,13 +41,19 @@ const TTypeInfo &TKGraphicControl::StaticTypeInfo()
             .Boolean(QStringLiteral("Unselectable"), &TKGraphicControl::Unselectable,
                      &TKGraphicControl::SetUnselectable);
         TTypeInfo &i = b.Info();
+        // A stream's parent is a page's object list, or a panel (the list
+        // it shows).
         i.SetParent = [](void *p, QObject *parent) {
-            static_cast<TKGraphicControl *>(p)->SetParentPanel(qobject_cast<TKBasePanel *>(parent));
+            auto *o = static_cast<TKGraphicControl *>(p);
+            if (auto *list = qobject_cast<TPageObjectList *>(parent))
+                o->SetObjectList(list);
+            else
+                o->SetParentPanel(qobject_cast<TKBasePanel *>(parent));
         };
         i.SetChildPosition = [](void *p, int pos) {
             auto *o = static_cast<TKGraphicControl *>(p);
-            if (o->Panel())
-                o->Panel()->MoveObjectTo(o, pos);
+            if (o->ObjectList())
+                o->ObjectList()->MoveTo(o, pos);
         };
         i.BeginLoading = [](void *p) { static_cast<TKGraphicControl *>(p)->BeginLoading(); };
         i.Loaded = [](void *p) { static_cast<TKGraphicControl *>(p)->Loaded(); };
@@ -55,24 +62,34 @@ const TTypeInfo &TKGraphicControl::StaticTypeInfo()
     return info;
 }
 
+TKBasePanel *TKGraphicControl::Panel() const
+{
+    return m_list ? m_list->View() : nullptr;
+}
+
 void TKGraphicControl::SetParentPanel(TKBasePanel *panel)
 {
-    if (panel == m_panel)
+    SetObjectList(panel ? &panel->ObjectList() : nullptr);
+}
+
+void TKGraphicControl::SetObjectList(TPageObjectList *list)
+{
+    if (list == m_list)
         return;
-    if (m_panel) {
+    if (m_list) {
         Invalidate();
-        m_panel->removeObjectFromList(this);
+        m_list->remove(this);
     }
-    m_panel = panel;
-    if (m_panel) {
-        m_panel->addObjectToList(this);
-        if (m_parentFont) {
-            auto saved = std::move(m_font.OnChange);
-            m_font.Assign(m_panel->PanelFont);
-            m_font.OnChange = std::move(saved);
-        }
-        Invalidate();
+    m_list = list;
+    if (!m_list)
+        return;
+    m_list->add(this);
+    if (TKBasePanel *panel = Panel(); panel && m_parentFont) {
+        auto saved = std::move(m_font.OnChange);
+        m_font.Assign(panel->PanelFont);
+        m_font.OnChange = std::move(saved);
     }
+    Invalidate();
 }
 
 void TKGraphicControl::SetBounds(int left, int top, int width, int height)
@@ -94,8 +111,8 @@ void TKGraphicControl::SetVisible(bool v)
     if (v == m_visible)
         return;
     m_visible = v;
-    if (m_panel)
-        m_panel->update(BoundsRect().ToQRect());
+    if (TKBasePanel *panel = Panel())
+        panel->update(BoundsRect().ToQRect());
 }
 
 void TKGraphicControl::SetHint(const QString &hint)
@@ -118,9 +135,9 @@ void TKGraphicControl::SetParentFont(bool v)
     if (v == m_parentFont)
         return;
     m_parentFont = v;
-    if (v && m_panel) {
+    if (TKBasePanel *panel = Panel(); v && panel) {
         auto saved = std::move(m_font.OnChange);
-        m_font.Assign(m_panel->PanelFont);
+        m_font.Assign(panel->PanelFont);
         m_font.OnChange = std::move(saved);
         Invalidate();
     }
@@ -160,8 +177,8 @@ void TKGraphicControl::SetUnselectable(bool value)
         return;
     try {
         NotifyChanged();
-        if (value && m_panel)
-            m_panel->SelectionFrame()->RemoveFromSelection(this);
+        if (TKBasePanel *panel = Panel(); value && panel)
+            panel->SelectionFrame()->RemoveFromSelection(this);
     } catch (const std::exception &e) {
         showFailure(e);
     }
@@ -169,8 +186,8 @@ void TKGraphicControl::SetUnselectable(bool value)
 
 void TKGraphicControl::showFailure(const std::exception &e)
 {
-    if (m_panel)
-        m_panel->ShowCommandError(QString::fromLocal8Bit(e.what()));
+    if (TKBasePanel *panel = Panel())
+        panel->ShowCommandError(QString::fromLocal8Bit(e.what()));
 }
 
 void TKGraphicControl::SetObjectZoom(float z)
@@ -197,7 +214,7 @@ QMenu *TKGraphicControl::ObjectMenu()
 
 void TKGraphicControl::runMenuCommand(int code)
 {
-    TKBasePanel *panel = m_panel;
+    TKBasePanel *panel = Panel();
     if (!panel)
         return;
     if (code != 1)
@@ -218,8 +235,8 @@ void TKGraphicControl::BuildObjectMenu(QMenu *menu)
     menu->addAction(QStringLiteral("Send To Back"), this, [this] {
         NotifyChanged();
         SendToBack();
-        if (m_panel)
-            m_panel->SelectionFrame()->ClearSelection();
+        if (TKBasePanel *panel = Panel())
+            panel->SelectionFrame()->ClearSelection();
     });
     menu->addAction(QStringLiteral("Cut"), this, [this] { runMenuCommand(0); });
     menu->addAction(QStringLiteral("Copy"), this, [this] { runMenuCommand(1); });
@@ -236,8 +253,8 @@ void TKGraphicControl::BuildObjectMenu(QMenu *menu)
     menu->addAction(QStringLiteral("Unselectable"), this, [this] {
         SetUnselectable(true);
         NotifyChanged();
-        if (m_unselectable && m_panel)
-            m_panel->SelectionFrame()->RemoveFromSelection(this);
+        if (TKBasePanel *panel = Panel(); m_unselectable && panel)
+            panel->SelectionFrame()->RemoveFromSelection(this);
     });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Center Vertically"), this, [this] { CenterVertically(); });
@@ -302,8 +319,8 @@ void TKGraphicControl::DblClick()
 
 void TKGraphicControl::MouseLeave()
 {
-    if (m_panel)
-        m_panel->SetScreenCursor(m_panel->Pointing() ? crDefault : crDrag);
+    if (TKBasePanel *panel = Panel())
+        panel->SetScreenCursor(panel->Pointing() ? crDefault : crDrag);
 }
 
 void TKGraphicControl::PaintToCanvas(TCanvas &canvas, int x, int y)
@@ -334,18 +351,20 @@ void TKGraphicControl::PaintOn(TCanvas &canvas)
 
 void TKGraphicControl::NotifyChanged()
 {
-    if (m_panel && !IsPrinting())
-        m_panel->LabelChanged();
+    if (TKBasePanel *panel = Panel(); panel && !IsPrinting())
+        panel->LabelChanged();
 }
 
 bool TKGraphicControl::IsPrinting() const
 {
-    return m_panel && m_panel->Printing;
+    const TKBasePanel *panel = Panel();
+    return panel && panel->Printing;
 }
 
 bool TKGraphicControl::IsPaintSuppressed() const
 {
-    return m_panel && m_panel->PaintSuppressed;
+    const TKBasePanel *panel = Panel();
+    return panel && panel->PaintSuppressed;
 }
 
 void TKGraphicControl::ShowPopup(int screenX, int screenY)
@@ -356,14 +375,15 @@ void TKGraphicControl::ShowPopup(int screenX, int screenY)
 
 void TKGraphicControl::DrawSelectionMarks()
 {
-    if (!m_panel || !m_panel->m_paintPainter)
+    TKBasePanel *panel = Panel();
+    if (!panel || !panel->m_paintPainter)
         return;
-    TKHandle *frame = m_panel->SelectionFrame();
+    TKHandle *frame = panel->SelectionFrame();
     if (frame->IndexOfSelected(this) < 0)
         return;
     // The marks are in panel coordinates; the painter is moved to the
     // object while it paints.
-    QPainter &painter = *m_panel->m_paintPainter;
+    QPainter &painter = *panel->m_paintPainter;
     painter.save();
     painter.resetTransform();
     frame->paintMarks(painter, this);
@@ -372,8 +392,8 @@ void TKGraphicControl::DrawSelectionMarks()
 
 void TKGraphicControl::RequestFitSelection()
 {
-    if (m_panel)
-        m_panel->PostFitSelection();
+    if (TKBasePanel *panel = Panel())
+        panel->PostFitSelection();
 }
 
 void TKGraphicControl::CenterVertically() { centerOnPanel(Qt::Vertical); }
@@ -381,21 +401,22 @@ void TKGraphicControl::CenterHorizontally() { centerOnPanel(Qt::Horizontal); }
 
 void TKGraphicControl::centerOnPanel(Qt::Orientation direction)
 {
-    if (!m_panel)
+    const TKBasePanel *panel = Panel();
+    if (!panel)
         return;
     if (direction == Qt::Vertical)
-        SetTop(m_panel->height() / 2 - m_height / 2);
+        SetTop(panel->height() / 2 - m_height / 2);
     else
-        SetLeft(m_panel->width() / 2 - m_width / 2);
+        SetLeft(panel->width() / 2 - m_width / 2);
     NotifyChanged();
     QCoreApplication::processEvents();
-    if (m_panel) // pending events may have taken the object off its panel
-        m_panel->update();
+    if (TKBasePanel *now = Panel()) // pending events may have taken the object off its panel
+        now->update();
 }
 
 void TKGraphicControl::CloneObject()
 {
-    TKBasePanel *panel = m_panel;
+    TKBasePanel *panel = Panel();
     TKLabelObjectFiler filer;
     TKGraphicControl *copy = nullptr;
     try {
@@ -426,9 +447,9 @@ void TKGraphicControl::CloneObject()
 
 TKGraphicControl *TKGraphicControl::LastSiblingOfSameClass() const
 {
-    if (!m_panel)
+    if (!m_list)
         return nullptr;
-    const auto &objects = m_panel->Objects();
+    const auto &objects = m_list->Objects();
     for (qsizetype i = objects.size() - 1; i >= 0; --i)
         if (objects[i]->metaObject()->inherits(metaObject()))
             return objects[i];
@@ -437,21 +458,26 @@ TKGraphicControl *TKGraphicControl::LastSiblingOfSameClass() const
 
 void TKGraphicControl::BringToFront()
 {
-    if (m_panel)
-        m_panel->BringObjectToFront(this);
+    if (m_list) {
+        m_list->MoveTo(this, m_list->Count() - 1);
+        Invalidate();
+    }
 }
 
 void TKGraphicControl::SendToBack()
 {
-    if (m_panel)
-        m_panel->SendObjectToBack(this);
+    if (m_list) {
+        m_list->MoveTo(this, 0);
+        Invalidate();
+    }
 }
 
 void TKGraphicControl::Invalidate()
 {
     // An object being read repaints once, when it is loaded.
-    if (m_panel && m_visible && !m_loading)
-        m_panel->update(PaintArea());
+    TKBasePanel *panel = Panel();
+    if (panel && m_visible && !m_loading)
+        panel->update(PaintArea());
 }
 
 QRect TKGraphicControl::PaintArea() const
@@ -478,8 +504,8 @@ void TKGraphicControl::ChooseBackground(TColor current, const std::function<void
 
 QWidget *TKGraphicControl::DialogParent() const
 {
-    if (m_panel)
-        return m_panel->window();
+    if (const TKBasePanel *panel = Panel())
+        return panel->window();
     if (auto *w = qobject_cast<QWidget *>(parent()))
         return w->window();
     return QApplication::activeWindow();

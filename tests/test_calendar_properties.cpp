@@ -74,7 +74,7 @@ struct Shown {
         dialog.PageHasText = hasText;
         dialog.PageLayoutKind = kind;
         dialog.PageHasObjects = hasObjects;
-        dialog.ExampleCalendar->AssignSettings(page);
+        dialog.EditSettings(page.Settings());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     }
@@ -294,7 +294,7 @@ void TestCalendarProperties::controlsFollowPreview()
     // A new calendar starts from the defaults instead.
     TCalendarProperties fresh;
     fresh.NewCalendar = true;
-    fresh.ExampleCalendar->AssignSettings(s.page);
+    fresh.EditSettings(s.page.Settings());
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     QCOMPARE(fresh.ExampleCalendar->CalendarLayout(), loFCMinisInTitleLS);

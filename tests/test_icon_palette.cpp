@@ -528,9 +528,9 @@ void TestIconPalette::paletteIconDropsIntoTheCellEditor()
     page->SetCalendarLayout(loFullCalendar);
     page->show();
     page->repaint();
-    QTRY_VERIFY(page->MainAttributes.Cells[1].rTotal != TRect{});
+    QTRY_VERIFY(page->ScreenGeometry().Main.Cells[1].rTotal != TRect{});
     const int cell = page->CellOfDay(5);
-    const TRect r = page->MainAttributes.Cells[cell].rFree;
+    const TRect r = page->ScreenGeometry().Main.Cells[cell].rFree;
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     TWPRichText *editor = window.WPRichText1();
     QTRY_VERIFY(editor->isVisible());

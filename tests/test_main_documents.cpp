@@ -151,7 +151,7 @@ void TestMainDocuments::unreadableFileLeavesPageUsable_data()
     QByteArray good;
     {
         Desk d;
-        good = CalendarDocumentBytes(*d.page);
+        good = CalendarDocumentBytes(d.page->Document());
     }
     QTest::newRow("not a document") << QByteArray("Hello, world: no calendar here");
     QTest::newRow("empty file") << QByteArray();
@@ -207,7 +207,7 @@ void TestMainDocuments::missingFile()
 void TestMainDocuments::brokenObjectListIsReported()
 {
     Desk d;
-    QByteArray bytes = CalendarDocumentBytes(*d.page);
+    QByteArray bytes = CalendarDocumentBytes(d.page->Document());
     // The object list of a document without objects is its last two bytes:
     // put an object of a class nobody knows into it.
     QVERIFY(bytes.endsWith(QByteArray("\x01\x00", 2)));
@@ -252,7 +252,7 @@ void TestMainDocuments::saveBeyondTheSizeLimitIsRefused()
     Desk d;
     const QString file = d.path(QStringLiteral("June.DWF"));
     writeBytes(file, "earlier");
-    const QByteArray document = CalendarDocumentBytes(*d.page);
+    const QByteArray document = CalendarDocumentBytes(d.page->Document());
     TScopedFileSizeLimit limit(document.size() - over);
     d.ctl.CurrentFile = file;
     d.ctl.SetModified(true);

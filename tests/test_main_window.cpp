@@ -401,14 +401,14 @@ struct ShownPage {
         page()->SetCalendarLayout(loFullCalendar);
         page()->show();
         page()->repaint();
-        QTRY_VERIFY(page()->MainAttributes.Cells[1].rTotal != TRect{});
+        QTRY_VERIFY(page()->ScreenGeometry().Main.Cells[1].rTotal != TRect{});
     }
     TMainPage *page() const { return w.CalendarPanel(); }
     // The page cell showing `day` and a point inside it.
     int cellOf(int day) const { return page()->CellOfDay(day); }
     QPoint pointIn(int cell) const
     {
-        const TRect r = page()->MainAttributes.Cells[cell].rFree;
+        const TRect r = page()->ScreenGeometry().Main.Cells[cell].rFree;
         return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
 };
@@ -475,7 +475,7 @@ void TestMainWindow::clickElsewhereEndsTheEditing()
     QFETCH(QString, where);
     ShownPage s;
     const int cell = s.cellOf(12);
-    const TRect free = s.page()->MainAttributes.Cells[cell].rFree;
+    const TRect free = s.page()->ScreenGeometry().Main.Cells[cell].rFree;
     auto *label = new TKPLabel(&s.w);
     label->SetCaption(QStringLiteral("Party"));
     s.page()->AddObject(label, {free.Left, free.Top, free.Left + 30, free.Top + 20});
@@ -488,7 +488,7 @@ void TestMainWindow::clickElsewhereEndsTheEditing()
     if (where == QLatin1String("object")) {
         QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(free.Left + 5, free.Top + 5));
     } else if (where == QLatin1String("title")) {
-        const TRect title = s.page()->MainAttributes.TitleRect;
+        const TRect title = s.page()->ScreenGeometry().Main.TitleRect;
         QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(title.Left + 2, title.Top + 2));
     } else {
         QWidget *around = s.page()->parentWidget();

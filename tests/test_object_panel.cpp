@@ -150,6 +150,7 @@ private slots:
     void centreCommands();
     void deleteKeyAndCtrlDelete();
     void sendToBackClearsSelection();
+    void listMadeApartIsShownAndOutlivesItsPanel();
     void panelMenuEnabling();
     void selectAllSkipsUnselectable();
     void fontCommandAppliesToSelection();
@@ -870,6 +871,47 @@ void TestObjectPanel::sendToBackClearsSelection()
     QCOMPARE(f.panel->Objects().last(), f.c);
     QCOMPARE(f.frame()->SelectedCount(), 1);
     QVERIFY(f.panel->FrameHasFocus());
+}
+
+// A page's objects kept in a list of their own (a document read without a
+// widget): a panel shows that same list, and the list outlives it.
+void TestObjectPanel::listMadeApartIsShownAndOutlivesItsPanel()
+{
+    QObject owner;
+    TPageObjectList list;
+    auto *a = new TTestBox(&owner);
+    auto *b = new TTestBox(&owner);
+    a->SetBounds(10, 10, 40, 40);
+    b->SetBounds(100, 100, 40, 40);
+    a->SetObjectList(&list);
+    b->SetObjectList(&list);
+    QVERIFY(!a->Panel());
+    list.MoveTo(b, 0);
+    QCOMPARE(list.Objects(), (QList<TKGraphicControl *>{b, a}));
+    {
+        TKBasePanel panel;
+        panel.resize(300, 300);
+        panel.ViewObjectList(&list);
+        QCOMPARE(a->Panel(), &panel);
+        QCOMPARE(panel.Objects(), list.Objects());
+        QVERIFY(panel.IsObjectAt(15, 15));
+        panel.SelectionFrame()->AddToSelection(a);
+        delete a;
+        QCOMPARE(list.Objects(), (QList<TKGraphicControl *>{b}));
+        QCOMPARE(panel.SelectionFrame()->SelectedCount(), 0);
+        // What the panel adopts goes on top of the list it shows.
+        auto *c = new TTestBox(&owner);
+        panel.AddObject(c, {0, 0, 20, 20});
+        QCOMPARE(list.Objects(), (QList<TKGraphicControl *>{b, c}));
+        QCOMPARE(c->parent(), &owner);
+    }
+    // The panel gone, the objects stay with their list, shown by none.
+    QCOMPARE(list.Count(), 2);
+    QVERIFY(!b->Panel());
+    QPointer<TKGraphicControl> kept(b);
+    list.Clear();
+    QVERIFY(!kept);
+    QCOMPARE(owner.children().size(), 0);
 }
 
 void TestObjectPanel::panelMenuEnabling()

@@ -423,7 +423,7 @@ void TestPictureObject::onThePageAsOnPaper()
     page.DeleteClipboardOnDestroy = false;
     dwSetUpTablePage(page, loFullCalendar);
     page.RenderToBitmap();
-    const TRect first = page.MainAttributes.Cells[9].rTotal, last = page.MainAttributes.Cells[18].rTotal;
+    const TRect first = page.ScreenGeometry().Main.Cells[9].rTotal, last = page.ScreenGeometry().Main.Cells[18].rTotal;
     auto *o = new TKImage(&page);
     o->Loaded();
     page.AddObject(o, {first.Left + 20, first.Top + 20, last.Right - 20, last.Bottom - 10});

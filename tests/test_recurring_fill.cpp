@@ -82,7 +82,7 @@ struct ShownPage {
         page()->SetMainCalDay(day);
         page()->ClearAllCells();
         page()->repaint();
-        if (page()->HasDayCells()) QVERIFY(page()->MainAttributes.Cells[1].rTotal != TRect{});
+        if (page()->HasDayCells()) QVERIFY(page()->ScreenGeometry().Main.Cells[1].rTotal != TRect{});
     }
     QStringList cellText(int cell) const { return paragraphs(page()->CellStorage(cell)); }
     // Fills with every offered line chosen; the offered lines are kept.

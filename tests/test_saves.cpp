@@ -182,9 +182,9 @@ void TestSaves::fullDiskKeepsEarlierFile()
     if (kind == QLatin1String("document")) {
         TCalendarPanel32 page;
         page.SetUserTitle(QStringLiteral("Earlier"));
-        earlier = CalendarDocumentBytes(page);
+        earlier = CalendarDocumentBytes(page.Document());
     } else if (kind == QLatin1String("stylesheet")) {
-        earlier = StyleSheetBytes(TCalendarPanel32());
+        earlier = StyleSheetBytes(TCalendarPanel32().Document());
     } else if (kind == QLatin1String("ini")) {
         earlier = "[Zooming]\r\nMain=70\r\n";
     } else if (kind == QLatin1String("recurring")) {
