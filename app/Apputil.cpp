@@ -62,8 +62,8 @@ bool HasDefaultPrinter()
 {
     try {
         return !QueryPrinters().defaultName.isEmpty();
-    } catch (...) {
-        return false;
+    } catch (const std::exception &) {
+        return false;  // no printer to be found is no default printer
     }
 }
 

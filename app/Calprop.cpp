@@ -4,13 +4,13 @@
 #include "app/Cpanel.h"
 #include "app/Settd.h"
 #include "platform/ColorButtons.h"
+#include "platform/FileDialog.h"
 #include "platform/FontDialog.h"
 #include "platform/WhatsThis.h"
 #include "ui_Calprop.h"
 
 #include <QCalendarWidget>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
@@ -970,22 +970,22 @@ bool TCalendarProperties::PreviewLoadStyleSheet(const QString &fileName)
     }
 }
 
+TFileDialogRequest TCalendarProperties::styleSheetDialog(const QString &title)
+{
+    TFileDialogRequest request;
+    request.Parent = this;
+    request.Title = title;
+    request.Folder = GetDocumentsDir();
+    request.Filters = {QStringLiteral("Calendar Style Sheet (*.DWS *.dws)")};
+    request.DefaultSuffix = QStringLiteral("DWS");
+    return request;
+}
+
 void TCalendarProperties::SaveAsStyleSheetButtonClick()
 {
-    QString file;
-    if (ChooseSaveStyleSheetFile) {
-        file = ChooseSaveStyleSheetFile();
-    } else {
-        QFileDialog dialog(this, QStringLiteral("Save As Calendar Style Sheet"),
-                           GetDocumentsDir(),
-                           QStringLiteral("Calendar Style Sheet (*.DWS *.dws)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("DWS"));
-        dialog.selectFile(QStringLiteral("MyStyle.DWS"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().first();
-    }
+    TFileDialogRequest request = styleSheetDialog(QStringLiteral("Save As Calendar Style Sheet"));
+    request.ProposedName = QStringLiteral("MyStyle.DWS");
+    const QString file = FileDialogService().SaveFileName(request);
     if (file.isEmpty())
         return;
     if (QLatin1Char('.') + QFileInfo(file).suffix().toUpper() != QLatin1String(".DWS")) {
@@ -997,21 +997,8 @@ void TCalendarProperties::SaveAsStyleSheetButtonClick()
 
 void TCalendarProperties::LoadStyleSheetButtonClick()
 {
-    QString file;
-    if (ChooseOpenStyleSheetFile) {
-        file = ChooseOpenStyleSheetFile();
-    } else {
-        QFileDialog dialog(this, QStringLiteral("Open Calendar Style Sheet"),
-                           GetDocumentsDir(),
-                           QStringLiteral("Calendar Style Sheet (*.DWS *.dws)"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(QStringLiteral("DWS"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().first();
-    }
+    const QString file =
+        FileDialogService().OpenFileName(styleSheetDialog(QStringLiteral("Open Calendar Style Sheet")));
     if (file.isEmpty())
         return;
     if (QLatin1Char('.') + QFileInfo(file).suffix().toUpper() != QLatin1String(".DWS")) {

@@ -13,6 +13,7 @@
 namespace Ui {
 class TCalendarProperties;
 }
+struct TFileDialogRequest;
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
@@ -29,9 +30,13 @@ public:
     explicit TCalendarProperties(QWidget *parent = nullptr);
     ~TCalendarProperties() override;
 
-    // The preview page. The caller copies its page in before showing the
-    // dialog and copies the preview back after OK.
+    // The preview page, showing the settings being edited.
     TCalendarPanel32 *ExampleCalendar = nullptr;
+    // The dialog works on a copy of a page's settings: the caller hands
+    // them in before showing it (as pages copy settings, AssignSettings)
+    // and takes the edited ones back after OK.
+    void EditSettings(const TCalendarSettings &settings) { ExampleCalendar->AssignSettings(settings); }
+    const TCalendarSettings &Settings() const { return ExampleCalendar->Settings(); }
 
     // Set by the caller before showing the dialog.
     bool NewCalendar = false;
@@ -111,10 +116,6 @@ public:
     // The OK button: asks the warnings; true when the dialog ended with OK.
     bool OkButtonClick();
 
-    // File choosers of the two style-sheet buttons; replaceable so that
-    // tests can answer them. Empty text = cancelled.
-    std::function<QString()> ChooseSaveStyleSheetFile;
-    std::function<QString()> ChooseOpenStyleSheetFile;
     // The start-time picker; replaceable for tests. Gets the time shown
     // and returns the chosen time, or nothing on Cancel.
     std::function<std::optional<QTime>(const QTime &)> ChooseStartTime;
@@ -147,6 +148,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the two style-sheet buttons' file dialogs share.
+    TFileDialogRequest styleSheetDialog(const QString &title);
     void setUpPreview();
     void setUpHints();
     void connectControls();

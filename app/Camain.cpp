@@ -57,7 +57,7 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     RegisterPageObjects();
     buildWindow();
 
-    m_io = std::make_unique<TQtUserIo>(this);
+    m_io = std::make_unique<TQtUserIo>();
     m_printer = std::make_unique<TQtPrintService>(this);
     m_mru = std::make_unique<TMRUFileList>(this);
     m_recent = std::make_unique<TMainRecentFiles>(*m_mru);
@@ -316,6 +316,9 @@ void TCalendarMain::FormActivate()
     SetButtons();
     m_page->SetPaintSuppressed(false);
     m_page->Repaint();
+    // Where no window manager activates windows, the main window takes the
+    // keyboard itself, as it takes it back when a dialog closes.
+    activateWindow();
 }
 
 void TCalendarMain::closeEvent(QCloseEvent *e)
@@ -547,7 +550,7 @@ public:
             m_dialog->PageHasText = m_page.HasCellContents();
             m_dialog->PageHasObjects = m_page.HasObjects();
         }
-        m_dialog->ExampleCalendar->AssignSettings(m_page);
+        m_dialog->EditSettings(m_page.Settings());
     }
     bool Exec() override
     {
@@ -557,9 +560,9 @@ public:
     }
     bool SameSettingsAsPage() const override
     {
-        return m_page.SameSettings(*m_dialog->ExampleCalendar);
+        return m_page.SameSettings(m_dialog->Settings());
     }
-    void ApplyToPage() override { m_page.AssignSettings(*m_dialog->ExampleCalendar); }
+    void ApplyToPage() override { m_page.AssignSettings(m_dialog->Settings()); }
 
 private:
     TMainPage &m_page;

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Dib.h"
+#include "platform/FileDialog.h"
 #include "platform/ImageLibrary.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
@@ -32,6 +33,19 @@ QString fileNameOnly(const QString &path) { return QFileInfo(path).fileName(); }
 bool hasSuffix(const QString &path) { return !QFileInfo(path).suffix().isEmpty(); }
 
 QString errorText(const std::exception &e) { return QString::fromLocal8Bit(e.what()); }
+
+// The document and picture dialogs: the extension is added by the caller,
+// so that ".dwf" and ".DWF" both count as present.
+TFileDialogRequest calendarFileDialog(const QString &title, const QString &folder,
+                                      const QString &proposedName, const QString &filter)
+{
+    TFileDialogRequest request;
+    request.Title = title;
+    request.Folder = folder;
+    request.ProposedName = proposedName;
+    request.Filters = {filter};
+    return request;
+}
 
 }  // namespace
 
@@ -241,9 +255,9 @@ void TMainController::Open()
 {
     m_hooks.DoSaveRichtext();
     if (!CheckSaveNeeded()) return;
-    const QString path =
-        m_io.AskOpenFile(QStringLiteral("Open Calendar File"), DocumentsDir,
-                         QStringLiteral("Calendar File (*.DWF *.dwf)"));
+    const QString path = FileDialogService().OpenFileName(
+        calendarFileDialog(QStringLiteral("Open Calendar File"), DocumentsDir, QString(),
+                           QStringLiteral("Calendar File (*.DWF *.dwf)")));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().compare(QStringLiteral("DWF"), Qt::CaseInsensitive) != 0) {
         m_io.ShowInfo(QStringLiteral("Must be a Calendar file (*.DWF)"));
@@ -278,10 +292,7 @@ void TMainController::OpenCalendarFile(const QString &pathArg)
             m_page.ClearAllCells();
             m_page.ClearObjects();
             m_page.SetUserTitle(QString());
-            try {
-                if (m_page.Zoom() != 1.0f) m_page.SetZoom(1.0f);
-            } catch (...) {
-            }
+            if (m_page.Zoom() != 1.0f) m_page.SetZoom(1.0f);
             objectsComplete = m_page.LoadFromFile(path);
             m_page.AttachObjects();
             m_io.EndHourglass();
@@ -289,7 +300,7 @@ void TMainController::OpenCalendarFile(const QString &pathArg)
             loaded = true;
             m_hooks.SetWindowCaption(kProduct + QStringLiteral(" [") + fileNameOnly(path) +
                                      QLatin1Char(']'));
-        } catch (...) {
+        } catch (const std::exception &) {
             CurrentFile.clear();
             m_page.ResetToDefaults();
             m_io.EndHourglass();
@@ -360,8 +371,6 @@ bool TMainController::SaveCalendarFile(const QString &pathArg)
     } catch (const std::exception &e) {
         error = errorText(e);
         m_io.EndHourglass();
-    } catch (...) {
-        m_io.EndHourglass();
     }
     if (remembered >= 0.2f && remembered <= 1.0f) m_page.SetZoom(remembered);
     m_page.SetPaintSuppressed(false);
@@ -394,8 +403,9 @@ bool TMainController::SaveAs()
     m_hooks.DoSaveRichtext();
     const QString proposed =
         ProposedFileName(CurrentFile, m_page.MonthName(), m_page.Year(), QStringLiteral(".DWF"));
-    QString path = m_io.AskSaveFile(QStringLiteral("Save Calendar File"), DocumentsDir, proposed,
-                                    QStringLiteral("Calendar File (*.DWF *.dwf)"));
+    QString path = FileDialogService().SaveFileName(
+        calendarFileDialog(QStringLiteral("Save Calendar File"), DocumentsDir, proposed,
+                           QStringLiteral("Calendar File (*.DWF *.dwf)")));
     bool ok = false;
     if (!path.isEmpty()) {
         if (!hasSuffix(path)) path += QStringLiteral(".DWF");
@@ -522,8 +532,6 @@ void TMainController::Print()
     } catch (const std::exception &e) {
         jobOk = false;
         error = errorText(e);
-    } catch (...) {
-        jobOk = false;
     }
     if (!jobOk) {
         QString text = QStringLiteral("Unable to print the calendar.");
@@ -585,8 +593,8 @@ bool TMainController::SaveCalendarToBitmap(const QString &path, bool asJpeg)
             const QByteArray bytes = asJpeg ? EncodeJpeg(crop, 80) : EncodeBmpFile(crop);
             written = !bytes.isEmpty() && WriteFileAtomically(path, bytes);
         }
-    } catch (...) {
-        written = false;
+    } catch (const std::exception &) {
+        written = false;  // told below, with the reasons it may have
     }
     m_page.SetPaintSuppressed(false);
     m_page.Repaint();
@@ -603,8 +611,8 @@ void TMainController::ExportPicture(bool asJpeg)
     const QString proposed = ProposedFileName(CurrentFile, m_page.MonthName(), m_page.Year(), ext);
     const QString filter = asJpeg ? QStringLiteral("JPG File (*.JPG *.jpg)")
                                   : QStringLiteral("Bitmap File (*.BMP *.bmp)");
-    QString path =
-        m_io.AskSaveFile(QStringLiteral("Save Calendar As Bitmap"), DocumentsDir, proposed, filter);
+    QString path = FileDialogService().SaveFileName(
+        calendarFileDialog(QStringLiteral("Save Calendar As Bitmap"), DocumentsDir, proposed, filter));
     if (path.isEmpty()) return;
     if (!hasSuffix(path)) path += ext;
     if (SaveCalendarToBitmap(path, asJpeg)) {

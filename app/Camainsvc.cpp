@@ -6,9 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -22,37 +20,13 @@ QString MessageLines(const QString &text)
     return t;
 }
 
-// --- messages and dialogs -----------------------------------------------------
+// --- messages and the busy cursor --------------------------------------------
 
 void TQtUserIo::ShowInfo(const QString &text) { ::ShowInfo(MessageLines(text)); }
 
 bool TQtUserIo::ConfirmYesNo(const QString &text, const QString &caption)
 {
     return ::ConfirmYesNo(MessageLines(text), caption);
-}
-
-QString TQtUserIo::AskOpenFile(const QString &title, const QString &folder, const QString &filter)
-{
-    QFileDialog dlg(m_parent, title, folder, filter);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().first();
-}
-
-QString TQtUserIo::AskSaveFile(const QString &title, const QString &folder,
-                               const QString &proposedName, const QString &filter)
-{
-    QFileDialog dlg(m_parent, title, folder, filter);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.selectFile(proposedName);
-    // The extension is added by the caller so that ".dwf" and ".DWF" both
-    // count as present; the dialog asks before overwriting.
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().first();
 }
 
 void TQtUserIo::ProcessEvents() { QApplication::processEvents(); }
@@ -65,22 +39,30 @@ bool TQtFileSystem::Exists(const QString &path) const { return QFileInfo(path).i
 
 // --- printer ------------------------------------------------------------------
 
-TQtPrintService::TQtPrintService(QWidget *parent)
-    : m_parent(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
-{
-    m_printer->setPageOrientation(QPageLayout::Portrait);
-    rememberChosenPrinter();
-}
+TQtPrintService::TQtPrintService(QWidget *parent) : m_parent(parent) {}
 
 TQtPrintService::~TQtPrintService() = default;
+
+QPrinter &TQtPrintService::Printer() const
+{
+    // Made at the first print: a printer loads the print system, which a
+    // start that prints nothing need not wait for.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        SetUpPrinterPage(*m_printer, m_paper, m_orientation);
+        m_printer->setDocName(m_jobName);
+        rememberChosenPrinter();
+    }
+    return *m_printer;
+}
 
 bool TQtPrintService::SetupDialog()
 {
     // Qt's dialog moves the printer to the default queue as it opens; the
     // choice made last is put back, and shown, whatever it was.
     restoreChosenPrinter();
-    const bool toFile = m_printer->outputFormat() == QPrinter::PdfFormat;
-    QPrintDialog dlg(m_printer.get(), m_parent);
+    const bool toFile = Printer().outputFormat() == QPrinter::PdfFormat;
+    QPrintDialog dlg(&Printer(), m_parent);
     dlg.setWindowTitle(QStringLiteral("Print Setup"));
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -95,7 +77,7 @@ bool TQtPrintService::SetupDialog()
     return accepted;
 }
 
-void TQtPrintService::rememberChosenPrinter()
+void TQtPrintService::rememberChosenPrinter() const
 {
     m_chosen.ToFile = m_printer->outputFormat() == QPrinter::PdfFormat;
     m_chosen.Name = m_printer->printerName();
@@ -104,64 +86,69 @@ void TQtPrintService::rememberChosenPrinter()
 
 void TQtPrintService::restoreChosenPrinter()
 {
+    QPrinter &printer = Printer();
     if (m_chosen.ToFile) {
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(m_chosen.File);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_chosen.File);
     } else {
-        m_printer->setOutputFileName(QString());
-        m_printer->setPrinterName(m_chosen.Name);
+        printer.setOutputFileName(QString());
+        printer.setPrinterName(m_chosen.Name);
     }
-    SetUpPrinterPage(*m_printer, m_paper, m_orientation);
+    SetUpPrinterPage(printer, m_paper, m_orientation);
 }
 
 void TQtPrintService::SetPage(bool a4, bool landscape)
 {
     m_paper = a4 ? QPageSize::A4 : QPageSize::Letter;
     m_orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    SetUpPrinterPage(*m_printer, m_paper, m_orientation);
+    if (m_printer)
+        SetUpPrinterPage(*m_printer, m_paper, m_orientation);
 }
 
 void TQtPrintService::SetJobName(const QString &name)
 {
-    m_printer->setDocName(name);
+    m_jobName = name;
+    if (m_printer)
+        m_printer->setDocName(name);
     m_proposedPdf = GetDocumentsDir() + name + QStringLiteral(".pdf");
 }
 
 TSideInches TQtPrintService::Unprintable() const
 {
-    QPageLayout layout = m_printer->pageLayout();
+    QPageLayout layout = Printer().pageLayout();
     layout.setUnits(QPageLayout::Inch);
     const QMarginsF m = layout.minimumMargins();
     return {m.left(), m.top(), m.right(), m.bottom()};
 }
 
-int TQtPrintService::ChosenCopies() const { return m_printer->copyCount(); }
+int TQtPrintService::ChosenCopies() const { return Printer().copyCount(); }
 
 int TQtPrintService::DriverMaxCopies() const
 {
     // PDF output and some queues cannot repeat a page themselves.
-    if (m_printer->outputFormat() == QPrinter::PdfFormat) return 1;
-    return m_printer->supportsMultipleCopies() ? 9999 : 1;
+    if (Printer().outputFormat() == QPrinter::PdfFormat) return 1;
+    return Printer().supportsMultipleCopies() ? 9999 : 1;
 }
 
-void TQtPrintService::SetDriverCopies(int copies) { m_printer->setCopyCount(copies); }
+void TQtPrintService::SetDriverCopies(int copies) { Printer().setCopyCount(copies); }
 
 bool TQtPrintService::Run(const std::function<void(TBaseReport &)> &draw, QString *error)
 {
+    QPrinter &printer = Printer();
     // The report measures from the printable area's corner.
-    QPageLayout layout = m_printer->pageLayout();
+    QPageLayout layout = printer.pageLayout();
     layout.setMargins(layout.minimumMargins());
-    m_printer->setPageLayout(layout);
-    m_printer->setFullPage(false);
+    printer.setPageLayout(layout);
+    printer.setFullPage(false);
 
-    std::unique_ptr<TBaseReport> report = TBaseReport::OnPrinter(*m_printer);
+    std::unique_ptr<TBaseReport> report = TBaseReport::OnPrinter(printer);
     if (!report->Active()) {
         if (error)
-            *error = m_printer->outputFileName().isEmpty()
+            *error = printer.outputFileName().isEmpty()
                          ? QStringLiteral("The printer %1 could not be opened.")
-                               .arg(m_printer->printerName())
+                               .arg(printer.printerName())
                          : QStringLiteral("The file %1 could not be written.")
-                               .arg(m_printer->outputFileName());
+                               .arg(printer.outputFileName());
         return false;
     }
     draw(*report);

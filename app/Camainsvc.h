@@ -1,7 +1,7 @@
 #pragma once
 
-// The real services behind the main window's controller: message boxes and
-// file dialogs, the file system, and the printer (any print queue or a PDF
+// The real services behind the main window's controller: message boxes,
+// the busy cursor, the file system, and the printer (any print queue or a PDF
 // file, chosen in the system's print dialog).
 
 #include "app/Mainports.h"
@@ -14,19 +14,11 @@ class QWidget;
 
 class TQtUserIo : public IUserIo {
 public:
-    explicit TQtUserIo(QWidget *parent) : m_parent(parent) {}
     void ShowInfo(const QString &text) override;
     bool ConfirmYesNo(const QString &text, const QString &caption) override;
-    QString AskOpenFile(const QString &title, const QString &folder,
-                        const QString &filter) override;
-    QString AskSaveFile(const QString &title, const QString &folder, const QString &proposedName,
-                        const QString &filter) override;
     void ProcessEvents() override;
     void BeginHourglass() override;
     void EndHourglass() override;
-
-private:
-    QWidget *m_parent;
 };
 
 class TQtFileSystem : public IFileSystem {
@@ -48,7 +40,8 @@ public:
     void SetDriverCopies(int copies) override;
     bool Run(const std::function<void(TBaseReport &)> &draw, QString *error) override;
 
-    QPrinter &Printer() { return *m_printer; }
+    // Made at its first use.
+    QPrinter &Printer() const;
 
 private:
     // The printer chosen in the last confirmed dialog.
@@ -56,16 +49,17 @@ private:
         bool ToFile = false;
         QString Name, File;
     };
-    void rememberChosenPrinter();
+    void rememberChosenPrinter() const;
     void restoreChosenPrinter();
 
     QWidget *m_parent;
-    std::unique_ptr<QPrinter> m_printer;
-    TChosenPrinter m_chosen;
+    mutable std::unique_ptr<QPrinter> m_printer;
+    mutable TChosenPrinter m_chosen;
     // The paper of the page being printed.
     QPageSize::PageSizeId m_paper = QPageSize::Letter;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QString m_proposedPdf;
+    QString m_jobName;
 };
 
 // Message texts use "\r" and "\r\n" as line breaks; widgets want "\n".

@@ -1,8 +1,8 @@
 #include "app/ConfigInfo.h"
 
 #include "app/Apputil.h"
-#include "app/Camainsvc.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileDialog.h"
 #include "ui_ConfigInfo.h"
 
 #include <QClipboard>
@@ -68,10 +68,17 @@ qint64 screenColors(int bits)
     }
 }
 
-QString chooseSaveFile(QWidget *parent, const QString &folder, const QString &name)
+// The report's save dialog: the chosen file, ".TXT" added to a name
+// without an extension; empty when cancelled.
+QString chooseSaveFile(QWidget *parent)
 {
-    QString file = TQtUserIo(parent).AskSaveFile(QStringLiteral("Save As"), folder, name,
-                                                 QStringLiteral("Text files (*.TXT)"));
+    TFileDialogRequest request;
+    request.Parent = parent;
+    request.Title = QStringLiteral("Save As");
+    request.Folder = GetDocumentsDir();
+    request.ProposedName = QStringLiteral("ConfigInfo.txt");
+    request.Filters = {QStringLiteral("Text files (*.TXT)")};
+    QString file = FileDialogService().SaveFileName(request);
     if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".TXT");
     return file;
@@ -88,7 +95,6 @@ TConfigurationInfo::TConfigurationInfo(QWidget *parent)
     // Tabs line the values up in columns of eight characters.
     QPlainTextEdit *memo = m_ui->Memo1;
     memo->setTabStopDistance(8 * memo->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
-    AskSaveFile = chooseSaveFile;
     connect(m_ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(m_ui->Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(m_ui->Button2, &QPushButton::clicked, this, [this] { done(DialogKit::mrOk); });
@@ -263,8 +269,7 @@ void TConfigurationInfo::Button1Click()
 
 void TConfigurationInfo::Button3Click()
 {
-    const QString file = AskSaveFile ? AskSaveFile(this, GetDocumentsDir(), QStringLiteral("ConfigInfo.txt"))
-                                     : QString();
+    const QString file = chooseSaveFile(this);
     if (file.isEmpty())
         return;
     QString text;

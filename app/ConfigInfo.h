@@ -11,7 +11,6 @@
 #include "platform/SystemInfo.h"
 
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -52,11 +51,6 @@ public:
     // Copy to Clipboard, Save As.
     void Button1Click();
     void Button3Click();
-
-    // The save dialog: the chosen file, empty when cancelled. Replaced in
-    // tests.
-    std::function<QString(QWidget *parent, const QString &folder, const QString &name)>
-        AskSaveFile;
 
 protected:
     void FirstActivate() override;

@@ -2,13 +2,13 @@
 
 #include "app/Apputil.h"
 #include "app/KUrlForm.h"
+#include "platform/FileDialog.h"
 #include "platform/IconListBox.h"
 #include "ui_Floater.h"
 
 #include <QCloseEvent>
 #include <QCollator>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -78,14 +78,6 @@ TFloatingPalette::TFloatingPalette(QWidget *mainWindow)
     ui->IconListBox->SetXIcons(3);
     ui->IconListBox->SetYIcons(3);
 
-    ChooseIconFile = [](QWidget *parent, const QString &folder) {
-        const QStringList filters = IconFileFilters();
-        QString chosen = filters.first();
-        QStringList ordered = filters.mid(1);  // the order the menu lists them
-        ordered.append(filters.first());
-        return QFileDialog::getOpenFileName(parent, QString(), folder, ordered.join(QStringLiteral(";;")), &chosen);
-    };
-
     struct Fixed { QAction *item; const char *file; };
     for (const Fixed &f : {Fixed{ui->mnuActivitiesICL, "activity.icl"}, Fixed{ui->mnuEventsICL, "events.icl"},
                            Fixed{ui->mnuHolidaysICL, "holiday.icl"}, Fixed{ui->mnuMisc1ICL, "misc1.icl"},
@@ -113,7 +105,7 @@ TFloatingPalette::~TFloatingPalette()
 {
     try {
         SaveWindowPlacement(this);
-    } catch (...) {
+    } catch (const std::exception &) {
         // The placement is a convenience: a DW.ini that cannot be written
         // must not stop the program from ending.
     }
@@ -195,15 +187,27 @@ void TFloatingPalette::mnuBonusIconSetsClick()
     SelectIconFile(ui->IconListBox->FileName());
 }
 
+QString TFloatingPalette::chooseIconFile()
+{
+    const QStringList filters = IconFileFilters();
+    TFileDialogRequest request;
+    request.Parent = this;
+    request.Folder = GetDataDir();
+    request.Filters = filters.mid(1);  // the order the dialog lists them
+    request.Filters.append(filters.first());
+    request.SelectedFilter = filters.first();
+    return FileDialogService().OpenFileName(request);
+}
+
 void TFloatingPalette::mnuOtherIconFileClick()
 {
     TIconListBox *list = ui->IconListBox;
-    QString chosen = ChooseIconFile(this, GetDataDir());
+    QString chosen = chooseIconFile();
     if (!chosen.isEmpty())
         list->SetFileName(chosen);
     while (list->NumberOfIcons() == 0) {
         ShowInfo(QStringLiteral("No icons found in ") + chosen);
-        chosen = ChooseIconFile(this, GetDataDir());
+        chosen = chooseIconFile();
         if (chosen.isEmpty())
             break;
         list->SetFileName(chosen);

@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -45,10 +44,6 @@ public:
     void mnuOtherIconFileClick();
     void mnuBonusIconSetsClick();
 
-    // The open dialog of "Other...": the chosen file, empty when cancelled.
-    // Tests replace it.
-    std::function<QString(QWidget *parent, const QString &folder)> ChooseIconFile;
-
     // The shipped collection of that name, as spelled on disk.
     static QString ProgramFile(const QString &name);
     // The open dialog's filter and its first choice ("ICL and ICO Files").
@@ -65,6 +60,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The open dialog of "Other...": the chosen file, empty when cancelled.
+    QString chooseIconFile();
+
     std::unique_ptr<Ui::TFloatingPalette> ui;
     QMenu *m_bonusMenu = nullptr;
     bool m_bonusSetsFound = false;

@@ -63,17 +63,13 @@ public:
     virtual QImage RenderToBitmap() = 0;
 };
 
-// Messages, questions and file dialogs.
+// Messages, questions and the busy cursor. (File dialogs come from the
+// platform's file-dialog service.)
 class IUserIo {
 public:
     virtual ~IUserIo() = default;
     virtual void ShowInfo(const QString &text) = 0;
     virtual bool ConfirmYesNo(const QString &text, const QString &caption) = 0;
-    // Empty when the user cancelled. `filter` is a Qt name filter.
-    virtual QString AskOpenFile(const QString &title, const QString &folder,
-                                const QString &filter) = 0;
-    virtual QString AskSaveFile(const QString &title, const QString &folder,
-                                const QString &proposedName, const QString &filter) = 0;
     virtual void ProcessEvents() {}
     virtual void BeginHourglass() {}
     virtual void EndHourglass() {}

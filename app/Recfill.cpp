@@ -54,7 +54,7 @@ void TRecurringFill::Run(int year, int month)
     for (const QString &line : lines) {
         try {
             putLine(line, year, month);
-        } catch (...) {
+        } catch (const std::exception &) {
             // One entry that fails does not keep the others off the page.
         }
     }

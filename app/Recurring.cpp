@@ -191,12 +191,8 @@ QString RecurringFormula(const QString &line)
 
 static QString describeEntry(const QString &line, QString (*describe)(const QString &))
 {
-    try {
-        return RecurringEventText(line) + QStringLiteral(" (") + describe(RecurringFormula(line)) +
-               QLatin1Char(')');
-    } catch (...) {
-        return QString();
-    }
+    return RecurringEventText(line) + QStringLiteral(" (") + describe(RecurringFormula(line)) +
+           QLatin1Char(')');
 }
 
 QString DescribeDayOfMonthEntry(const QString &line)

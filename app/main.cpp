@@ -1,25 +1,10 @@
 #include "app/Apputil.h"
 #include "app/Camain.h"
 #include "app/Justone.h"
+#include "platform/AppStyle.h"
 
 #include <QApplication>
-#include <QProxyStyle>
 #include <QTimer>
-
-namespace {
-
-// Hints show after the pointer rests 1200 ms on a control.
-class THintPauseStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *ret) const override
-    {
-        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return 1200;
-        return QProxyStyle::styleHint(hint, option, widget, ret);
-    }
-};
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -32,7 +17,8 @@ int main(int argc, char **argv)
     if (!guard) return 0;
     // No display name: the window system would add it to every caption,
     // and the captions are the program's own ("Datewright  [file]").
-    app.setStyle(new THintPauseStyle);
+    // Hints show after the pointer rests 1200 ms on a control.
+    app.setStyle(new TAppStyle(1200));
 
     TCalendarMain window;
     guard->SetMainWindow(&window);

@@ -86,11 +86,15 @@ void BM_PaintPage(benchmark::State &state)
     window.show();
     QCoreApplication::processEvents();
     p->repaint();
-    p->MainAttributes.Cells[1].rTotal = TRect{};
+    // Emptied cells answer no hit test until the page is drawn again.
+    const TRect first = p->ScreenGeometry().Main.Cells[1].rTotal;
+    p->ClearAllCells();
+    for (int i = 1; i <= 42; ++i)
+        p->SetCellRtf(i, TWPRTFTextIo(cellText(i)));
     for (auto _ : state)
         p->repaint();
-    // The paint really drew the month (the cells were laid out again).
-    if (p->MainAttributes.Cells[1].rTotal.IsEmpty() || p->CellPainter()->Zooming() != 60)
+    // The paint really drew the month.
+    if (!p->IsPointInCell(first.Left, first.Top) || p->CellPainter()->Zooming() != 60)
         state.SkipWithError("the page was not painted");
 }
 BENCHMARK(BM_PaintPage)->Unit(benchmark::kMillisecond);

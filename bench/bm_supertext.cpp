@@ -92,9 +92,9 @@ struct LongCaptionPage {
             placed->Loaded();
             source->AddObject(placed, {40, 60, 640, 210});
             placed->SetCaption(QStringLiteral("Happy Birthday ").repeated(4667).left(70000));
-            document = CalendarDocumentBytes(*source);
+            document = CalendarDocumentBytes(source->Document());
         }
-        ReadCalendarDocument(*page, document, &window);
+        ReadCalendarDocument(page->Document(), document, &window);
         page->AttachObjects();
         text = static_cast<TKSuperText *>(page->Object(0));
     }

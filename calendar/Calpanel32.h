@@ -1,12 +1,17 @@
 #pragma once
 
+// The calendar page widget: shows and edits one calendar document at a zoom.
+
+#include "calendar/Caldocument.h"
+#include "calendar/Calfiles.h"
+#include "calendar/Calgeometry.h"
+#include "calendar/Calpainter.h"
 #include "calendar/Calrender.h"
 #include "framework/Kbasepnl.h"
 #include "platform/Report.h"
 #include "platform/SysUtils.h"
 #include "platform/TFont.h"
 #include "platform/TPicture.h"
-#include "platform/WPRichText.h"
 #include "platform/WPRtfStorage.h"
 
 #include <QDate>
@@ -15,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TCalendarPanel32;
 
@@ -42,164 +48,164 @@ void RegisterPageObjectKind(TLPanelState tool, TPageObjectKind kind);
 void UnregisterPageObjectKind(TLPanelState tool);
 const TPageObjectKind *FindPageObjectKind(TLPanelState tool);
 
-// What a document read could not take in: the settings, cells and title
-// were read whole, but the list of page objects ended in an error. The
-// objects read before it stay on the page.
-struct TDocumentLoadResult {
-    bool ObjectsComplete = true;
-    QString ObjectError;
-    int ObjectsRead = 0;
-};
-
-struct TMiniMonth {
-    int Month = 1;
-    int Year = 1997;
-};
-
-// The calendar page: one printed page of a calendar document, with its
-// settings, its geometry in screen pixels at 100 % and its drawing.
+// The calendar page: the widget that shows and edits one calendar document
+// (TCalendarDocument) at a zoom. The settings, cells and objects are the
+// document's, and the page's properties hand on to it; the page adds the
+// current tool, the clicks and their events, and the painting on the
+// screen. Its rectangles are asked of the document's geometry.
 class TCalendarPanel32 : public TKBasePanel {
     Q_OBJECT
 public:
     explicit TCalendarPanel32(QWidget *parent = nullptr);
     ~TCalendarPanel32() override;
 
-    // --- settings -------------------------------------------------------
-    TCalendarOrientation CalendarOrientation() const { return m_calendarOrientation; }
-    void SetCalendarOrientation(TCalendarOrientation value);
-    TCalendarLayout CalendarLayout() const { return m_calendarLayout; }
-    void SetCalendarLayout(TCalendarLayout value);
-    TCalendarLineLayout CalendarLineLayout() const { return m_calendarLineLayout; }
-    void SetCalendarLineLayout(TCalendarLineLayout value);
-    TMiniCalendarLineLayout MiniCalendarLineLayout() const { return m_miniCalendarLineLayout; }
-    void SetMiniCalendarLineLayout(TMiniCalendarLineLayout value);
+    // The document shown: owned by the page, its objects the ones the page hosts.
+    TCalendarDocument &Document() const { return *m_doc; }
+    const TCalendarSettings &Settings() const { return m_doc->Settings(); }
 
-    TColor TitleBGColor() const { return m_titleBGColor; }
-    void SetTitleBGColor(TColor value);
-    TColor HeadersBGColor() const { return m_headersBGColor; }
-    void SetHeadersBGColor(TColor value);
-    TColor MiniHeadersBGColor() const { return m_miniHeadersBGColor; }
-    void SetMiniHeadersBGColor(TColor value);
-    TColor MiniCalBGColor() const { return m_miniCalBGColor; }
-    void SetMiniCalBGColor(TColor value);
+    // --- settings -------------------------------------------------------
+    TCalendarOrientation CalendarOrientation() const { return style().CalendarOrientation; }
+    void SetCalendarOrientation(TCalendarOrientation v) { m_doc->SetCalendarOrientation(v); }
+    TCalendarLayout CalendarLayout() const { return style().CalendarLayout; }
+    void SetCalendarLayout(TCalendarLayout v) { m_doc->SetCalendarLayout(v); }
+    TCalendarLineLayout CalendarLineLayout() const { return style().CalendarLineLayout; }
+    void SetCalendarLineLayout(TCalendarLineLayout v) { m_doc->SetCalendarLineLayout(v); }
+    TMiniCalendarLineLayout MiniCalendarLineLayout() const { return style().MiniCalendarLineLayout; }
+    void SetMiniCalendarLineLayout(TMiniCalendarLineLayout v) { m_doc->SetMiniCalendarLineLayout(v); }
+
+    TColor TitleBGColor() const { return style().TitleBGColor; }
+    void SetTitleBGColor(TColor v) { m_doc->SetTitleBGColor(v); }
+    TColor HeadersBGColor() const { return style().HeadersBGColor; }
+    void SetHeadersBGColor(TColor v) { m_doc->SetHeadersBGColor(v); }
+    TColor MiniHeadersBGColor() const { return style().MiniHeadersBGColor; }
+    void SetMiniHeadersBGColor(TColor v) { m_doc->SetMiniHeadersBGColor(v); }
+    TColor MiniCalBGColor() const { return style().MiniCalBGColor; }
+    void SetMiniCalBGColor(TColor v) { m_doc->SetMiniCalBGColor(v); }
 
     // The page's own fonts; changing one repaints the page. The writers
     // copy the given font (nullptr does nothing).
-    TFont &TitleFont() { return m_titleFont; }
-    TFont &HeadersFont() { return m_headersFont; }
-    TFont &CellFont() { return m_cellFont; }
-    TFont &MiniTitleFont() { return m_miniTitleFont; }
-    TFont &MiniHeadersFont() { return m_miniHeadersFont; }
-    TFont &MiniCellFont() { return m_miniCellFont; }
-    const TFont &TitleFont() const { return m_titleFont; }
-    const TFont &HeadersFont() const { return m_headersFont; }
-    const TFont &CellFont() const { return m_cellFont; }
-    const TFont &MiniTitleFont() const { return m_miniTitleFont; }
-    const TFont &MiniHeadersFont() const { return m_miniHeadersFont; }
-    const TFont &MiniCellFont() const { return m_miniCellFont; }
-    void SetTitleFont(const TFont *font);
-    void SetHeadersFont(const TFont *font);
-    void SetCellFont(const TFont *font);
-    void SetMiniTitleFont(const TFont *font);
-    void SetMiniHeadersFont(const TFont *font);
-    void SetMiniCellFont(const TFont *font);
+    TFont &TitleFont() { return m_doc->TitleFont(); }
+    TFont &HeadersFont() { return m_doc->HeadersFont(); }
+    TFont &CellFont() { return m_doc->CellFont(); }
+    TFont &MiniTitleFont() { return m_doc->MiniTitleFont(); }
+    TFont &MiniHeadersFont() { return m_doc->MiniHeadersFont(); }
+    TFont &MiniCellFont() { return m_doc->MiniCellFont(); }
+    const TFont &TitleFont() const { return style().TitleFont; }
+    const TFont &HeadersFont() const { return style().HeadersFont; }
+    const TFont &CellFont() const { return style().CellFont; }
+    const TFont &MiniTitleFont() const { return style().MiniTitleFont; }
+    const TFont &MiniHeadersFont() const { return style().MiniHeadersFont; }
+    const TFont &MiniCellFont() const { return style().MiniCellFont; }
+    void SetTitleFont(const TFont *f) { m_doc->SetFont(m_doc->TitleFont(), f); }
+    void SetHeadersFont(const TFont *f) { m_doc->SetFont(m_doc->HeadersFont(), f); }
+    void SetCellFont(const TFont *f) { m_doc->SetFont(m_doc->CellFont(), f); }
+    void SetMiniTitleFont(const TFont *f) { m_doc->SetFont(m_doc->MiniTitleFont(), f); }
+    void SetMiniHeadersFont(const TFont *f) { m_doc->SetFont(m_doc->MiniHeadersFont(), f); }
+    void SetMiniCellFont(const TFont *f) { m_doc->SetFont(m_doc->MiniCellFont(), f); }
 
-    float LeftMarginInch() const { return m_leftMarginInch; }
-    float TopMarginInch() const { return m_topMarginInch; }
-    float RightMarginInch() const { return m_rightMarginInch; }
-    float BottomMarginInch() const { return m_bottomMarginInch; }
-    void SetLeftMarginInch(float value);
-    void SetTopMarginInch(float value);
-    void SetRightMarginInch(float value);
-    void SetBottomMarginInch(float value);
+    float LeftMarginInch() const { return style().LeftMarginInch; }
+    float TopMarginInch() const { return style().TopMarginInch; }
+    float RightMarginInch() const { return style().RightMarginInch; }
+    float BottomMarginInch() const { return style().BottomMarginInch; }
+    void SetLeftMarginInch(float v) { m_doc->SetLeftMarginInch(v); }
+    void SetTopMarginInch(float v) { m_doc->SetTopMarginInch(v); }
+    void SetRightMarginInch(float v) { m_doc->SetRightMarginInch(v); }
+    void SetBottomMarginInch(float v) { m_doc->SetBottomMarginInch(v); }
 
-    TCalBorderStyle CalendarBorder() const { return m_calendarBorder; }
-    TCalBorderStyle HeadersBorder() const { return m_headersBorder; }
-    TCalBorderStyle CellBorder() const { return m_cellBorder; }
-    TCalBorderStyle MiniCalBorder() const { return m_miniCalBorder; }
-    TCalBorderStyle MiniHeadersBorder() const { return m_miniHeadersBorder; }
-    TCalBorderStyle MiniCellBorder() const { return m_miniCellBorder; }
-    void SetCalendarBorder(TCalBorderStyle value);
-    void SetHeadersBorder(TCalBorderStyle value);
-    void SetCellBorder(TCalBorderStyle value);
-    void SetMiniCalBorder(TCalBorderStyle value);
-    void SetMiniHeadersBorder(TCalBorderStyle value);
-    void SetMiniCellBorder(TCalBorderStyle value);
+    TCalBorderStyle CalendarBorder() const { return style().CalendarBorder; }
+    TCalBorderStyle HeadersBorder() const { return style().HeadersBorder; }
+    TCalBorderStyle CellBorder() const { return style().CellBorder; }
+    TCalBorderStyle MiniCalBorder() const { return style().MiniCalBorder; }
+    TCalBorderStyle MiniHeadersBorder() const { return style().MiniHeadersBorder; }
+    TCalBorderStyle MiniCellBorder() const { return style().MiniCellBorder; }
+    void SetCalendarBorder(TCalBorderStyle v) { m_doc->SetCalendarBorder(v); }
+    void SetHeadersBorder(TCalBorderStyle v) { m_doc->SetHeadersBorder(v); }
+    void SetCellBorder(TCalBorderStyle v) { m_doc->SetCellBorder(v); }
+    void SetMiniCalBorder(TCalBorderStyle v) { m_doc->SetMiniCalBorder(v); }
+    void SetMiniHeadersBorder(TCalBorderStyle v) { m_doc->SetMiniHeadersBorder(v); }
+    void SetMiniCellBorder(TCalBorderStyle v) { m_doc->SetMiniCellBorder(v); }
 
-    bool MiniShowYear() const { return m_miniShowYear; }
-    void SetMiniShowYear(bool value);
-    bool TitleShowYear() const { return m_titleShowYear; }
-    void SetTitleShowYear(bool value);
-    TCalHeadersStyle HeadersStyle() const { return m_headersStyle; }
-    void SetHeadersStyle(TCalHeadersStyle value);
-    TCalHeadersStyle MiniHeadersStyle() const { return m_miniHeadersStyle; }
-    void SetMiniHeadersStyle(TCalHeadersStyle value);
-    TCalendarNumberPosition NumberPosition() const { return m_numberPosition; }
-    void SetNumberPosition(TCalendarNumberPosition value);
+    bool MiniShowYear() const { return style().MiniShowYear; }
+    void SetMiniShowYear(bool v) { m_doc->SetMiniShowYear(v); }
+    bool TitleShowYear() const { return style().TitleShowYear; }
+    void SetTitleShowYear(bool v) { m_doc->SetTitleShowYear(v); }
+    TCalHeadersStyle HeadersStyle() const { return style().HeadersStyle; }
+    void SetHeadersStyle(TCalHeadersStyle v) { m_doc->SetHeadersStyle(v); }
+    TCalHeadersStyle MiniHeadersStyle() const { return style().MiniHeadersStyle; }
+    void SetMiniHeadersStyle(TCalHeadersStyle v) { m_doc->SetMiniHeadersStyle(v); }
+    TCalendarNumberPosition NumberPosition() const { return style().NumberPosition; }
+    void SetNumberPosition(TCalendarNumberPosition v) { m_doc->SetNumberPosition(v); }
 
     // The shown date. Month is kept in 1..12, year in 1..9999 and the day
     // in 0..days of the month (0 = not chosen; planners then start on the 1st).
-    int MainCalDay() const { return m_mainCalDay; }
-    int MainCalMonth() const { return m_mainCalMonth; }
-    int MainCalYear() const { return m_mainCalYear; }
-    void SetMainCalDay(int value);
-    void SetMainCalMonth(int value);
-    void SetMainCalYear(int value);
+    int MainCalDay() const { return Settings().MainCalDay; }
+    int MainCalMonth() const { return Settings().MainCalMonth; }
+    int MainCalYear() const { return Settings().MainCalYear; }
+    void SetMainCalDay(int v) { m_doc->SetMainCalDay(v); }
+    void SetMainCalMonth(int v) { m_doc->SetMainCalMonth(v); }
+    void SetMainCalYear(int v) { m_doc->SetMainCalYear(v); }
     // 1 = weeks begin on Sunday, any other value on Monday.
-    int StartOfWeek() const { return m_startOfWeek; }
-    void SetStartOfWeek(int value);
+    int StartOfWeek() const { return Settings().StartOfWeek; }
+    void SetStartOfWeek(int v) { m_doc->SetStartOfWeek(v); }
 
-    QString UserTitle() const { return m_userTitle; }
-    void SetUserTitle(const QString &value);
+    QString UserTitle() const { return Settings().UserTitle; }
+    void SetUserTitle(const QString &v) { m_doc->SetUserTitle(v); }
     TLPanelState PanelState() const { return m_panelState; }
     void SetPanelState(TLPanelState value);
-    QString WMFBorderFile() const { return m_wmfBorderFile; }
-    void SetWMFBorderFile(const QString &name);
+    QString WMFBorderFile() const { return Settings().WMFBorderFile; }
+    void SetWMFBorderFile(const QString &name) { m_doc->SetWMFBorderFile(name); }
 
     // 0 = Letter (8.5 x 11 in), 1 = A4 (8.27 x 11.69 in).
-    uint8_t PaperSize() const { return m_paperSize; }
-    void SetPaperSize(uint8_t value);
-    TDateTime StartTime() const { return m_startTime; }
-    void SetStartTime(TDateTime value);
+    uint8_t PaperSize() const { return style().PaperSize; }
+    void SetPaperSize(uint8_t v) { m_doc->SetPaperSize(v); }
+    TDateTime StartTime() const { return Settings().StartTime; }
+    void SetStartTime(TDateTime v) { m_doc->SetStartTime(v); }
 
     // 1 = January; 1 = Sunday. Indexes out of range read empty and write nothing.
-    QString GetMonthName(int index) const;
-    void SetMonthName(int index, const QString &text);
-    QString GetDayName(int index) const;
-    void SetDayName(int index, const QString &text);
+    QString GetMonthName(int index) const { return m_doc->GetMonthName(index); }
+    void SetMonthName(int index, const QString &text) { m_doc->SetMonthName(index, text); }
+    QString GetDayName(int index) const { return m_doc->GetDayName(index); }
+    void SetDayName(int index, const QString &text) { m_doc->SetDayName(index, text); }
 
-    void SetMiniFontSizes(int size);
-    void ResetToDefaults();
-    void AssignSettings(const TCalendarPanel32 &source);
-    bool SameSettings(const TCalendarPanel32 &other) const;
+    void SetMiniFontSizes(int size) { m_doc->SetMiniFontSizes(size); }
+    void ResetToDefaults() { m_doc->ResetToDefaults(); }
+    void AssignSettings(const TCalendarPanel32 &source) { AssignSettings(source.Settings()); }
+    void AssignSettings(const TCalendarSettings &source) { m_doc->AssignSettings(source); }
+    bool SameSettings(const TCalendarPanel32 &other) const { return SameSettings(other.Settings()); }
+    bool SameSettings(const TCalendarSettings &other) const { return m_doc->SameSettings(other); }
     // Name, style, colour and size.
-    static bool SameFont(const TFont &a, const TFont &b);
+    static bool SameFont(const TFont &a, const TFont &b) { return ::SameFont(a, b); }
     // 0 month pages, 1 pages of small months, 2 week, 3 two weeks, 4 day 10, 5 day 15.
-    int LayoutKind() const;
+    int LayoutKind() const { return m_doc->LayoutKind(); }
 
     // --- geometry -------------------------------------------------------
+    // At 100 %, as the last layout left it.
     int InchesToPixels(float inches) const;
-    void ComputePageSize();
-    static void AddMonths(int &month, int &year, int n);
-    void LayoutMiniGrid(int rows, int columns, int firstIndex, int lastIndex, const TRect &area);
-    void RecalcLayout(bool resetMiniFonts);
-
-    int PageWidth = 0;
-    int PageHeight = 0;
-    TRect MarginRect;
-    TRect MainCalendarRect;
-    std::array<TRect, 61> MiniRects{};       // 1..60
-    std::array<TMiniMonth, 61> MiniMonths{}; // 1..60
-    int MiniCount = 0;
-    bool ShowMonthCalendar = true;
-    bool ShowMiniCalendars = false;
-    bool IsPlanner = false;
+    static void AddMonths(int &month, int &year, int n) { ::AddMonths(month, year, n); }
+    void RecalcLayout(bool resetMiniFonts) { m_doc->RecalcLayout(resetMiniFonts); }
+    int PageWidth() const { return layout().PageWidth; }
+    int PageHeight() const { return layout().PageHeight; }
+    TRect MarginRect() const { return layout().MarginRect; }
+    TRect MainCalendarRect() const { return layout().MainCalendarRect; }
+    const std::array<TRect, 61> &MiniRects() const { return layout().MiniRects; }
+    const std::array<TMiniMonth, 61> &MiniMonths() const { return layout().MiniMonths; }
+    int MiniCount() const { return layout().MiniCount; }
+    bool ShowMonthCalendar() const { return layout().ShowMonthCalendar; }
+    bool ShowMiniCalendars() const { return layout().ShowMiniCalendars; }
+    bool IsPlanner() const { return layout().IsPlanner; }
+    // Every rectangle of the page on the screen at the current zoom,
+    // whether it was painted or not; the hit tests ask it.
+    const TPageGeometry &ScreenGeometry() const;
+    // The same on a report, with the page's top-left corner at (xInch, yInch).
+    TPageGeometry PrintGeometry(TBaseReport &report, double xInch, double yInch) const;
+    // The first cell's text area on the screen, with Right and Bottom each + 5.
+    TRect CellPrintRect() const;
 
     // --- day cells ------------------------------------------------------
-    static constexpr int CellCount = 42;
+    static constexpr int CellCount = TCalendarDocument::CellCount;
     // The cell's document, nullptr for an index outside 1..42.
-    TWPRtfStorage *CellStorage(int index) const;
-    TWPRtfStorage *EmptyCell() const { return m_emptyCell; }
+    TWPRtfStorage *CellStorage(int index) const { return m_doc->CellStorage(index); }
+    TWPRtfStorage *EmptyCell() const { return m_doc->EmptyCell(); }
     bool IsPointInCell(int x, int y) const;
     // First cell 1..42 whose rTotal holds the point; 0 when none.
     int CellAtPoint(int x, int y) const;
@@ -208,22 +214,24 @@ public:
     void FirePreviousCellEvent(int index);
     void FireNextCellEvent(int index);
     // The live content object of the cell's document; nullptr out of range.
-    TWPRTFTextIo *GetCellRtf(int index);
-    void SetCellRtf(int index, const TWPRTFTextIo &source);
+    TWPRTFTextIo *GetCellRtf(int index) { return m_doc->GetCellRtf(index); }
+    void SetCellRtf(int index, const TWPRTFTextIo &source) { m_doc->SetCellRtf(index, source); }
     int CellDay(int index) const;
     // First cell showing `day` (0: the first without a day); -1 when none.
     int CellOfDay(int day) const;
-    // The date cell `index` shows in the most recent drawing: a day of the
-    // page's month, or of the span of a week planner (which may run into the
-    // next month); invalid for a cell without a day.
+    // The date cell `index` shows: a day of the page's month, or of the
+    // span of a week planner (which may run into the next month); invalid
+    // for a cell without a day.
     QDate CellDate(int index) const;
     // First cell showing `date`; -1 when the page does not show it.
     int CellOfDate(const QDate &date) const;
+    // Empties every cell. Their boxes answer no hit test until the page is
+    // drawn again; their days stay.
     void ClearAllCells();
-    bool HasCellContents() const;
+    bool HasCellContents() const { return m_doc->HasCellContents(); }
     bool HasDayCells() const;
-    bool HasSuperText() const;
-    bool HasObjects() const;
+    bool HasSuperText() const { return m_doc->HasSuperText(); }
+    bool HasObjects() const { return m_doc->HasObjects(); }
 
     TClickedInCellEvent ClickedInCellEvent;
     TPageNotifyEvent OnClickedHeader;
@@ -244,7 +252,7 @@ public:
     void SaveStyleSheet(const QString &fileName);
     // Reads a document; the page changes only when the file was read whole
     // up to its object list. Objects are created with `owner` (the page's
-    // owner when nullptr) and the page as parent. Throws std::exception
+    // owner when nullptr) in the page's object list. Throws std::exception
     // (EStreamError, EConvertError) with the page untouched. Returns false
     // when some page objects could not be read (the others are kept).
     bool LoadFromFile(const QString &fileName, QObject *owner = nullptr);
@@ -254,52 +262,29 @@ public:
     void LoadStyleSheet(const QString &fileName);
 
     // --- drawing --------------------------------------------------------
-    // The renderer's records of the most recent screen drawing; the hit
-    // tests use them.
-    TCalendarAttributes MainAttributes;
-    TCalendarAttributes MiniAttributes;
-    // The records of the most recent printing, in device pixels.
-    TCalendarAttributes PrintMainAttributes;
-    TCalendarAttributes PrintMiniAttributes;
-    TRect CellPrintRect;
-    TWPRichText *CellPainter() const { return m_cellPainter; }
+    // The painter of the day cells' texts.
+    const TRtfPainter *CellPainter() const { return &m_painter.CellPainter(); }
     // The loaded border picture, nullptr when none is held.
-    const TGraphic *BorderMetafile() const { return m_borderMetafile.get(); }
+    const TGraphic *BorderMetafile() const { return m_doc->BorderMetafile(); }
     // A border is named and its picture is held: it is drawn, and the
     // calendar stands 0.47 inch inside the margins.
-    bool BorderDrawn() const;
+    bool BorderDrawn() const { return m_doc->BorderDrawn(); }
 
     // The whole page at the current zoom, as the screen shows it.
     QImage RenderToBitmap();
-    // Draws the page's calendar parts into `image` (the page at the zoom).
+    // Draws the page's background (border, calendar, day texts) into
+    // `image` (the page at the zoom).
     void DrawPage(QImage &image);
-    void PaintMonth(QImage &bitmap);
-    void PaintWeek(QImage &bitmap, int days);
-    void PaintDay(QImage &bitmap, int hours, TDateTime startTime);
-    void PaintMiniCalendars(QImage &bitmap);
 
     // The page onto a report with its top-left corner at (xInch, yInch).
     void PrintTo(TBaseReport &report, double xInch, double yInch);
-    void PrintMonth(TBaseReport &report);
-    void PrintWeek(TBaseReport &report, int days);
-    void PrintDay(TBaseReport &report, int hours, TDateTime startTime);
-    void PrintMiniCalendars(TBaseReport &report);
 
-    // The picture of a border name for an orientation: the first folder
-    // "Borders" holding it, the user's own before the shipped one; empty
-    // when none does.
-    static QString BorderFile(const QString &name, TCalendarOrientation orientation);
-    // A border name is a bare file name: no folder parts, no "..".
-    static bool IsBareBorderName(const QString &name);
-    // Takes a border name read from a file: kept even when its file is
-    // missing (nothing is drawn then); a name with folder parts is dropped.
-    void SetBorderFromFile(const QString &name);
-
-    // The style block of documents and style sheets, in file order.
-    struct TStyleBlock;
-    void CaptureStyle(TStyleBlock &style) const;
-    // Stores a style straight into the fields, without the writers.
-    void ApplyStyle(const TStyleBlock &style);
+    static QString BorderFile(const QString &name, TCalendarOrientation orientation)
+    {
+        return TCalendarDocument::BorderFile(name, orientation);
+    }
+    static bool IsBareBorderName(const QString &name) { return TCalendarDocument::IsBareBorderName(name); }
+    void SetBorderFromFile(const QString &name) { m_doc->SetBorderFromFile(name); }
 
 protected:
     void Paint(TCanvas &canvas) override;
@@ -308,82 +293,30 @@ protected:
     void DblClick() override;
 
 private:
-    friend TDocumentLoadResult ReadCalendarDocument(TCalendarPanel32 &page, const QByteArray &bytes,
-                                                    QObject *owner);
-    void FontChanged();
-    // The six font writers: copy `font` (unless null) into `own`, repaint.
-    void assignFont(TFont &own, const TFont *font);
-    void Relayout() { RecalcLayout(false); }
-    void NormaliseDate();
-    void LoadNames();
-    void FillMainAttributes(double zoom, bool screen);
-    void FillMiniAttributes(bool screen);
-    TRect Zoomed(const TRect &r) const;
-    TRect DeviceRect(const TBaseReport &report, const TRect &r) const;
-    // Hooks filled by the cell, border and object layers.
-    void PaintBorder(QImage &bitmap);
-    void PaintCellTexts(QImage &bitmap, TCalendarLayout layout);
-    void PrintBorder(TBaseReport &report, const TRect &marginDevice);
-    void PrintCellTexts(TBaseReport &report);
+    const TCalendarStyle &style() const { return m_doc->Style(); }
+    const TPageLayout &layout() const { return m_doc->Layout(); }
+    void documentChanged(TPageChange what);
+    // The cell as hit tests see it: no boxes after ClearAllCells until the
+    // page is drawn again.
+    TDayCell cell(int index) const;
     void CellEvent(int index);
-    // Cells the drawn layout did not lay out: no day, no rectangles.
-    void ClearUndrawnCells(int drawnCount);
-    void PrintObjects(TBaseReport &report, double xInch, double yInch);
-    using TKBasePanel::PaintObjects;
-    void PaintObjects(QImage &bitmap);
-    void RegisterObjectClasses();
-    bool LoadBorderMetafile(const QString &path);
 
+    TCalendarDocument *m_doc = nullptr;
+    TPagePainter m_painter;
     TLPanelState m_panelState = psPointing;
     bool PaintingNow = false;
     bool CreatingObject = false;
-    TCalendarOrientation m_calendarOrientation = coPortrait;
-    uint8_t m_paperSize = 0;
-    QString m_userTitle;
-    TCalendarLayout m_calendarLayout = loFullCalendar;
-    TCalendarLineLayout m_calendarLineLayout = llFull;
-    TMiniCalendarLineLayout m_miniCalendarLineLayout = mllFull;
-    int m_mainCalMonth = 1;
-    int m_mainCalYear = 1997;
-    int m_mainCalDay = 0;
-    int m_startOfWeek = 1;
-    TCalBorderStyle m_calendarBorder = cbAll;
-    bool m_titleShowYear = true;
-    TColor m_titleBGColor = clWhite;
-    TCalBorderStyle m_headersBorder = cbAll;
-    TCalHeadersStyle m_headersStyle = dsThreeChars;
-    TCalHeadersStyle m_miniHeadersStyle = dsFirstChar;
-    TColor m_headersBGColor = clWhite;
-    TCalendarNumberPosition m_numberPosition = cnpUpperRight;
-    TCalBorderStyle m_cellBorder = cbAll;
-    TDateTime m_startTime = 8.0 / 24.0;
-    TCalBorderStyle m_miniCalBorder = cbAll;
-    TCalBorderStyle m_miniHeadersBorder = cbBottom;
-    TCalBorderStyle m_miniCellBorder = cbNone;
-    bool m_miniShowYear = true;
-    TColor m_miniHeadersBGColor = clWhite;
-    TColor m_miniCalBGColor = clWhite;
-    TFont m_titleFont, m_headersFont, m_cellFont;
-    TFont m_miniTitleFont, m_miniHeadersFont, m_miniCellFont;
-    std::array<QString, 13> m_monthNames;
-    std::array<QString, 8> m_dayNames;
-    float m_leftMarginInch = 0.25f;
-    float m_topMarginInch = 0.25f;
-    float m_rightMarginInch = 0.25f;
-    float m_bottomMarginInch = 0.25f;
-    QString m_wmfBorderFile;
-    std::unique_ptr<TMetafile> m_borderMetafile;
-    TWPRtfStorage *m_emptyCell = nullptr;
-    std::array<TWPRtfStorage *, 43> m_cells{};
-    TWPRichText *m_cellPainter = nullptr;
+    bool m_cellBoxesHidden = false;
+    // The screen geometry at the zoom and resolution it was computed for.
+    struct TGeometryCache {
+        int revision = -1;
+        float zoom = 0;
+        int ppi = 0;
+        TPageGeometry geometry;
+    };
+    mutable TGeometryCache m_geometry;
     QImage m_pageCanvasImage;
     std::unique_ptr<QPainter> m_pageCanvasPainter;
     std::unique_ptr<TCanvas> m_pageCanvas;
     bool m_leftDownOnPage = false;
-    // The cells' text boxes of the screen drawing, while printing.
-    std::array<TRect, 43> m_screenCellBoxes{};
-    // Printing fills these instead of the screen's records.
-    bool m_printing = false;
-    double m_printX = 0;
-    double m_printY = 0;
 };

@@ -7,7 +7,7 @@ const TTypeInfo &TBitmapTypeInfo()
             .Binary(
                 QStringLiteral("Data"), [](const TBitmap &b) { return !b.Empty(); },
                 [](const TBitmap &b) { return b.WriteData(); },
-                [](TBitmap &b, const QByteArray &bytes) {
+                [](TBitmap &b, QByteArrayView bytes) {
                     QString error;
                     if (!b.ReadData(bytes, &error))
                         throw EStreamError(error.isEmpty() ? QStringLiteral("Bitmap image is not valid")

@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -622,12 +623,12 @@ float TReader::TakeSingle()
     return float(TakeInteger());
 }
 
-QByteArray TReader::TakeBinary()
+QByteArrayView TReader::TakeBinary()
 {
     if (TakeByte() != vaBinary)
         throw EStreamError(valueError());
     const qsizetype n = takeLength();
-    QByteArray b(m_data + m_pos, n);
+    const QByteArrayView b(m_data + m_pos, n);
     m_pos += n;
     return b;
 }
@@ -881,31 +882,32 @@ void TReader::takeComponent(const QString &className, QString name, int childPos
         throw EStreamError(QStringLiteral("Class %1 not found").arg(className));
     void *object = info->Create(owner);
     const size_t firstChild = done.size();
-    try {
-        if (info->BeginLoading)
-            info->BeginLoading(object);
-        if (info->SetParent)
-            info->SetParent(object, parent);
-        if (topLevel) {
-            if (OnNameComponent)
-                OnNameComponent(*this, object, *info, name);
-            if (!name.isEmpty() && owner && m_ownerNames.contains(name))
-                throw EStreamError(QStringLiteral("A component named %1 already exists").arg(name));
-            if (!name.isEmpty())
-                m_ownerNames.insert(name);
-        }
-        if (info->SetName)
-            info->SetName(object, name);
-        TakeProperties(object, *info, name);
-        takeChildren(object, *info, done, depth);
-        if (childPos >= 0 && info->SetChildPosition)
-            info->SetChildPosition(object, childPos);
-    } catch (...) {
+    // A component that fails to read is destroyed with the children read
+    // so far; the failure goes on to the caller.
+    auto undo = qScopeGuard([&] {
         discard(done, firstChild);
         if (info->Destroy)
             info->Destroy(object);
-        throw;
+    });
+    if (info->BeginLoading)
+        info->BeginLoading(object);
+    if (info->SetParent)
+        info->SetParent(object, parent);
+    if (topLevel) {
+        if (OnNameComponent)
+            OnNameComponent(*this, object, *info, name);
+        if (!name.isEmpty() && owner && m_ownerNames.contains(name))
+            throw EStreamError(QStringLiteral("A component named %1 already exists").arg(name));
+        if (!name.isEmpty())
+            m_ownerNames.insert(name);
     }
+    if (info->SetName)
+        info->SetName(object, name);
+    TakeProperties(object, *info, name);
+    takeChildren(object, *info, done, depth);
+    if (childPos >= 0 && info->SetChildPosition)
+        info->SetChildPosition(object, childPos);
+    undo.dismiss();
     // A component comes before its children in the reading order.
     done.insert(done.begin() + qsizetype(firstChild), TReadItem{object, info});
 }
@@ -932,12 +934,9 @@ void TReader::TakeRootComponent(void *object, const TTypeInfo &info)
         info.SetName(object, name);
     TakeProperties(object, info, name);
     std::vector<TReadItem> children;
-    try {
-        takeChildren(object, info, children, 0);
-    } catch (...) {
-        discard(children, 0);
-        throw;
-    }
+    auto undo = qScopeGuard([&] { discard(children, 0); });
+    takeChildren(object, info, children, 0);
+    undo.dismiss();
     if (info.Loaded)
         info.Loaded(object);
     for (const TReadItem &item : children)
@@ -969,7 +968,9 @@ void TReader::TakeComponents(QObject *owner, QObject *parent, const std::functio
             if (proc)
                 proc(done[first]);
         }
-    } catch (...) {
+    } catch (const std::exception &) {
+        // What was read stays and is made ready (the caller's Loaded
+        // handlers may fail in turn, so not from a guard).
         finish();
         throw;
     }

@@ -294,9 +294,11 @@ public:
         return *this;
     }
     // A defined binary property: written as one binary value when hasData.
+    // `read` gets the stored bytes where they lie in the stream, valid
+    // while it runs: what it keeps, it copies.
     TClassBuilder &Binary(const QString &name, std::function<bool(const T &)> hasData,
                           std::function<QByteArray(const T &)> write,
-                          std::function<void(T &, const QByteArray &)> read);
+                          std::function<void(T &, QByteArrayView)> read);
     // A defined property with free-form value(s).
     TClassBuilder &Defined(const QString &name, std::function<bool(const T &)> hasData,
                            std::function<void(TWriter &, const T &)> write,
@@ -464,7 +466,8 @@ public:
     QString TakeIdent();
     double TakeFloat();
     float TakeSingle();
-    QByteArray TakeBinary();
+    // The bytes of a binary value, in the reader's own data (not copied).
+    QByteArrayView TakeBinary();
     QStringList TakeSet();
     QString TakeShortString();
     QByteArray TakeShortStringBytes();
@@ -550,7 +553,7 @@ private:
 template <class T>
 TClassBuilder<T> &TClassBuilder<T>::Binary(const QString &name, std::function<bool(const T &)> hasData,
                                            std::function<QByteArray(const T &)> write,
-                                           std::function<void(T &, const QByteArray &)> read)
+                                           std::function<void(T &, QByteArrayView)> read)
 {
     return Defined(
         name, std::move(hasData),

@@ -3,6 +3,8 @@
 #include "framework/KHandle.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
+#include "framework/ObjectList.h"
+#include "platform/ColorButtons.h"
 #include "platform/ScreenInfo.h"
 #include "platform/SysUtils.h"
 #include "platform/TCanvas.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QScopeGuard>
 
 TKGraphicControl::TKGraphicControl(QObject *owner) : QObject(owner)
 {
@@ -19,8 +22,8 @@ TKGraphicControl::TKGraphicControl(QObject *owner) : QObject(owner)
 
 TKGraphicControl::~TKGraphicControl()
 {
-    if (m_panel)
-        m_panel->removeObjectFromList(this);
+    if (m_list)
+        m_list->remove(this);
 }
 
 const TTypeInfo &TKGraphicControl::StaticTypeInfo()
@@ -38,13 +41,19 @@ const TTypeInfo &TKGraphicControl::StaticTypeInfo()
             .Boolean(QStringLiteral("Unselectable"), &TKGraphicControl::Unselectable,
                      &TKGraphicControl::SetUnselectable);
         TTypeInfo &i = b.Info();
+        // A stream's parent is a page's object list, or a panel (the list
+        // it shows).
         i.SetParent = [](void *p, QObject *parent) {
-            static_cast<TKGraphicControl *>(p)->SetParentPanel(qobject_cast<TKBasePanel *>(parent));
+            auto *o = static_cast<TKGraphicControl *>(p);
+            if (auto *list = qobject_cast<TPageObjectList *>(parent))
+                o->SetObjectList(list);
+            else
+                o->SetParentPanel(qobject_cast<TKBasePanel *>(parent));
         };
         i.SetChildPosition = [](void *p, int pos) {
             auto *o = static_cast<TKGraphicControl *>(p);
-            if (o->Panel())
-                o->Panel()->MoveObjectTo(o, pos);
+            if (o->ObjectList())
+                o->ObjectList()->MoveTo(o, pos);
         };
         i.BeginLoading = [](void *p) { static_cast<TKGraphicControl *>(p)->BeginLoading(); };
         i.Loaded = [](void *p) { static_cast<TKGraphicControl *>(p)->Loaded(); };
@@ -53,24 +62,34 @@ const TTypeInfo &TKGraphicControl::StaticTypeInfo()
     return info;
 }
 
+TKBasePanel *TKGraphicControl::Panel() const
+{
+    return m_list ? m_list->View() : nullptr;
+}
+
 void TKGraphicControl::SetParentPanel(TKBasePanel *panel)
 {
-    if (panel == m_panel)
+    SetObjectList(panel ? &panel->ObjectList() : nullptr);
+}
+
+void TKGraphicControl::SetObjectList(TPageObjectList *list)
+{
+    if (list == m_list)
         return;
-    if (m_panel) {
+    if (m_list) {
         Invalidate();
-        m_panel->removeObjectFromList(this);
+        m_list->remove(this);
     }
-    m_panel = panel;
-    if (m_panel) {
-        m_panel->addObjectToList(this);
-        if (m_parentFont) {
-            auto saved = std::move(m_font.OnChange);
-            m_font.Assign(m_panel->PanelFont);
-            m_font.OnChange = std::move(saved);
-        }
-        Invalidate();
+    m_list = list;
+    if (!m_list)
+        return;
+    m_list->add(this);
+    if (TKBasePanel *panel = Panel(); panel && m_parentFont) {
+        auto saved = std::move(m_font.OnChange);
+        m_font.Assign(panel->PanelFont);
+        m_font.OnChange = std::move(saved);
     }
+    Invalidate();
 }
 
 void TKGraphicControl::SetBounds(int left, int top, int width, int height)
@@ -92,8 +111,8 @@ void TKGraphicControl::SetVisible(bool v)
     if (v == m_visible)
         return;
     m_visible = v;
-    if (m_panel)
-        m_panel->update(BoundsRect().ToQRect());
+    if (TKBasePanel *panel = Panel())
+        panel->update(BoundsRect().ToQRect());
 }
 
 void TKGraphicControl::SetHint(const QString &hint)
@@ -116,9 +135,9 @@ void TKGraphicControl::SetParentFont(bool v)
     if (v == m_parentFont)
         return;
     m_parentFont = v;
-    if (v && m_panel) {
+    if (TKBasePanel *panel = Panel(); v && panel) {
         auto saved = std::move(m_font.OnChange);
-        m_font.Assign(m_panel->PanelFont);
+        m_font.Assign(panel->PanelFont);
         m_font.OnChange = std::move(saved);
         Invalidate();
     }
@@ -138,11 +157,14 @@ void TKGraphicControl::SetLocked(bool value)
     m_locked = value;
     if (m_loading)
         return;
+    // The value stays set whatever the owner's change handler does; a
+    // failure there is shown, not passed on.
     try {
         if (m_lockedItem)
             m_lockedItem->setChecked(value);
         NotifyChanged();
-    } catch (...) {
+    } catch (const std::exception &e) {
+        showFailure(e);
     }
 }
 
@@ -155,10 +177,17 @@ void TKGraphicControl::SetUnselectable(bool value)
         return;
     try {
         NotifyChanged();
-        if (value && m_panel)
-            m_panel->SelectionFrame()->RemoveFromSelection(this);
-    } catch (...) {
+        if (TKBasePanel *panel = Panel(); value && panel)
+            panel->SelectionFrame()->RemoveFromSelection(this);
+    } catch (const std::exception &e) {
+        showFailure(e);
     }
+}
+
+void TKGraphicControl::showFailure(const std::exception &e)
+{
+    if (TKBasePanel *panel = Panel())
+        panel->ShowCommandError(QString::fromLocal8Bit(e.what()));
 }
 
 void TKGraphicControl::SetObjectZoom(float z)
@@ -185,7 +214,7 @@ QMenu *TKGraphicControl::ObjectMenu()
 
 void TKGraphicControl::runMenuCommand(int code)
 {
-    TKBasePanel *panel = m_panel;
+    TKBasePanel *panel = Panel();
     if (!panel)
         return;
     if (code != 1)
@@ -206,8 +235,8 @@ void TKGraphicControl::BuildObjectMenu(QMenu *menu)
     menu->addAction(QStringLiteral("Send To Back"), this, [this] {
         NotifyChanged();
         SendToBack();
-        if (m_panel)
-            m_panel->SelectionFrame()->ClearSelection();
+        if (TKBasePanel *panel = Panel())
+            panel->SelectionFrame()->ClearSelection();
     });
     menu->addAction(QStringLiteral("Cut"), this, [this] { runMenuCommand(0); });
     menu->addAction(QStringLiteral("Copy"), this, [this] { runMenuCommand(1); });
@@ -224,8 +253,8 @@ void TKGraphicControl::BuildObjectMenu(QMenu *menu)
     menu->addAction(QStringLiteral("Unselectable"), this, [this] {
         SetUnselectable(true);
         NotifyChanged();
-        if (m_unselectable && m_panel)
-            m_panel->SelectionFrame()->RemoveFromSelection(this);
+        if (TKBasePanel *panel = Panel(); m_unselectable && panel)
+            panel->SelectionFrame()->RemoveFromSelection(this);
     });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Center Vertically"), this, [this] { CenterVertically(); });
@@ -290,8 +319,8 @@ void TKGraphicControl::DblClick()
 
 void TKGraphicControl::MouseLeave()
 {
-    if (m_panel)
-        m_panel->SetScreenCursor(m_panel->Pointing() ? crDefault : crDrag);
+    if (TKBasePanel *panel = Panel())
+        panel->SetScreenCursor(panel->Pointing() ? crDefault : crDrag);
 }
 
 void TKGraphicControl::PaintToCanvas(TCanvas &canvas, int x, int y)
@@ -300,50 +329,42 @@ void TKGraphicControl::PaintToCanvas(TCanvas &canvas, int x, int y)
     QPainter *p = canvas.Painter();
     const QTransform savedTransform = p ? p->transform() : QTransform();
     m_drawCanvas = &canvas;
-    try {
-        if (p)
-            p->translate(x, y);
-        canvas.Font = m_font;
-        Paint();
-    } catch (...) {
+    const auto restore = qScopeGuard([&] {
         if (p)
             p->setTransform(savedTransform);
         m_drawCanvas = saved;
-        throw;
-    }
+    });
     if (p)
-        p->setTransform(savedTransform);
-    m_drawCanvas = saved;
+        p->translate(x, y);
+    canvas.Font = m_font;
+    Paint();
 }
 
 void TKGraphicControl::PaintOn(TCanvas &canvas)
 {
     TCanvas *saved = m_drawCanvas;
     m_drawCanvas = &canvas;
+    const auto restore = qScopeGuard([&] { m_drawCanvas = saved; });
     canvas.Font = m_font;
-    try {
-        Paint();
-    } catch (...) {
-        m_drawCanvas = saved;
-        throw;
-    }
-    m_drawCanvas = saved;
+    Paint();
 }
 
 void TKGraphicControl::NotifyChanged()
 {
-    if (m_panel && !IsPrinting())
-        m_panel->LabelChanged();
+    if (TKBasePanel *panel = Panel(); panel && !IsPrinting())
+        panel->LabelChanged();
 }
 
 bool TKGraphicControl::IsPrinting() const
 {
-    return m_panel && m_panel->Printing;
+    const TKBasePanel *panel = Panel();
+    return panel && panel->Printing;
 }
 
 bool TKGraphicControl::IsPaintSuppressed() const
 {
-    return m_panel && m_panel->PaintSuppressed;
+    const TKBasePanel *panel = Panel();
+    return panel && panel->PaintSuppressed;
 }
 
 void TKGraphicControl::ShowPopup(int screenX, int screenY)
@@ -354,14 +375,15 @@ void TKGraphicControl::ShowPopup(int screenX, int screenY)
 
 void TKGraphicControl::DrawSelectionMarks()
 {
-    if (!m_panel || !m_panel->m_paintPainter)
+    TKBasePanel *panel = Panel();
+    if (!panel || !panel->m_paintPainter)
         return;
-    TKHandle *frame = m_panel->SelectionFrame();
+    TKHandle *frame = panel->SelectionFrame();
     if (frame->IndexOfSelected(this) < 0)
         return;
     // The marks are in panel coordinates; the painter is moved to the
     // object while it paints.
-    QPainter &painter = *m_panel->m_paintPainter;
+    QPainter &painter = *panel->m_paintPainter;
     painter.save();
     painter.resetTransform();
     frame->paintMarks(painter, this);
@@ -370,8 +392,8 @@ void TKGraphicControl::DrawSelectionMarks()
 
 void TKGraphicControl::RequestFitSelection()
 {
-    if (m_panel)
-        m_panel->PostFitSelection();
+    if (TKBasePanel *panel = Panel())
+        panel->PostFitSelection();
 }
 
 void TKGraphicControl::CenterVertically() { centerOnPanel(Qt::Vertical); }
@@ -379,21 +401,22 @@ void TKGraphicControl::CenterHorizontally() { centerOnPanel(Qt::Horizontal); }
 
 void TKGraphicControl::centerOnPanel(Qt::Orientation direction)
 {
-    if (!m_panel)
+    const TKBasePanel *panel = Panel();
+    if (!panel)
         return;
     if (direction == Qt::Vertical)
-        SetTop(m_panel->height() / 2 - m_height / 2);
+        SetTop(panel->height() / 2 - m_height / 2);
     else
-        SetLeft(m_panel->width() / 2 - m_width / 2);
+        SetLeft(panel->width() / 2 - m_width / 2);
     NotifyChanged();
     QCoreApplication::processEvents();
-    if (m_panel) // pending events may have taken the object off its panel
-        m_panel->update();
+    if (TKBasePanel *now = Panel()) // pending events may have taken the object off its panel
+        now->update();
 }
 
 void TKGraphicControl::CloneObject()
 {
-    TKBasePanel *panel = m_panel;
+    TKBasePanel *panel = Panel();
     TKLabelObjectFiler filer;
     TKGraphicControl *copy = nullptr;
     try {
@@ -424,9 +447,9 @@ void TKGraphicControl::CloneObject()
 
 TKGraphicControl *TKGraphicControl::LastSiblingOfSameClass() const
 {
-    if (!m_panel)
+    if (!m_list)
         return nullptr;
-    const auto &objects = m_panel->Objects();
+    const auto &objects = m_list->Objects();
     for (qsizetype i = objects.size() - 1; i >= 0; --i)
         if (objects[i]->metaObject()->inherits(metaObject()))
             return objects[i];
@@ -435,21 +458,26 @@ TKGraphicControl *TKGraphicControl::LastSiblingOfSameClass() const
 
 void TKGraphicControl::BringToFront()
 {
-    if (m_panel)
-        m_panel->BringObjectToFront(this);
+    if (m_list) {
+        m_list->MoveTo(this, m_list->Count() - 1);
+        Invalidate();
+    }
 }
 
 void TKGraphicControl::SendToBack()
 {
-    if (m_panel)
-        m_panel->SendObjectToBack(this);
+    if (m_list) {
+        m_list->MoveTo(this, 0);
+        Invalidate();
+    }
 }
 
 void TKGraphicControl::Invalidate()
 {
     // An object being read repaints once, when it is loaded.
-    if (m_panel && m_visible && !m_loading)
-        m_panel->update(PaintArea());
+    TKBasePanel *panel = Panel();
+    if (panel && m_visible && !m_loading)
+        panel->update(PaintArea());
 }
 
 QRect TKGraphicControl::PaintArea() const
@@ -465,10 +493,19 @@ TInchRect TKGraphicControl::PrintRect(double xInch, double yInch) const
             (double(m_top) + m_height) / ppi + yInch};
 }
 
+void TKGraphicControl::ChooseBackground(TColor current, const std::function<void(TColor)> &take)
+{
+    const std::optional<TColor> chosen = DialogKit::ChooseColor(current, DialogParent());
+    if (!chosen)
+        return;
+    take(*chosen);
+    Invalidate();
+}
+
 QWidget *TKGraphicControl::DialogParent() const
 {
-    if (m_panel)
-        return m_panel->window();
+    if (const TKBasePanel *panel = Panel())
+        return panel->window();
     if (auto *w = qobject_cast<QWidget *>(parent()))
         return w->window();
     return QApplication::activeWindow();

@@ -15,6 +15,7 @@ class QWidget;
 class TBaseReport;
 class TCanvas;
 class TKBasePanel;
+class TPageObjectList;
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 
@@ -39,10 +40,11 @@ struct TInchRect {
     double X1, Y1, X2, Y2;
 };
 
-// Base of every free object on a page. It is not a widget: its host panel
-// keeps it in z-order, paints it into the panel's surface and hands it the
-// panel's mouse events at its bounds. The QObject parent is the owner
-// (normally the main window); the host panel is set with SetParentPanel.
+// Base of every free object on a page. It is not a widget: its page's
+// object list keeps it in z-order, and the host panel viewing that list
+// paints it into the panel's surface and hands it the panel's mouse events
+// at its bounds. The QObject parent is the owner (normally the main
+// window); the list is set with SetObjectList (or SetParentPanel).
 class TKGraphicControl : public QObject {
     Q_OBJECT
 public:
@@ -53,12 +55,17 @@ public:
     // Unselectable. Subclasses inherit it in their own table.
     static const TTypeInfo &StaticTypeInfo();
 
-    // The host panel (the "parent"), nullptr when none.
-    TKBasePanel *Panel() const { return m_panel; }
+    // The host panel (the "parent"): the one showing the object's list,
+    // nullptr when none does.
+    TKBasePanel *Panel() const;
+    // The page's object list holding the object, nullptr when none.
+    TPageObjectList *ObjectList() const { return m_list; }
+    // Moves the object into `list` (on top of its z-order), or out of any.
+    void SetObjectList(TPageObjectList *list);
     // The window the object's dialogs belong to and centre over: its
     // page's window, else its parent widget's, else the active one.
     QWidget *DialogParent() const;
-    // Moves the object onto `panel` (on top of its z-order), or off any.
+    // Moves the object into the list `panel` shows (on top), or off any.
     void SetParentPanel(TKBasePanel *panel);
 
     int Left() const { return m_left; }
@@ -176,14 +183,22 @@ public:
     void SendToBack();
     // Repaints the object's area of the panel.
     void Invalidate();
+    // The "Background Color" command of the objects with a background of
+    // their own: the colour dialog starts at `current`; on OK `take` stores
+    // the chosen colour and makes the object opaque (each object by the
+    // rules of its own properties), then the object repaints.
+    void ChooseBackground(TColor current, const std::function<void(TColor)> &take);
     TInchRect PrintRect(double xInch, double yInch) const;
 
 private:
+    // A failure of the change notice of Locked or Unselectable, told in
+    // the panel's error box.
+    void showFailure(const std::exception &e);
     void fontChanged();
     void centerOnPanel(Qt::Orientation direction);
     void runMenuCommand(int code);
 
-    TKBasePanel *m_panel = nullptr;
+    TPageObjectList *m_list = nullptr;
     int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
     bool m_visible = true;
     QString m_hint;

@@ -2,6 +2,7 @@
 
 #include "framework/Kbasepnl.h"
 #include "framework/TickCount.h"
+#include "platform/ShippedPictures.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -25,10 +26,10 @@ QCursor resourceCursor(const char *path, int hotX, int hotY, Qt::CursorShape fal
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QCursor(fallback);
     initCursorResources();
-    QPixmap pm(QString::fromLatin1(path));
-    if (pm.isNull())
+    const QImage image = ReadShippedPicture(QString::fromLatin1(path), "xpm");
+    if (image.isNull())
         return QCursor(fallback);
-    return QCursor(pm, hotX, hotY);
+    return QCursor(QPixmap::fromImage(image), hotX, hotY);
 }
 } // namespace
 
@@ -63,12 +64,8 @@ QCursor CursorFor(TCursor cursor)
     }
 }
 
-TKHandle::TKHandle(TKBasePanel *panel) : QObject(nullptr), m_panel(panel)
-{
-    // Load the two hand cursors once, as the frame registers them.
-    CursorFor(crHandGrab);
-    CursorFor(crHandPointing);
-}
+// The two hand cursors are read at their first use.
+TKHandle::TKHandle(TKBasePanel *panel) : QObject(nullptr), m_panel(panel) {}
 
 TKHandle::~TKHandle() = default;
 

@@ -6,13 +6,13 @@
 #include "platform/AppDir.h"
 #include "platform/SysUtils.h"
 #include "platform/FontDialog.h"
+#include "platform/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,8 +43,11 @@ TShiftState keyShift(Qt::KeyboardModifiers m)
 
 } // namespace
 
-TKBasePanel::TKBasePanel(QWidget *parent) : QWidget(parent)
+TKBasePanel::TKBasePanel(QWidget *parent)
+    : QWidget(parent), m_ownList(std::make_unique<TPageObjectList>())
 {
+    m_list = m_ownList.get();
+    m_list->setView(this);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
@@ -68,12 +71,9 @@ TKBasePanel::~TKBasePanel()
 {
     m_destroying = true;
     m_frame->ClearSelection();
-    // Objects go with the panel that holds them, topmost first.
-    while (!m_objects.isEmpty()) {
-        TKGraphicControl *o = m_objects.takeLast();
-        o->m_panel = nullptr;
-        delete o;
-    }
+    m_list->setView(nullptr);
+    // The objects of the panel's own list go with it, topmost first.
+    m_ownList.reset();
     if (DeleteClipboardOnDestroy)
         QFile::remove(ClipboardFileName());
     QFile::remove(TempFileName());
@@ -102,36 +102,33 @@ QString TKBasePanel::TempFileName() const
 // ---------------------------------------------------------------------------
 // Objects and z-order
 
-void TKBasePanel::addObjectToList(TKGraphicControl *object)
+void TKBasePanel::ViewObjectList(TPageObjectList *list)
 {
-    // Only an object coming from another panel (or none) arrives here, so
-    // it is never in the list yet; searching it would make a page of many
-    // objects slow to build.
-    m_objects.append(object);
+    if (!list)
+        list = m_ownList.get();
+    if (list == m_list)
+        return;
+    m_frame->ClearSelection();
+    m_captureKind = TCaptureKind::None;
+    m_list->setView(nullptr);
+    m_list = list;
+    m_list->setView(this);
+    update();
 }
 
-void TKBasePanel::removeObjectFromList(TKGraphicControl *object)
+void TKBasePanel::objectLeaving(TKGraphicControl *object)
 {
     m_frame->RemoveFromSelection(object);
-    m_objects.removeOne(object);
     if (m_captureObject == object)
         m_captureKind = TCaptureKind::None;
     update(object->PaintArea());
 }
 
-int TKBasePanel::IndexOfObject(const TKGraphicControl *object) const
-{
-    return int(m_objects.indexOf(const_cast<TKGraphicControl *>(object)));
-}
-
 void TKBasePanel::MoveObjectTo(TKGraphicControl *object, int index)
 {
-    const int from = IndexOfObject(object);
-    if (from < 0)
+    if (IndexOfObject(object) < 0)
         return;
-    index = std::clamp(index, 0, ObjectCount() - 1);
-    if (from != index)
-        m_objects.move(from, index);
+    m_list->MoveTo(object, index);
     object->Invalidate();
 }
 
@@ -161,7 +158,7 @@ void TKBasePanel::AttachObject(TKGraphicControl *object)
 
 void TKBasePanel::AttachObjects()
 {
-    const QList<TKGraphicControl *> objects = m_objects;
+    const QList<TKGraphicControl *> objects = Objects();
     for (qsizetype i = objects.size() - 1; i >= 0; --i) {
         AttachObject(objects[i]);
         objects[i]->AssignZoom(m_zoom);
@@ -170,7 +167,7 @@ void TKBasePanel::AttachObjects()
 
 bool TKBasePanel::IsObjectAt(int x, int y) const
 {
-    for (TKGraphicControl *o : m_objects)
+    for (TKGraphicControl *o : Objects())
         if (o->BoundsRect().Contains(x, y))
             return true;
     return false;
@@ -212,8 +209,9 @@ void TKBasePanel::SelectInRect(const TRect &rect)
     m_frame->ClearSelection();
     // An empty rectangle (a click without a drag) meets nothing.
     const bool empty = rect.Right <= rect.Left || rect.Bottom <= rect.Top;
-    for (qsizetype i = m_objects.size() - 1; i >= 0 && !empty; --i) {
-        TKGraphicControl *o = m_objects[i];
+    const QList<TKGraphicControl *> &objects = Objects();
+    for (qsizetype i = objects.size() - 1; i >= 0 && !empty; --i) {
+        TKGraphicControl *o = objects[i];
         const TRect b = o->BoundsRect();
         const bool meets = b.Left < rect.Right && rect.Left < b.Right && b.Top < rect.Bottom && rect.Top < b.Bottom;
         if (!meets)
@@ -230,10 +228,7 @@ void TKBasePanel::SelectInRect(const TRect &rect)
 void TKBasePanel::ClearObjects()
 {
     m_frame->ClearSelection();
-    while (!m_objects.isEmpty()) {
-        TKGraphicControl *o = m_objects.last();
-        delete o; // removes itself from the list
-    }
+    m_list->Clear();
     update();
 }
 
@@ -278,7 +273,7 @@ void TKBasePanel::SetZoom(float zoom)
     const float ratio = zoom / current;
     resize(RoundHalfEven(width() * double(ratio)), RoundHalfEven(height() * double(ratio)));
     m_zoom = zoom;
-    const QList<TKGraphicControl *> objects = m_objects;
+    const QList<TKGraphicControl *> objects = Objects();
     for (TKGraphicControl *o : objects)
         o->SetObjectZoom(zoom);
     QCoreApplication::processEvents();
@@ -409,7 +404,7 @@ void TKBasePanel::Paint(TCanvas &canvas)
 
 void TKBasePanel::PaintObjects(QPainter &painter)
 {
-    const QList<TKGraphicControl *> objects = m_objects;
+    const QList<TKGraphicControl *> objects = Objects();
     for (TKGraphicControl *o : objects) {
         if (!o->Visible())
             continue;
@@ -469,8 +464,9 @@ TShiftState TKBasePanel::shiftOf(const QMouseEvent *e) const
 
 TKGraphicControl *TKBasePanel::objectAt(int x, int y) const
 {
-    for (qsizetype i = m_objects.size() - 1; i >= 0; --i) {
-        TKGraphicControl *o = m_objects[i];
+    const QList<TKGraphicControl *> &objects = Objects();
+    for (qsizetype i = objects.size() - 1; i >= 0; --i) {
+        TKGraphicControl *o = objects[i];
         if (o->Visible() && o->BoundsRect().Contains(x, y))
             return o;
     }
@@ -833,11 +829,8 @@ void TKBasePanel::FrameKeyDown(QObject *, int &key, TShiftState shift)
 
 void TKBasePanel::ShowCommandError(const QString &message)
 {
-    if (CommandErrorEvent) {
-        CommandErrorEvent(message);
-        return;
-    }
-    QMessageBox::critical(window(), QApplication::applicationName(), message + QLatin1Char('.'));
+    MessageService().MessageBox(message + QLatin1Char('.'), QApplication::applicationName(),
+                                MB_OK | MB_ICONERROR);
 }
 
 void TKBasePanel::freeObject(TKGraphicControl *object)
@@ -871,10 +864,7 @@ void TKBasePanel::SelectionCommand(int code)
         for (int i = m_frame->SelectedCount() - 1; i >= 0; --i) {
             if (TKGraphicControl *o = m_frame->Selected(i)) {
                 m_frame->RemoveFromSelection(o);
-                try {
-                    freeObject(o);
-                } catch (...) {
-                }
+                freeObject(o);  // throws nothing: the loop reaches every object
             }
             LabelChanged();
         }
@@ -1061,27 +1051,27 @@ void TKBasePanel::centerSelection(void (TKGraphicControl::*center)())
 
 void TKBasePanel::LockAllCmd()
 {
-    for (TKGraphicControl *o : QList<TKGraphicControl *>(m_objects))
+    for (TKGraphicControl *o : QList<TKGraphicControl *>(Objects()))
         if (!o->Locked())
             o->SetLocked(true);
 }
 
 void TKBasePanel::UnlockAllCmd()
 {
-    for (TKGraphicControl *o : QList<TKGraphicControl *>(m_objects))
+    for (TKGraphicControl *o : QList<TKGraphicControl *>(Objects()))
         if (o->Locked())
             o->SetLocked(false);
 }
 
 void TKBasePanel::MarkAllSelectableCmd()
 {
-    for (TKGraphicControl *o : QList<TKGraphicControl *>(m_objects))
+    for (TKGraphicControl *o : QList<TKGraphicControl *>(Objects()))
         o->SetUnselectable(false);
 }
 
 void TKBasePanel::MarkAllUnselectableCmd()
 {
-    for (TKGraphicControl *o : QList<TKGraphicControl *>(m_objects))
+    for (TKGraphicControl *o : QList<TKGraphicControl *>(Objects()))
         o->SetUnselectable(true);
 }
 
@@ -1089,7 +1079,7 @@ void TKBasePanel::SelectAllCmd()
 {
     if (ControlCount() > 0)
         m_frame->ClearSelection();
-    for (TKGraphicControl *o : QList<TKGraphicControl *>(m_objects))
+    for (TKGraphicControl *o : QList<TKGraphicControl *>(Objects()))
         m_frame->AddToSelection(o);
 }
 

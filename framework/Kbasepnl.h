@@ -2,6 +2,7 @@
 
 #include "framework/KGraphc.h"
 #include "framework/KHandle.h"
+#include "framework/ObjectList.h"
 #include "platform/TCanvas.h"
 #include "platform/TFont.h"
 #include "platform/Types.h"
@@ -19,10 +20,10 @@ enum TLabelShapeType : uint8_t { lsRectangle, lsRoundRect, lsEllipse };
 enum TGridSize : uint8_t { gs4x4, gs8x8 };
 
 // Panel that hosts page objects: z-order, selection, rubber band,
-// draw-new-object mode, zoom and change notices. The objects are kept in
-// z-order (index 0 at the bottom); the panel paints them after its own
-// Paint and routes its mouse and key input to them and to its selection
-// frame.
+// draw-new-object mode, zoom and change notices. It shows one object list
+// (its own, or a document's given to ViewObjectList), in z-order (index 0
+// at the bottom); it paints the objects after its own Paint and routes its
+// mouse and key input to them and to its selection frame.
 class TKBasePanel : public QWidget {
     Q_OBJECT
 public:
@@ -53,17 +54,19 @@ public:
     std::function<void(const TRect &)> DroppedObjectEvent;
     // A double click on the background.
     std::function<void()> OnDblClick;
-    // Shows the text of a failed command (a damaged clipboard file, a
-    // folder that cannot be written). Unset: a message box.
-    std::function<void(const QString &message)> CommandErrorEvent;
     void LabelChanged();
 
     // --- the objects ---
+    // The list shown: the panel's own until ViewObjectList gives another
+    // (nullptr goes back to the own one). The panel frees the objects of
+    // its own list when it goes; another list's objects are its owner's.
+    TPageObjectList &ObjectList() const { return *m_list; }
+    void ViewObjectList(TPageObjectList *list);
     // Page objects in z-order, index 0 at the bottom.
-    const QList<TKGraphicControl *> &Objects() const { return m_objects; }
-    int ObjectCount() const { return int(m_objects.size()); }
-    TKGraphicControl *Object(int i) const { return m_objects.value(i); }
-    int IndexOfObject(const TKGraphicControl *object) const;
+    const QList<TKGraphicControl *> &Objects() const { return m_list->Objects(); }
+    int ObjectCount() const { return m_list->Count(); }
+    TKGraphicControl *Object(int i) const { return m_list->Object(i); }
+    int IndexOfObject(const TKGraphicControl *object) const { return m_list->IndexOf(object); }
     // The objects and the selection frame.
     int ControlCount() const { return ObjectCount() + 1; }
     void MoveObjectTo(TKGraphicControl *object, int index);
@@ -176,6 +179,9 @@ protected:
     // Lets the user pick a font and its colour in the program's font
     // dialog; true when confirmed.
     virtual bool ChooseFont(TFont &font);
+    // The text of a failed command (a damaged clipboard file, a folder
+    // that cannot be written) in an error box captioned with the program's
+    // name.
     void ShowCommandError(const QString &message);
 
     void paintEvent(QPaintEvent *event) override;
@@ -192,10 +198,11 @@ protected:
 private:
     friend class TKGraphicControl;
     friend class TKHandle;
+    friend class TPageObjectList;
 
     void buildPanelMenu();
-    void addObjectToList(TKGraphicControl *object);
-    void removeObjectFromList(TKGraphicControl *object);
+    // An object leaves the list shown: out of the selection and the capture.
+    void objectLeaving(TKGraphicControl *object);
     void freeObject(TKGraphicControl *object);
     void paste();
     // The four align commands: line the selection up on the edge of its
@@ -213,7 +220,8 @@ private:
     bool m_pointing = true;
     float m_zoom = 1.0f;
     bool m_zooming = false;
-    QList<TKGraphicControl *> m_objects;
+    std::unique_ptr<TPageObjectList> m_ownList;
+    TPageObjectList *m_list = nullptr;
     std::unique_ptr<TKHandle> m_frame;
     QPointer<QObject> m_owner;
     QMenu *m_panelMenu = nullptr;

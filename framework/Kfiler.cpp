@@ -8,6 +8,7 @@
 #include "platform/WholeFile.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 void writeFile(const QString &fileName, const QByteArray &bytes)
@@ -80,17 +81,12 @@ void TKLabelObjectFiler::LoadObjectsFromBytes(QObject *owner, TKBasePanel *paren
     };
     reader.TakeListStart();
     Pasting = pasting;
-    try {
-        reader.TakeComponents(owner, parent, [this](const TReader::TReadItem &item) {
-            QObject *q = item.Info->AsQObject ? item.Info->AsQObject(item.Object) : nullptr;
-            if (auto *o = qobject_cast<TKGraphicControl *>(q))
-                offsetPastedObject(o);
-        });
-    } catch (...) {
-        Pasting = false;
-        throw;
-    }
-    Pasting = false;
+    const auto donePasting = qScopeGuard([this] { Pasting = false; });
+    reader.TakeComponents(owner, parent, [this](const TReader::TReadItem &item) {
+        QObject *q = item.Info->AsQObject ? item.Info->AsQObject(item.Object) : nullptr;
+        if (auto *o = qobject_cast<TKGraphicControl *>(q))
+            offsetPastedObject(o);
+    });
     reader.TakeListEnd();
 }
 

@@ -7,7 +7,7 @@ const TTypeInfo &TWPRTFTextIoTypeInfo()
             .Binary(
                 QStringLiteral("Data"), [](const TWPRTFTextIo &t) { return !t.IsEmpty(); },
                 [](const TWPRTFTextIo &t) { return t.Data(); },
-                [](TWPRTFTextIo &t, const QByteArray &bytes) { t.SetData(bytes); })
+                [](TWPRTFTextIo &t, QByteArrayView bytes) { t.SetData(bytes.toByteArray()); })
             .Build();
     return info;
 }

@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the calendar document and style-sheet readers.
-// A read either fails with an error and leaves the page as it was, or
-// takes effect whole; either way the page draws and prints afterwards
-// without an error escaping.
+// A read either fails with an error and leaves the document as it was, or
+// takes effect whole; either way the document draws and prints afterwards
+// without an error escaping. Documents are read, written and drawn
+// without any widget: a GUI application is there for the fonts only.
 #include "fuzz_common.h"
 
+#include "calendar/Caldocument.h"
 #include "calendar/Calfiles.h"
-#include "calendar/Calpanel32.h"
+#include "calendar/Calpainter.h"
 #include "framework/KGraphc.h"
 #include "objects/PageObjects.h"
 #include "platform/Report.h"
@@ -32,16 +34,15 @@ public:
 
 struct Setup {
     QObject owner;
-    TCalendarPanel32 *page = nullptr;
+    std::unique_ptr<TCalendarDocument> doc;
+    TPagePainter painter;
     Setup()
     {
-        EnsureWidgetApplication();
+        EnsureGuiApplication();
         RegisterClass<TFuzzBox>(TFuzzBox::StaticTypeInfo());
         // The program's own page objects, as the main window registers them.
         RegisterPageObjects();
-        page = new TCalendarPanel32;
-        page->DeleteClipboardOnDestroy = false;
-        page->SetOwner(&owner);
+        doc = std::make_unique<TCalendarDocument>();
     }
 };
 
@@ -56,53 +57,50 @@ void check(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Setup setup;
-    TCalendarPanel32 &page = *setup.page;
-    page.ClearObjects();
-    page.ClearAllCells();
-    page.ResetToDefaults();
-    page.SetZoom(0.2f);
+    TCalendarDocument &doc = *setup.doc;
+    doc.Objects().Clear();
+    doc.ClearCellTexts();
+    doc.ResetToDefaults();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    const QByteArray before = CalendarDocumentBytes(page);
+    const QByteArray before = CalendarDocumentBytes(doc);
     bool read = false;
     try {
-        ReadCalendarDocument(page, bytes, &setup.owner);
+        ReadCalendarDocument(doc, bytes, &setup.owner);
         read = true;
     } catch (const std::exception &) {
     }
     if (!read) {
-        check(page.ObjectCount() == 0);
-        check(CalendarDocumentBytes(page) == before);
+        check(doc.Objects().Count() == 0);
+        check(CalendarDocumentBytes(doc) == before);
     }
     // What was read is written back and reads again. (Margins that are
     // not whole quarters may lose a hundredth each time: the file keeps
     // whole hundredths truncated from single precision.)
     if (read) {
-        page.ClearObjects();
-        const QByteArray again = CalendarDocumentBytes(page);
+        doc.Objects().Clear();
+        const QByteArray again = CalendarDocumentBytes(doc);
         try {
-            ReadCalendarDocument(page, again, &setup.owner);
+            ReadCalendarDocument(doc, again, &setup.owner);
         } catch (const std::exception &) {
             std::abort();
         }
     }
-    const QImage shot = page.RenderToBitmap();
+    const QImage shot = setup.painter.Render(doc, 0.2);
     check(!shot.isNull());
     QImage paper(64, 64, QImage::Format_RGB32);
     {
         auto report = TBaseReport::OnImage(paper, 8);
-        try {
-            page.PrintTo(*report, 0, 0);
-        } catch (const EConvertError &) {
-            // A date the calendar cannot show ends the print, as it should.
-        }
+        setup.painter.Print(*report, doc, 0, 0);
     }
 
-    const QByteArray style = StyleSheetBytes(page);
+    const QByteArray style = StyleSheetBytes(doc);
     try {
-        ReadStyleSheet(page, bytes);
+        ReadStyleSheet(doc, bytes);
     } catch (const std::exception &) {
-        check(StyleSheetBytes(page) == style);
+        check(StyleSheetBytes(doc) == style);
     }
+    // Nothing of all this made a widget.
+    check(QApplication::allWidgets().isEmpty());
     return 0;
 }

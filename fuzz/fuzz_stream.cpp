@@ -37,7 +37,7 @@ public:
                 .Object(QStringLiteral("Font"), [](TFuzzObject &o) { return &o.Font(); }, TFontTypeInfo())
                 .Binary(QStringLiteral("Data"), [](const TFuzzObject &o) { return !o.Data.isEmpty(); },
                         [](const TFuzzObject &o) { return o.Data; },
-                        [](TFuzzObject &o, const QByteArray &b) { o.Data = b; })
+                        [](TFuzzObject &o, QByteArrayView b) { o.Data = b.toByteArray(); })
                 .Build();
         return info;
     }

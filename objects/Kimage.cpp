@@ -31,7 +31,7 @@ const TTypeInfo &TPictureTypeInfo()
             .Binary(
                 QStringLiteral("Data"), [](const TPicture &p) { return p.HasGraphic(); },
                 [](const TPicture &p) { return p.WriteData(); },
-                [](TPicture &p, const QByteArray &bytes) {
+                [](TPicture &p, QByteArrayView bytes) {
                     if (!p.ReadData(bytes))
                         throw EStreamError(QStringLiteral("Invalid property value"));
                 })

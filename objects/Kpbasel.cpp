@@ -2,7 +2,6 @@
 
 #include "framework/Kbasepnl.h"
 #include "objects/Kf3d.h"
-#include "platform/ColorButtons.h"
 #include "platform/DialogKit.h"
 #include "platform/FontDialog.h"
 #include "platform/Report.h"
@@ -569,14 +568,12 @@ void TKBaseLabel::Show3DEffects()
 
 void TKBaseLabel::ChooseBackColor()
 {
-    const std::optional<TColor> color = DialogKit::ChooseColor(m_backColor, DialogParent());
-    if (!color)
-        return;
-    SetBackColor(*color);
-    SetTransparent(false);
-    if (m_transparentItem)
-        m_transparentItem->setChecked(m_transparent);
-    Invalidate();
+    ChooseBackground(m_backColor, [this](TColor color) {
+        SetBackColor(color);
+        SetTransparent(false);
+        if (m_transparentItem)
+            m_transparentItem->setChecked(m_transparent);
+    });
 }
 
 void TKBaseLabel::ToggleTransparent()

@@ -3,7 +3,6 @@
 #include "framework/Kbasepnl.h"
 #include "framework/RtfStream.h"
 #include "objects/Kprichle.h"
-#include "platform/ColorButtons.h"
 #include "platform/Hourglass.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
@@ -166,14 +165,11 @@ void TKPRichBaseLabel::UpdatePopupMenu()
 
 void TKPRichBaseLabel::ChooseBackgroundColor()
 {
-    const std::optional<TColor> chosen =
-        DialogKit::ChooseColor(m_bgColor, DialogParent());
-    if (!chosen)
-        return;
-    SetBGColor(*chosen);
-    NotifyChanged();
-    SetTransparent(false);
-    Invalidate();
+    ChooseBackground(m_bgColor, [this](TColor color) {
+        SetBGColor(color);
+        NotifyChanged();
+        SetTransparent(false);
+    });
 }
 
 // --- the editor ---------------------------------------------------------------

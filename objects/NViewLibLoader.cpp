@@ -1,9 +1,9 @@
 #include "objects/NViewLibLoader.h"
 
 #include "platform/Dib.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPainter>
 
 namespace {
@@ -17,23 +17,10 @@ TImageLibraryFactory &factory()
     return f;
 }
 
-TMissingLibraryNotifier &notifier()
-{
-    static TMissingLibraryNotifier n;
-    return n;
-}
-
 void missingLibrary()
 {
-    const QString text = QStringLiteral("A required .DLL file, NViewLib.dll, was not found.");
-    const QString caption = QStringLiteral("Error Starting NViewLib.dll");
-    if (notifier()) {
-        notifier()(text, caption);
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    MessageService().MessageBox(QStringLiteral("A required .DLL file, NViewLib.dll, was not found."),
+                                QStringLiteral("Error Starting NViewLib.dll"), MB_OK | MB_ICONWARNING);
 }
 
 // The picture as an image of its own size, drawn on white.
@@ -157,7 +144,3 @@ void SetImageLibraryFactory(TImageLibraryFactory f)
     UnloadNViewLib();
 }
 
-void SetMissingLibraryNotifier(TMissingLibraryNotifier n)
-{
-    notifier() = std::move(n);
-}

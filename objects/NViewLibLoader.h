@@ -41,7 +41,3 @@ bool SaveAsJPGFile(int quality, const QString &fileName, const TPicture &picture
 // own library. The current library is unloaded.
 using TImageLibraryFactory = std::function<std::unique_ptr<TImageLibrary>()>;
 void SetImageLibraryFactory(TImageLibraryFactory factory);
-// Who shows the missing-library message (text, caption); an empty
-// function restores the warning box.
-using TMissingLibraryNotifier = std::function<void(const QString &text, const QString &caption)>;
-void SetMissingLibraryNotifier(TMissingLibraryNotifier notifier);

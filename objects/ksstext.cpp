@@ -3,7 +3,6 @@
 #include "framework/BitmapStream.h"
 #include "framework/Kbasepnl.h"
 #include "objects/kstprop.h"
-#include "platform/ColorButtons.h"
 #include "platform/FontDialog.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
@@ -66,7 +65,6 @@ TKSuperText::TKSuperText(QObject *owner) : TKGraphicControl(owner)
     SetBounds(0, 0, 142, 33);
     EndLoading();
     Font().Assign(TFont(QStringLiteral("Arial"), 48, fsBold, clBlack));
-    BuildGradient();
 }
 
 TKSuperText *TKSuperText::CreateBoxed(QObject *owner)
@@ -130,13 +128,6 @@ void TKSuperText::changed()
     // Objects being read announce nothing: the read itself is the change.
     if (!IsLoading())
         NotifyChanged();
-}
-
-void TKSuperText::repaintNow()
-{
-    Invalidate();
-    if (Panel() && !IsLoading() && Panel()->isVisible())
-        Panel()->repaint(QRect(Left() - 3, Top() - 3, Width() + 7, Height() + 7));
 }
 
 QPoint TKSuperText::ShadowOffsetFor(TShadowOrientation orientation, int d)
@@ -226,9 +217,7 @@ void TKSuperText::SetFillDirection(TFillDirection value)
     if (value == m_fillDirection)
         return;
     m_fillDirection = value;
-    if (m_surfaceType == stGradientFill)
-        BuildGradient();
-    repaintNow();
+    Invalidate();
 }
 
 void TKSuperText::SetGradientToColor(TColor value)
@@ -236,9 +225,7 @@ void TKSuperText::SetGradientToColor(TColor value)
     if (value == m_gradientToColor)
         return;
     m_gradientToColor = value;
-    if (m_surfaceType == stGradientFill)
-        BuildGradient();
-    repaintNow();
+    Invalidate();
 }
 
 void TKSuperText::SetGradientFromColor(TColor value)
@@ -247,9 +234,7 @@ void TKSuperText::SetGradientFromColor(TColor value)
         return;
     m_gradientFromColor = value;
     changed();
-    if (m_surfaceType == stGradientFill)
-        BuildGradient();
-    repaintNow();
+    Invalidate();
 }
 
 void TKSuperText::SetImage(const TBitmap *picture)
@@ -265,7 +250,7 @@ void TKSuperText::SetOutlineColor(TColor value)
     if (value == m_outlineColor)
         return;
     m_outlineColor = value;
-    repaintNow();
+    Invalidate();
 }
 
 void TKSuperText::SetOutlineStyle(TPenStyle value)
@@ -273,7 +258,7 @@ void TKSuperText::SetOutlineStyle(TPenStyle value)
     if (value == m_outlineStyle)
         return;
     m_outlineStyle = value;
-    repaintNow();
+    Invalidate();
 }
 
 void TKSuperText::SetOutlineWidth(int value)
@@ -281,7 +266,7 @@ void TKSuperText::SetOutlineWidth(int value)
     if (value == m_outlineWidth)
         return;
     m_outlineWidth = value;
-    repaintNow();
+    Invalidate();
 }
 
 void TKSuperText::SetSurfaceType(TSurfaceType value)
@@ -291,27 +276,14 @@ void TKSuperText::SetSurfaceType(TSurfaceType value)
     m_surfaceType = value;
     if (value != stBrushImage)
         m_image.Clear();
-    if (value == stGradientFill)
-        BuildGradient();
     // Transparent letters without an outline would show nothing at all.
     if (value == stBrushTransparent && m_outlineStyle == psClear)
         m_outlineStyle = psSolid;
-    repaintNow();
+    Invalidate();
 }
 
 // ---------------------------------------------------------------------------
 // Life cycle and menu
-
-void TKSuperText::Loaded()
-{
-    TKGraphicControl::Loaded();
-    if (m_surfaceType == stGradientFill) {
-        try {
-            BuildGradient();
-        } catch (...) {
-        }
-    }
-}
 
 void TKSuperText::BoundsChanged()
 {
@@ -321,8 +293,6 @@ void TKSuperText::BoundsChanged()
         SetWidth(1);
     if (Height() <= 0)
         SetHeight(1);
-    if (m_surfaceType == stGradientFill)
-        BuildGradient();
 }
 
 void TKSuperText::BuildObjectMenu(QMenu *menu)
@@ -365,12 +335,13 @@ void TKSuperText::ChooseFont()
 
 void TKSuperText::ChooseBackgroundColor()
 {
-    if (const auto c = DialogKit::ChooseColor(m_bgColor, DialogParent())) {
-        m_bgColor = *c;
+    // Both stored directly: the colour with a change notice even when it is
+    // the same.
+    ChooseBackground(m_bgColor, [this](TColor color) {
+        m_bgColor = color;
         changed();
         m_controlTransparent = false;
-        Invalidate();
-    }
+    });
 }
 
 void TKSuperText::ToggleTransparent()
@@ -408,8 +379,6 @@ void TKSuperText::EditProperties()
     Font().SetColor(p.Font().Color());
     ApplyFont(p.Font());
     SetCaption(p.Caption());
-    if (m_surfaceType == stGradientFill)
-        BuildGradient();
     {
         OwnCanvas own;
         CalculateLayout(own.canvas);
@@ -536,13 +505,15 @@ TColor TKSuperText::GradientBandColor(int i, TColor from, TColor to, TFillDirect
     return TColor(r | (g << 8) | (b << 16));
 }
 
-void TKSuperText::BuildGradient()
+const TBitmap &TKSuperText::GradientBitmap() const
 {
     const int w = std::clamp(Width(), 1, kMaxGradientSide);
     const int h = std::clamp(Height(), 1, kMaxGradientSide);
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
+    const auto inputs = std::make_tuple(ToQColor(m_gradientFromColor).rgb(), ToQColor(m_gradientToColor).rgb(),
+                                        m_fillDirection, w, h);
+    return m_gradient.Get(inputs, [&] {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
         QPainter p(&image);
         for (int i = 0; i < 256; ++i) {
             const TRect band = GradientBand(i, w, h, m_fillDirection);
@@ -551,9 +522,9 @@ void TKSuperText::BuildGradient()
             p.fillRect(band.ToQRect(),
                        ToQColor(GradientBandColor(i, m_gradientFromColor, m_gradientToColor, m_fillDirection)));
         }
-    }
-    m_gradientBitmap.SetImage(image);
-    Invalidate();
+        p.end();
+        return TBitmap(image);
+    });
 }
 
 QSize TKSuperText::TileSize(const TBitmap &bitmap) const
@@ -579,10 +550,12 @@ void TKSuperText::TileBitmap(const TBitmap &bitmap, TCanvas &canvas)
     if (size.isEmpty())
         return;
     // Every tile is the bitmap stretched to the tile size, from the
-    // object's corner on: one texture brush lays them all at once.
-    QImage tile = bitmap.Image();
-    if (tile.size() != size)
-        tile = tile.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // object's corner on: one texture brush lays them all at once. The
+    // stretched tile is kept for the next paint.
+    const QImage &tile = m_tile.Get(std::make_tuple(bitmap.Image().cacheKey(), size), [&] {
+        const QImage &image = bitmap.Image();
+        return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
     PainterState state(canvas.Painter());
     canvas.Painter()->setBrushOrigin(0, 0);
     canvas.FillPath(QBrush(tile));
@@ -593,7 +566,7 @@ void TKSuperText::FillSurface(TCanvas &canvas)
     if (m_surfaceType == stBrushImage)
         TileBitmap(m_image, canvas);
     else if (m_surfaceType == stGradientFill)
-        TileBitmap(m_gradientBitmap, canvas);
+        TileBitmap(GradientBitmap(), canvas);
 }
 
 TBitmap TKSuperText::DefaultTexture()
@@ -621,11 +594,8 @@ void TKSuperText::Paint()
 {
     if (m_inPaint)
         return;
-    try {
-        if (IsPaintSuppressed())
-            return;
-    } catch (...) {
-    }
+    if (IsPaintSuppressed())
+        return;
     TCanvas *canvas = DrawCanvas();
     if (!canvas || !canvas->Painter())
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Derived.h"
 #include "framework/Graphp.h"
 #include "framework/KGraphc.h"
 #include "platform/TCanvas.h"
@@ -7,6 +8,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <tuple>
 
 class QAction;
 class QWidget;
@@ -68,7 +70,6 @@ public:
     QString LastBitmapFileNameandPath;
 
     // --- page-object operations ---
-    void Loaded() override;
     void Paint() override;
     void BoundsChanged() override;
     void UpdatePopupMenu() override;
@@ -93,8 +94,12 @@ public:
     void CopySettingsFrom(const TKSuperText &source);
 
     // --- drawing ---
-    void BuildGradient();
-    const TBitmap &GradientBitmap() const { return m_gradientBitmap; }
+    // The gradient, Width x Height pixels of the current colours and
+    // direction: made when first painted (or asked for) and made again
+    // only after one of those changed, so reading a document makes none.
+    const TBitmap &GradientBitmap() const;
+    // How many times this object has made its gradient.
+    int GradientBuilds() const { return m_gradient.Builds(); }
     // Lays the texture or the gradient through the canvas's path (the
     // glyph outlines).
     virtual void FillSurface(TCanvas &canvas);
@@ -157,7 +162,6 @@ private:
     struct OwnCanvas;
     void updateShadowOffset();
     void changed();
-    void repaintNow();
     bool hasShadow() const;
     // The canvas font at the object's zoom.
     void applyZoomedFont(TCanvas &canvas) const;
@@ -182,7 +186,9 @@ private:
     int m_outlineWidth = 1;
     TSurfaceType m_surfaceType = stGradientFill;
 
-    TBitmap m_gradientBitmap;
+    // Derived drawing, made at the first paint that needs it.
+    mutable TDerived<std::tuple<QRgb, QRgb, TFillDirection, int, int>, TBitmap> m_gradient;
+    TDerived<std::tuple<qint64, QSize>, QImage> m_tile;
     QPoint m_shadowOffset;
     QPoint m_textOrigin;
     TRect m_faceRect, m_shadowRect;

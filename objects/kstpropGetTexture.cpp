@@ -185,7 +185,9 @@ void TSuperTextBrushImageBrowser::FileListBox1Change()
                 QCoreApplication::processEvents();
                 m_sample->SetImage(m_smartImage->Picture().Bitmap());
             }
-        } catch (...) {
+        } catch (const std::exception &) {
+            // A picture that cannot be read leaves the sample empty; only a
+            // bitmap says so.
             if (ext == QStringLiteral(".BMP"))
                 MessageService().MessageBox(QStringLiteral("Error loading file!"), QStringLiteral("Error"),
                                             MB_OK | MB_ICONERROR);

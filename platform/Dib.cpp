@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QVector>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -16,15 +17,18 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// One colour channel of a pixel word, given by its bit mask. Channels of
+// up to eight bits are widened through a table made once per picture.
 struct Channel {
     uint32_t mask = 0;
     int shift = 0;
     int bits = 0;
+    std::array<uint8_t, 256> widened{};
     int get(uint32_t v) const
     {
-        if (!mask)
-            return 0;
-        return WidenChannel((v & mask) >> shift, bits);
+        // A mask with gaps (damaged or odd data) reaches past its table.
+        const uint32_t raw = (v & mask) >> shift;
+        return bits <= 8 && raw < (1u << bits) ? widened[raw] : WidenChannel(raw, bits);
     }
     static Channel of(uint32_t mask)
     {
@@ -39,9 +43,77 @@ struct Channel {
             ++c.bits;
             m >>= 1;
         }
+        if (c.bits <= 8)
+            for (uint32_t raw = 0; raw < (1u << c.bits); ++raw)
+                c.widened[raw] = uint8_t(WidenChannel(raw, c.bits));
         return c;
     }
 };
+
+// The rows of a picture's pixels, each converted whole.
+
+// 1, 4 or 8 bits a pixel into one byte a pixel.
+void unpackIndexedRow(const uint8_t *s, uchar *d, int w, int bpp)
+{
+    if (bpp == 8) {
+        std::memcpy(d, s, size_t(w));
+    } else if (bpp == 4) {
+        for (int x = 0; x + 1 < w; x += 2, ++s) {
+            d[x] = uchar(*s >> 4);
+            d[x + 1] = uchar(*s & 0x0F);
+        }
+        if (w % 2)
+            d[w - 1] = uchar(*s >> 4);
+    } else {
+        for (int x = 0; x < w; ++x)
+            d[x] = uchar((s[x >> 3] >> (7 - (x & 7))) & 1);
+    }
+}
+
+uint32_t loadLE32(const uint8_t *p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// Blue, green, red bytes into opaque pixels, four pixels from three words.
+void bgrRow(const uint8_t *s, QRgb *d, int w)
+{
+    int x = 0;
+    for (; x + 4 <= w; x += 4, s += 12) {
+        const uint32_t a = loadLE32(s), b = loadLE32(s + 4), c = loadLE32(s + 8);
+        d[x] = 0xFF000000u | (a & 0xFFFFFF);
+        d[x + 1] = 0xFF000000u | (a >> 24) | ((b & 0xFFFF) << 8);
+        d[x + 2] = 0xFF000000u | (b >> 16) | ((c & 0xFF) << 16);
+        d[x + 3] = 0xFF000000u | (c >> 8);
+    }
+    for (; x < w; ++x, s += 3)
+        d[x] = qRgb(s[2], s[1], s[0]);
+}
+
+// Blue, green, red and a fourth byte: the pixel words as they are, with
+// the fourth byte as alpha or set opaque.
+void bgraRow(const uint8_t *s, QRgb *d, int w, bool keepAlpha)
+{
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        std::memcpy(d, s, size_t(w) * 4);
+        if (!keepAlpha)
+            for (int x = 0; x < w; ++x)
+                d[x] |= 0xFF000000u;
+    } else {
+        for (int x = 0; x < w; ++x, s += 4)
+            d[x] = loadLE32(s) | (keepAlpha ? 0 : 0xFF000000u);
+    }
+}
+
+// Pixel words of 16 or 32 bits whose channels the masks give.
+void maskedRow(const uint8_t *s, QRgb *d, int w, int bytes, const Channel &r, const Channel &g,
+               const Channel &b, const Channel *a)
+{
+    for (int x = 0; x < w; ++x, s += bytes) {
+        const uint32_t v = bytes == 2 ? uint32_t(s[0] | (s[1] << 8)) : loadLE32(s);
+        d[x] = qRgba(r.get(v), g.get(v), b.get(v), a ? a->get(v) : 255);
+    }
+}
 
 // Run-length data of real pictures stays well under this many pixels per
 // byte (a blank row of 640 pixels takes 8 bytes); a header that promises
@@ -274,7 +346,10 @@ QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int
         return {};
     }
     const auto *src = reinterpret_cast<const uint8_t *>(bits.data());
-    auto rowOf = [&](int y) { return src + stride * (info.topDown ? y : h - 1 - y); };
+    // Rows are converted in the order they are stored, so that reading
+    // runs forward through the data, each into its place in the picture.
+    auto storedRow = [&](int i) { return src + stride * i; };
+    auto placeOf = [&](int i) { return info.topDown ? i : h - 1 - i; };
 
     if (bpp <= 8) {
         img = QImage(w, h, QImage::Format_Indexed8);
@@ -283,24 +358,10 @@ QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int
             return {};
         }
         img.setColorTable(palette);
-        const int perByte = 8 / bpp;
-        const int maskBits = (1 << bpp) - 1;
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *s = rowOf(y);
-            uchar *d = img.scanLine(y);
-            if (bpp == 8) {
-                std::memcpy(d, s, size_t(w));
-                continue;
-            }
-            for (int x = 0; x < w; ++x) {
-                const int b = s[x / perByte];
-                const int shift = 8 - bpp * (x % perByte + 1);
-                d[x] = uchar((b >> shift) & maskBits);
-            }
-        }
+        for (int i = 0; i < h; ++i)
+            unpackIndexedRow(storedRow(i), img.scanLine(placeOf(i)), w, bpp);
         setUsedColorTable(img, palette, entries);
     } else {
-        bool alpha = false;
         Channel cr, cg, cb, ca;
         const bool fields = comp == BI_BITFIELDS || comp == BI_ALPHABITFIELDS;
         if (bpp == 16) {
@@ -325,43 +386,39 @@ QImage DecodeDib(QByteArrayView header, QByteArrayView bits, QString *error, int
             else if (!fields)
                 ca = Channel::of(0xFF000000);
         }
-        alpha = ca.mask != 0;
-        img = QImage(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        bool alpha = ca.mask != 0;
+        // A 32-bit alpha channel that is zero throughout means "no alpha";
+        // the picture stays one with alpha where the caller forced its
+        // height (an icon's image, which its mask completes).
+        bool opaqueFormat = !alpha;
+        if (alpha && bpp == 32) {
+            bool anyAlpha = false;
+            for (int i = 0; i < h && !anyAlpha; ++i) {
+                const uint8_t *row = storedRow(i);
+                for (int x = 0; x < w && !anyAlpha; ++x)
+                    anyAlpha = ca.get(loadLE32(row + 4 * x)) != 0;
+            }
+            if (!anyAlpha) {
+                alpha = false;
+                opaqueFormat = forcedHeight <= 0;
+            }
+        }
+        img = QImage(w, h, opaqueFormat ? QImage::Format_RGB32 : QImage::Format_ARGB32);
         if (img.isNull()) {
             setError(error, QStringLiteral("Out of memory"));
             return {};
         }
-        bool anyAlpha = false;
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *s = rowOf(y);
-            auto *d = reinterpret_cast<QRgb *>(img.scanLine(y));
-            if (bpp == 24) {
-                for (int x = 0; x < w; ++x, s += 3)
-                    d[x] = qRgb(s[2], s[1], s[0]);
-            } else if (bpp == 16) {
-                for (int x = 0; x < w; ++x, s += 2) {
-                    const uint32_t v = uint32_t(s[0] | (s[1] << 8));
-                    d[x] = qRgba(cr.get(v), cg.get(v), cb.get(v), alpha ? ca.get(v) : 255);
-                }
-            } else {
-                for (int x = 0; x < w; ++x, s += 4) {
-                    const uint32_t v = uint32_t(s[0]) | (uint32_t(s[1]) << 8) |
-                                       (uint32_t(s[2]) << 16) | (uint32_t(s[3]) << 24);
-                    const int a = alpha ? ca.get(v) : 255;
-                    anyAlpha = anyAlpha || a != 0;
-                    d[x] = qRgba(cr.get(v), cg.get(v), cb.get(v), a);
-                }
-            }
-        }
-        // An alpha channel that is zero throughout means "no alpha".
-        if (alpha && !anyAlpha && bpp == 32) {
-            for (int y = 0; y < h; ++y) {
-                auto *d = reinterpret_cast<QRgb *>(img.scanLine(y));
-                for (int x = 0; x < w; ++x)
-                    d[x] |= 0xFF000000u;
-            }
-            if (forcedHeight <= 0)
-                img = img.convertToFormat(QImage::Format_RGB32);
+        const bool standard32 = bpp == 32 && cr.mask == 0x00FF0000 && cg.mask == 0x0000FF00 &&
+                                cb.mask == 0x000000FF && (ca.mask == 0 || ca.mask == 0xFF000000);
+        for (int i = 0; i < h; ++i) {
+            const uint8_t *row = storedRow(i);
+            auto *d = reinterpret_cast<QRgb *>(img.scanLine(placeOf(i)));
+            if (bpp == 24)
+                bgrRow(row, d, w);
+            else if (standard32)
+                bgraRow(row, d, w, alpha);
+            else
+                maskedRow(row, d, w, bpp / 8, cr, cg, cb, alpha ? &ca : nullptr);
         }
     }
 

@@ -95,12 +95,23 @@ QRect THelpWindow::PlaceFor(const QRect &asker, const QSize &size, const QRect &
     return r;
 }
 
+QWidget *THelpWindow::askingWindow() const
+{
+    for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w != this)
+            return w;
+    // No window has the keyboard (where no window manager hands it out):
+    // the program's main window asked, from its menu.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
+}
+
 void THelpWindow::placeForAsker()
 {
-    QWidget *asker = QApplication::activeModalWidget();
-    if (!asker || asker == this)
-        asker = QApplication::activeWindow();
-    if (!asker || asker == this)
+    const QWidget *asker = askingWindow();
+    if (!asker)
         return;
     const QScreen *screen = asker->screen();
     if (!screen)

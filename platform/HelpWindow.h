@@ -44,6 +44,7 @@ private:
     void followModalDialog();
     void setHost(QWidget *host);
     // Opens beside the window that has the user's attention.
+    QWidget *askingWindow() const;
     void placeForAsker();
 
     QTextBrowser *m_browser;

@@ -120,29 +120,49 @@ bool TIconResources::LoadFromFile(const QString &fileName)
     return read;
 }
 
-std::vector<TIcoImage> ReadIcoDirectory(QByteArrayView bytes)
+namespace {
+
+// The images an icon directory lists: an .ICO file's (type 1, or 2 for
+// cursors, with 16-byte entries) or an icon-group resource's (type 1, with
+// 14-byte entries). Both entries begin with the listed size and depth;
+// `locate` gives where the data of the image at entry offset `e` lie
+// (size 0: nowhere, and the image is left out).
+template <typename Locate>
+std::vector<TIcoImage> readDirectory(QByteArrayView dir, int entrySize, bool cursorsToo, Locate locate)
 {
     std::vector<TIcoImage> images;
-    const int type = PeekU16(bytes, 2);
-    const int count = PeekU16(bytes, 4);
-    if (bytes.size() < 6 || PeekU16(bytes, 0) != 0 || (type != 1 && type != 2) || count == 0 ||
-        6 + qint64(count) * 16 > bytes.size())
+    const int type = PeekU16(dir, 2);
+    const int count = PeekU16(dir, 4);
+    if (dir.size() < 6 || PeekU16(dir, 0) != 0 || !(type == 1 || (cursorsToo && type == 2)) ||
+        6 + qint64(count) * entrySize > dir.size())
         return images;
     for (int i = 0; i < count && int(images.size()) < TIconResources::kMaxImagesPerIcon; ++i) {
-        const qsizetype e = 6 + qsizetype(i) * 16;
-        TIcoImage image;
-        image.width = uint8_t(bytes[e]) ? uint8_t(bytes[e]) : 256;
-        image.height = uint8_t(bytes[e + 1]) ? uint8_t(bytes[e + 1]) : 256;
-        image.bitCount = PeekU16(bytes, e + 6);
-        const uint32_t size = PeekU32(bytes, e + 8);
-        const uint32_t offset = PeekU32(bytes, e + 12);
-        if (size == 0 || offset >= uint64_t(bytes.size()) || size > uint64_t(bytes.size()) - offset)
+        const qsizetype e = 6 + qsizetype(i) * entrySize;
+        const auto [offset, size] = locate(e);
+        if (size <= 0)
             continue;
+        TIcoImage image;
+        image.width = uint8_t(dir[e]) ? uint8_t(dir[e]) : 256;
+        image.height = uint8_t(dir[e + 1]) ? uint8_t(dir[e + 1]) : 256;
+        image.bitCount = PeekU16(dir, e + 6);
         image.offset = offset;
         image.size = size;
         images.push_back(image);
     }
     return images;
+}
+
+}  // namespace
+
+std::vector<TIcoImage> ReadIcoDirectory(QByteArrayView bytes)
+{
+    return readDirectory(bytes, 16, true, [&](qsizetype e) {
+        const uint32_t size = PeekU32(bytes, e + 8);
+        const uint32_t offset = PeekU32(bytes, e + 12);
+        if (size == 0 || offset >= uint64_t(bytes.size()) || size > uint64_t(bytes.size()) - offset)
+            return std::pair<qsizetype, qsizetype>(0, 0);
+        return std::pair<qsizetype, qsizetype>(offset, size);
+    });
 }
 
 void TIconResources::readIco()
@@ -156,25 +176,9 @@ void TIconResources::readIco()
 template <typename Lookup>
 void TIconResources::addGroup(QByteArrayView data, Lookup imageOf)
 {
-    if (int(m_icons.size()) >= kMaxIcons || data.size() < 6 || PeekU16(data, 0) != 0 || PeekU16(data, 2) != 1)
+    if (int(m_icons.size()) >= kMaxIcons)
         return;
-    const int count = PeekU16(data, 4);
-    if (6 + qint64(count) * 14 > data.size())
-        return;
-    Group group;
-    for (int i = 0; i < count && int(group.size()) < kMaxImagesPerIcon; ++i) {
-        const qsizetype e = 6 + qsizetype(i) * 14;
-        const auto [offset, size] = imageOf(PeekU16(data, e + 12));
-        if (size <= 0)
-            continue;
-        Image image;
-        image.width = uint8_t(data[e]) ? uint8_t(data[e]) : 256;
-        image.height = uint8_t(data[e + 1]) ? uint8_t(data[e + 1]) : 256;
-        image.bitCount = PeekU16(data, e + 6);
-        image.offset = offset;
-        image.size = size;
-        group.push_back(image);
-    }
+    Group group = readDirectory(data, 14, false, [&](qsizetype e) { return imageOf(PeekU16(data, e + 12)); });
     if (!group.empty())
         m_icons.push_back(std::move(group));
 }

@@ -43,8 +43,9 @@ QSize jpegReduction(QSize size, const std::function<bool(QSize)> &fits)
 
 QImage ReadImageWithQt(QByteArrayView bytes, const char *format, qint64 maxPixels, QString *error)
 {
-    QByteArray copy(bytes.data(), bytes.size());
-    QBuffer buffer(&copy);
+    // The reader reads the caller's bytes where they are.
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     const qint64 cap = std::min(maxPixels, kMaxPictureBytes / 4);

@@ -196,24 +196,48 @@ struct TCanvas::FontEntry {
         QRect glyphs; // the inked pixels, from the baseline's origin
     };
     QHash<QString, Text> texts;
+    // Glyph outlines of the texts drawn as paths (super text draws the
+    // same outline for its shadow, its letters and their outline, at
+    // every paint).
+    QHash<QString, QPainterPath> outlines;
 
     FontEntry(const QFont &f, const QPaintDevice *device) : font(f), metrics(f, device) {}
 
+    // The outline of a text whose cell has its top-left corner at (0, 0).
+    const QPainterPath &outline(const QString &s)
+    {
+        return kept(outlines, s, 256, [&] {
+            QPainterPath glyphs;
+            glyphs.addText(QPointF(0, metrics.ascent()), font, s);
+            return glyphs;
+        });
+    }
+
     const Text &laidOut(const QString &s)
     {
-        auto it = texts.constFind(s);
-        if (it != texts.constEnd())
+        return kept(texts, s, 2048, [&] {
+            Text t;
+            t.text = QStaticText(s);
+            t.text.setTextFormat(Qt::PlainText);
+            t.text.setPerformanceHint(QStaticText::AggressiveCaching);
+            t.text.prepare(QTransform(), font);
+            t.advance = metrics.horizontalAdvance(s);
+            t.glyphs = metrics.tightBoundingRect(s);
+            return t;
+        });
+    }
+
+private:
+    // What `make` gives for a text, made once; a full cache starts again.
+    template <class Value, class Make>
+    static const Value &kept(QHash<QString, Value> &cache, const QString &s, qsizetype most, Make make)
+    {
+        auto it = cache.constFind(s);
+        if (it != cache.constEnd())
             return *it;
-        if (texts.size() > 2048)
-            texts.clear();
-        Text t;
-        t.text = QStaticText(s);
-        t.text.setTextFormat(Qt::PlainText);
-        t.text.setPerformanceHint(QStaticText::AggressiveCaching);
-        t.text.prepare(QTransform(), font);
-        t.advance = metrics.horizontalAdvance(s);
-        t.glyphs = metrics.tightBoundingRect(s);
-        return *texts.insert(s, t);
+        if (cache.size() > most)
+            cache.clear();
+        return *cache.insert(s, make());
     }
 };
 
@@ -387,9 +411,7 @@ void TCanvas::TextOut(int x, int y, const QString &text)
     const QFontMetrics &fm = metrics();
     const int advance = fm.horizontalAdvance(text);
     if (m_pathOpen) {
-        QPainterPath glyphs;
-        glyphs.addText(QPointF(0, fm.ascent()), f, text);
-        m_path.addPath(turnedAt(x, y).map(glyphs));
+        m_path.addPath(turnedAt(x, y).map(fontEntry().outline(text)));
         m_penPos = QPoint(x + advance, y);
         return;
     }

@@ -268,6 +268,11 @@ void TIcon::Draw(QPainter &painter, const QRectF &target) const
 
 bool TIcon::LoadFromIco(QByteArrayView bytes, QString *error)
 {
+    return LoadFromIco(bytes.toByteArray(), error);
+}
+
+bool TIcon::LoadFromIco(QByteArray &&bytes, QString *error)
+{
     // The image nearest the standard 32 x 32 size, the deepest of those.
     const std::vector<TIcoImage> images = ReadIcoDirectory(bytes);
     const TIcoImage *best = nullptr;
@@ -284,11 +289,11 @@ bool TIcon::LoadFromIco(QByteArrayView bytes, QString *error)
         setError(error, QStringLiteral("Invalid icon"));
         return false;
     }
-    const QByteArrayView data = bytes.sliced(best->offset, best->size);
+    const QByteArrayView data = QByteArrayView(bytes).sliced(best->offset, best->size);
     QImage image, mask;
     if (!(isPng(data) ? decodeIconPng(data, *best, &image, error) : decodeIconDib(data, &image, &mask, error)))
         return false;
-    m_bytes = QByteArray(bytes.data(), bytes.size());
+    m_bytes = std::move(bytes);
     m_image = image;
     m_mask = mask.isNull() ? maskOfAlpha(image) : mask;
     return true;
@@ -298,7 +303,7 @@ void TIcon::LoadFromFile(const QString &fileName)
 {
     QByteArray bytes;
     QString error;
-    if (!ReadWholeFile(fileName, &bytes, &error) || !LoadFromIco(bytes, &error))
+    if (!ReadWholeFile(fileName, &bytes, &error) || !LoadFromIco(std::move(bytes), &error))
         throw EInvalidGraphic(error.isEmpty() ? QStringLiteral("Invalid icon") : error);
 }
 
@@ -335,6 +340,11 @@ void TMetafile::Draw(QPainter &painter, const QRectF &target) const
 
 bool TMetafile::LoadFromBytes(QByteArrayView bytes, QString *error)
 {
+    return LoadFromBytes(bytes.toByteArray(), error);
+}
+
+bool TMetafile::LoadFromBytes(QByteArray &&bytes, QString *error)
+{
     TMetafileHeader h;
     if (!ReadMetafileHeader(bytes, &h, error))
         return false;
@@ -348,7 +358,7 @@ bool TMetafile::LoadFromBytes(QByteArrayView bytes, QString *error)
         hgt = int(std::lround(std::abs(h.frame.height())));
     }
     Clear();
-    m_bytes = QByteArray(bytes.data(), bytes.size());
+    m_bytes = std::move(bytes);
     m_enhanced = h.enhanced;
     m_width = std::clamp(w, 0, kMaxPictureSide);
     m_height = std::clamp(hgt, 0, kMaxPictureSide);
@@ -381,7 +391,7 @@ void TMetafile::LoadFromFile(const QString &fileName)
         throw EInvalidGraphic(error);
     if (wmfFileCutShort(bytes))
         throw EInvalidGraphic(QStringLiteral("The metafile is cut short"));
-    if (!LoadFromBytes(bytes, &error))
+    if (!LoadFromBytes(std::move(bytes), &error))
         throw EInvalidGraphic(error.isEmpty() ? QStringLiteral("Invalid metafile") : error);
 }
 

@@ -80,6 +80,8 @@ public:
     QByteArray IcoBytes() const { return m_bytes; }
 
     bool LoadFromIco(QByteArrayView bytes, QString *error = nullptr);
+    // The same, keeping the given bytes rather than a copy.
+    bool LoadFromIco(QByteArray &&bytes, QString *error = nullptr);
     void LoadFromFile(const QString &fileName);  // throws EInvalidGraphic
     // Builds a one-image ICO from an image; alpha below 128 is transparent.
     void SetFromImage(const QImage &image);
@@ -116,6 +118,8 @@ public:
     QByteArray Bytes() const;
 
     bool LoadFromBytes(QByteArrayView bytes, QString *error = nullptr);
+    // The same, keeping the given bytes rather than a copy.
+    bool LoadFromBytes(QByteArray &&bytes, QString *error = nullptr);
     void LoadFromFile(const QString &fileName);  // throws EInvalidGraphic
     bool SaveToFile(const QString &fileName, QString *error = nullptr) const;  // atomic
     void Assign(const TMetafile &other) { *this = other; }

@@ -28,39 +28,6 @@ namespace {
 
 const char *const kRtfMimeTypes[] = {"text/rtf", "application/rtf", "Rich Text Format"};
 
-// The painted document as a picture: a reference to the laid-out document,
-// drawn at whatever size it is stretched to.
-class TRtfGraphic : public TGraphic {
-public:
-    TRtfGraphic(std::shared_ptr<QTextDocument> doc, int w, int h, double scale, double widthRef,
-                double heightRef, QPointF marginRef)
-        : m_doc(std::move(doc)), m_w(w), m_h(h), m_scale(scale), m_widthRef(widthRef),
-          m_heightRef(heightRef), m_margin(marginRef)
-    {
-    }
-    bool Empty() const override { return !m_doc || m_w <= 0 || m_h <= 0; }
-    int Width() const override { return m_w; }
-    int Height() const override { return m_h; }
-    void Draw(QPainter &painter, const QRectF &target) const override
-    {
-        if (Empty() || target.isEmpty())
-            return;
-        painter.save();
-        painter.setClipRect(target, Qt::IntersectClip);
-        painter.translate(target.topLeft());
-        painter.scale(target.width() / m_w, target.height() / m_h);
-        painter.translate(m_margin * m_scale);
-        PaintRtfDocument(painter, *m_doc, m_widthRef, m_scale, m_heightRef);
-        painter.restore();
-    }
-
-private:
-    std::shared_ptr<QTextDocument> m_doc;
-    int m_w, m_h;
-    double m_scale, m_widthRef, m_heightRef;
-    QPointF m_margin;
-};
-
 // The editable text without the dashed focus frame of the plain item.
 class TextItem : public QGraphicsTextItem {
 public:
@@ -195,46 +162,32 @@ void TWPRichText::documentChanged()
 
 void TWPRichText::SetPageSize(int widthTwips, int heightTwips)
 {
-    m_pageWidth = std::clamp(widthTwips, 1, 31680 * 4);
-    m_pageHeight = std::clamp(heightTwips, 1, 31680 * 4);
+    m_setup.PageWidth = std::clamp(widthTwips, 1, 31680 * 4);
+    m_setup.PageHeight = std::clamp(heightTwips, 1, 31680 * 4);
     updateLayout();
 }
 
 void TWPRichText::SetMargins(int left, int top, int right, int bottom)
 {
-    m_margins[0] = std::max(0, left);
-    m_margins[1] = std::max(0, top);
-    m_margins[2] = std::max(0, right);
-    m_margins[3] = std::max(0, bottom);
+    m_setup.Margins[0] = std::max(0, left);
+    m_setup.Margins[1] = std::max(0, top);
+    m_setup.Margins[2] = std::max(0, right);
+    m_setup.Margins[3] = std::max(0, bottom);
     updateLayout();
 }
 
 void TWPRichText::SetZooming(int percent)
 {
-    m_zoom = std::clamp(percent, 1, 1000);
+    m_setup.Zoom = std::clamp(percent, 1, 1000);
     updateLayout();
 }
 
 void TWPRichText::SetWordWrap(bool on)
 {
-    m_wordWrap = on;
+    m_setup.WordWrap = on;
     updateLayout();
 }
 
-double TWPRichText::ZoomScale() const
-{
-    return m_zoom / 100.0 * ScreenPixelsPerInch() / double(RtfReferencePPI);
-}
-
-double TWPRichText::layoutWidth(double areaWidthPx) const
-{
-    const double margins = TwipsToReference(m_margins[0] + m_margins[2]);
-    const double w = m_wordWrap ? areaWidthPx / ZoomScale() - margins
-                                : TwipsToReference(m_pageWidth) - margins;
-    return std::max(1.0, w);
-}
-
-double TWPRichText::LayoutWidthFor(double widthPx) const { return layoutWidth(widthPx); }
 
 // ---- Painting ----
 
@@ -242,19 +195,7 @@ void TWPRichText::PaintTo(QPainter &painter, const QRectF &area) const
 {
     if (!m_doc || area.isEmpty())
         return;
-    const double k = ZoomScale();
-    const double widthRef = layoutWidth(area.width());
-    double heightRef = area.height() / k - TwipsToReference(m_margins[1]);
-    if (!m_wordWrap)
-        heightRef = std::min(heightRef, TwipsToReference(m_pageHeight - m_margins[1] - m_margins[3]));
-    if (heightRef <= 0)
-        return;
-    painter.save();
-    painter.setClipRect(area, Qt::IntersectClip);
-    painter.translate(area.topLeft() +
-                      QPointF(TwipsToReference(m_margins[0]), TwipsToReference(m_margins[1])) * k);
-    PaintRtfDocument(painter, *m_doc, widthRef, k, heightRef);
-    painter.restore();
+    PaintRtfPage(painter, *m_doc, m_setup, area);
     if (m_item && std::abs(m_item->textWidth() - m_doc->textWidth()) > 1e-6)
         const_cast<TWPRichText *>(this)->updateLayout();
 }
@@ -279,13 +220,7 @@ std::unique_ptr<TGraphic> TWPRichText::CreateMetafile(int w, int h) const
     std::shared_ptr<QTextDocument> doc = m_doc;
     if (m_own)
         doc.reset(CloneRtfDocument(*m_doc).release());
-    const double k = ZoomScale();
-    double heightRef = h / k - TwipsToReference(m_margins[1]);
-    if (!m_wordWrap)
-        heightRef = std::min(heightRef, TwipsToReference(m_pageHeight - m_margins[1] - m_margins[3]));
-    return std::make_unique<TRtfGraphic>(
-        doc, w, h, k, layoutWidth(w), std::max(0.001, heightRef),
-        QPointF(TwipsToReference(m_margins[0]), TwipsToReference(m_margins[1])));
+    return RtfPagePicture(std::move(doc), m_setup, w, h);
 }
 
 void TWPRichText::PrintTo(TBaseReport &report, const TRect &device) const
@@ -344,11 +279,11 @@ void TWPRichText::updateLayout()
         return;
     const double k = ZoomScale();
     m_view->setTransform(QTransform::fromScale(k, k));
-    const double w = layoutWidth(width());
+    const double w = m_setup.LayoutWidth(width());
     if (std::abs(m_item->textWidth() - w) > 1e-6)
         m_item->setTextWidth(w);
-    m_item->setPos(TwipsToReference(m_margins[0]), TwipsToReference(m_margins[1]));
-    const double docH = m_doc->size().height() + TwipsToReference(m_margins[1] + m_margins[3]);
+    m_item->setPos(TwipsToReference(m_setup.Margins[0]), TwipsToReference(m_setup.Margins[1]));
+    const double docH = m_doc->size().height() + TwipsToReference(m_setup.Margins[1] + m_setup.Margins[3]);
     m_scene->setSceneRect(0, 0, std::max(w, width() / k), std::max(docH, height() / k));
     ensureCaretVisible();
 }

@@ -15,6 +15,7 @@
 // area width / (zoom x screen PPI / 96) reference pixels. With WordWrap off
 // they break at the page width less the left and right margins.
 
+#include "platform/RtfPainter.h"
 #include "platform/TCanvas.h"
 #include "platform/Types.h"
 #include "platform/WPRtfStorage.h"
@@ -66,27 +67,27 @@ public:
     void AppendParagraph(const QString &text, const QTextCharFormat &format);
 
     // ---- Page and zoom ----
-    int PageWidth() const { return m_pageWidth; }   // twips
-    int PageHeight() const { return m_pageHeight; } // twips
+    int PageWidth() const { return m_setup.PageWidth; }   // twips
+    int PageHeight() const { return m_setup.PageHeight; } // twips
     void SetPageSize(int widthTwips, int heightTwips);
     void SetMargins(int left, int top, int right, int bottom); // twips
-    int LeftMargin() const { return m_margins[0]; }
-    int TopMargin() const { return m_margins[1]; }
-    int RightMargin() const { return m_margins[2]; }
-    int BottomMargin() const { return m_margins[3]; }
-    int Zooming() const { return m_zoom; } // percent
+    int LeftMargin() const { return m_setup.Margins[0]; }
+    int TopMargin() const { return m_setup.Margins[1]; }
+    int RightMargin() const { return m_setup.Margins[2]; }
+    int BottomMargin() const { return m_setup.Margins[3]; }
+    int Zooming() const { return m_setup.Zoom; } // percent
     void SetZooming(int percent);
-    bool WordWrap() const { return m_wordWrap; }
+    bool WordWrap() const { return m_setup.WordWrap; }
     void SetWordWrap(bool on);
     // Paint options of the period's control (0, or 4 before metafile
     // output); the drawing is the same either way.
     unsigned PaintOptions() const { return m_paintOptions; }
     void SetPaintOptions(unsigned options) { m_paintOptions = options; }
     // Device pixels per reference pixel on the screen at the zoom.
-    double ZoomScale() const;
+    double ZoomScale() const { return m_setup.ZoomScale(); }
     // The reference width lines are broken at, for an area `widthPx`
     // screen pixels wide at the zoom.
-    double LayoutWidthFor(double widthPx) const;
+    double LayoutWidthFor(double widthPx) const { return m_setup.LayoutWidth(widthPx); }
 
     // ---- Painting (renderer) ----
     // Paints the document's first page into `area` (pixels of the
@@ -164,7 +165,6 @@ private:
     void updateLayout();
     void ensureCaretVisible();
     void documentChanged();
-    double layoutWidth(double areaWidthPx) const;
 
     TWPRTFTextIo m_text;
     std::shared_ptr<QTextDocument> m_doc;
@@ -174,11 +174,7 @@ private:
     mutable TWPRTFTextIo m_written;
     mutable bool m_writtenValid = false;
 
-    int m_pageWidth = 12240;
-    int m_pageHeight = 15840;
-    int m_margins[4] = {0, 0, 0, 0};
-    int m_zoom = 100;
-    bool m_wordWrap = true;
+    TRtfPageSetup m_setup;
     unsigned m_paintOptions = 0;
     bool m_wantTabs = true;
     bool m_acceptDrops = false;

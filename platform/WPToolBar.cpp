@@ -1,5 +1,6 @@
 #include "platform/WPToolBar.h"
 
+#include "platform/ToolIcons.h"
 #include "platform/WPRichText.h"
 
 #include <QAction>
@@ -86,31 +87,35 @@ TWPToolBar::TWPToolBar(QWidget *parent, unsigned buttons) : QToolBar(parent)
             SetColor(TColor(m_color->itemData(index).toInt()));
     });
 
-    auto action = [this](const QString &text, const QString &tip, const char *icon, bool checkable) {
+    // The style buttons show their letter in its style; the others a picture.
+    auto action = [this](const QString &text, const QString &tip, bool checkable) {
         QAction *a = addAction(text);
         a->setToolTip(tip);
-        if (icon && QIcon::hasThemeIcon(QLatin1String(icon)))
-            a->setIcon(QIcon::fromTheme(QLatin1String(icon)));
         a->setCheckable(checkable);
         return a;
     };
+    auto pictured = [&](const QString &text, const QString &tip, TToolIcon icon, bool checkable) {
+        QAction *a = action(text, tip, checkable);
+        a->setIcon(ToolIcon(icon));
+        return a;
+    };
     addSeparator();
-    m_normal = action(tr("N"), tr("Normal"), nullptr, false);
-    m_bold = action(tr("B"), tr("Bold"), "format-text-bold", true);
-    m_italic = action(tr("I"), tr("Italic"), "format-text-italic", true);
-    m_underline = action(tr("U"), tr("Underline"), "format-text-underline", true);
+    m_normal = action(tr("N"), tr("Normal"), false);
+    m_bold = action(tr("B"), tr("Bold"), true);
+    m_italic = action(tr("I"), tr("Italic"), true);
+    m_underline = action(tr("U"), tr("Underline"), true);
     addSeparator();
-    m_left = action(tr("Left"), tr("Align left"), "format-justify-left", true);
-    m_center = action(tr("Center"), tr("Center"), "format-justify-center", true);
-    m_right = action(tr("Right"), tr("Align right"), "format-justify-right", true);
-    m_justify = action(tr("Justify"), tr("Justify"), "format-justify-fill", true);
+    m_left = pictured(tr("Left"), tr("Align left"), TToolIcon::AlignLeft, true);
+    m_center = pictured(tr("Center"), tr("Center"), TToolIcon::AlignCenter, true);
+    m_right = pictured(tr("Right"), tr("Align right"), TToolIcon::AlignRight, true);
+    m_justify = pictured(tr("Justify"), tr("Justify"), TToolIcon::Justify, true);
     auto *aligns = new QActionGroup(this);
     for (QAction *a : {m_left, m_center, m_right, m_justify})
         aligns->addAction(a);
     addSeparator();
-    m_copy = action(tr("Copy"), tr("Copy"), "edit-copy", false);
-    m_cut = action(tr("Cut"), tr("Cut"), "edit-cut", false);
-    m_paste = action(tr("Paste"), tr("Paste"), "edit-paste", false);
+    m_copy = pictured(tr("Copy"), tr("Copy"), TToolIcon::Copy, false);
+    m_cut = pictured(tr("Cut"), tr("Cut"), TToolIcon::Cut, false);
+    m_paste = pictured(tr("Paste"), tr("Paste"), TToolIcon::Paste, false);
 
     const std::pair<QAction *, unsigned> visible[] = {
         {m_normal, btnNormal}, {m_bold, btnBold},       {m_italic, btnItalic},

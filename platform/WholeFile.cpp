@@ -53,7 +53,8 @@ bool ReadWholeFile(const QString &fileName, QByteArray *bytes, QString *error)
 {
     const QString name = QDir::toNativeSeparators(fileName);
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    // Unbuffered: the bytes go from the file straight into the result.
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(error, QStringLiteral("Cannot open file %1: %2").arg(name, f.errorString()));
     const qint64 cap = MaxFileBytes();
     const QString tooLarge =

@@ -288,6 +288,14 @@ def huge_rle8():
     return dib
 
 
+def gapped_mask_dib():
+    """A 2 x 1 16-bit bitmap whose red bit field has a gap: the bits above
+    the gap once indexed past the channel's table of widened values."""
+    dib = struct.pack('<IiiHHIIiiII', 40, 2, 1, 1, 16, 3, 4, 0, 0, 0, 0)
+    dib += struct.pack('<III', 0xF00F, 0x0F00, 0x00F0)   # red, green, blue
+    return dib + struct.pack('<HH', 0xFFFF, 0x1234)
+
+
 def png_chunk(kind, data, length=None):
     """A PNG chunk; `length` overrides the length field."""
     return (struct.pack('>I', len(data) if length is None else length) + kind + data
@@ -414,6 +422,7 @@ def main(root):
         'tga/regress_huge_rle.tga': huge_rle_tga(),
         'pcx/regress_huge_header.pcx': huge_pcx(),
         'dib/regress_huge_rle8.dib': huge_rle8(),
+        'dib/regress_gapped_mask.dib': gapped_mask_dib(),
         'document/regress_hostile_metafiles.dwf': hostile_document(),
         'rtf/regress_cells_in_hex.rtf': cells_rtf(),
         'rtf/regress_default_font_cyrillic.rtf': default_font_rtf(

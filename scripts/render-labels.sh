@@ -7,8 +7,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$here/build/label-shots}"
 cmake -S "$here" -B "$here/build" -G Ninja >/dev/null
-cmake --build "$here/build" -j4 --target test_labels >/dev/null
+cmake --build "$here/build" -j4 --target test_label_layout >/dev/null
 mkdir -p "$out"
-DW_RENDER_DIR="$out" QT_QPA_PLATFORM=offscreen "$here/build/tests/test_labels" -silent \
+DW_RENDER_DIR="$out" QT_QPA_PLATFORM=offscreen "$here/build/tests/test_label_layout" -silent \
   screenAndPaperShowTheSameLettering
 echo "Pictures in $out"

@@ -133,6 +133,19 @@ void TestBitmapCodec::bothReadersGiveTheSamePixels_data()
     add("8 bits top-down", {2, -2, 8, 0, {red, green, blue, qRgb(7, 8, 9)},
                             {}, QByteArray("\x03\x01\0\0\x02\x00\0\0", 8)});
     add("24 bits", {2, 2, 24, 0, {}, {}, QByteArray("\x10\x20\x30\x40\x50\x60\0\0\xFF\xFF\xFF\0\0\0\0\0", 16)});
+    // Rows wider than the four pixels converted at a time, and an odd rest.
+    QByteArray wide;
+    for (int i = 0; i < 2 * 24; ++i)
+        wide.append(char(i * 37 + 11));
+    add("24 bits, 7 wide", {7, 2, 24, 0, {}, {}, wide.left(21) + QByteArray(3, '\0') + wide.mid(21, 21) + QByteArray(3, '\0')});
+    add("4 bits, odd width", {5, 1, 4, 0, {red, green, blue, qRgb(1, 2, 3)}, {}, QByteArray("\x01\x23\x10\0", 4)});
+    add("32 bits, bit fields", {5, 1, 32, 3, {}, {0x00FF0000, 0x0000FF00, 0x000000FF},
+                                QByteArray("\x10\x20\x30\x00\x40\x50\x60\x00\x70\x80\x90\x00"
+                                           "\xA0\xB0\xC0\x00\xD0\xE0\xF0\x00", 20)});
+    // Red in the low byte, blue in the third: every channel moves.
+    add("32 bits, bit fields in another order", {2, 1, 32, 3, {}, {0x000000FF, 0x0000FF00, 0x00FF0000},
+                                                 QByteArray("\x10\x20\x30\x00\xFF\x00\x80\x00", 8)},
+        {0xFF102030, 0xFFFF0080});
     add("RLE8", {4, 2, 8, 1, {red, green, blue},
                  {}, QByteArray("\x04\x01\x00\x00\x00\x04\x00\x02\x02\x01\x00\x01", 12)});
     // 5-5-5: each channel's 5 bits repeated into 8 (31 is 0xFF, 16 is 0x84,

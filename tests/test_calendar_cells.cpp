@@ -93,7 +93,7 @@ void TestCalendarCells::hitTestsUseLastDrawing()
 {
     TCalendarPanel32 p;
     drawnMonth(p, 3, 1998);
-    const TRect r = p.MainAttributes.Cells[10].rTotal;
+    const TRect r = p.ScreenGeometry().Main.Cells[10].rTotal;
     QVERIFY(!r.IsEmpty());
     QCOMPARE(p.CellAtPoint(r.Left, r.Top), 10);
     QCOMPARE(p.CellAtPoint(r.Right - 1, r.Bottom - 1), 10);
@@ -104,7 +104,7 @@ void TestCalendarCells::hitTestsUseLastDrawing()
     // At another zoom the next drawing moves the boxes with it.
     p.SetZoom(0.5f);
     p.RenderToBitmap();
-    const TRect half = p.MainAttributes.Cells[10].rTotal;
+    const TRect half = p.ScreenGeometry().Main.Cells[10].rTotal;
     QVERIFY(half.Left < r.Left);
     QCOMPARE(p.CellAtPoint(half.Left, half.Top), 10);
 }
@@ -172,7 +172,7 @@ void TestCalendarCells::clearAllCellsKeepsDays()
     drawnMonth(p, 3, 1998);
     p.SetCellRtf(5, TWPRTFTextIo(QByteArray("{\\rtf1 hello\\par}")));
     QVERIFY(p.HasCellContents());
-    const TRect r = p.MainAttributes.Cells[5].rTotal;
+    const TRect r = p.ScreenGeometry().Main.Cells[5].rTotal;
     p.ClearAllCells();
     QVERIFY(!p.HasCellContents());
     QVERIFY(!p.IsPointInCell(r.Left + 1, r.Top + 1));
@@ -212,7 +212,7 @@ void TestCalendarCells::cellEventParameters()
         fonts << QStringLiteral("%1 %2").arg(canvas.Font.Name()).arg(canvas.Font.Size());
         calls << CellCall{total, free, cell, day, storage};
     };
-    const TRect r = p.MainAttributes.Cells[9].rTotal;
+    const TRect r = p.ScreenGeometry().Main.Cells[9].rTotal;
     p.FireCellEventAt(r.Left + 2, r.Top + 2);
     p.FireCellEvent(40);
     p.FireCellEvent(43);
@@ -222,7 +222,7 @@ void TestCalendarCells::cellEventParameters()
     QCOMPARE(calls[0].cell, 9);
     QCOMPARE(calls[0].day, 9);
     QCOMPARE(calls[0].total, r);
-    QCOMPARE(calls[0].free, p.MainAttributes.Cells[9].rFree);
+    QCOMPARE(calls[0].free, p.ScreenGeometry().Main.Cells[9].rFree);
     QCOMPARE(calls[0].storage, p.CellStorage(9));
     QCOMPARE(calls[1].cell, 40);
     QCOMPARE(calls[1].day, 0);
@@ -270,20 +270,21 @@ void TestCalendarCells::undrawnCellsHaveNoDayOrBox()
     p.RenderToBitmap();
     for (int i = drawn + 1; i <= 42; ++i) {
         QCOMPARE(p.CellDay(i), 0);
-        QCOMPARE(p.MainAttributes.Cells[i].rTotal, TRect{});
-        QCOMPARE(p.MainAttributes.Cells[i].rFree, TRect{});
+        QCOMPARE(p.ScreenGeometry().Main.Cells[i].rTotal, TRect{});
+        QCOMPARE(p.ScreenGeometry().Main.Cells[i].rFree, TRect{});
     }
     if (drawn)
-        QVERIFY(!p.MainAttributes.Cells[drawn].rFree.IsEmpty());
+        QVERIFY(!p.ScreenGeometry().Main.Cells[drawn].rFree.IsEmpty());
     // Printing does the same with its own records and leaves the screen's.
-    const TCalendarAttributes screen = p.MainAttributes;
+    const TCalendarAttributes screen = p.ScreenGeometry().Main;
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 300);
     p.PrintTo(report, 0, 0);
+    const TCalendarAttributes printed = p.PrintGeometry(report, 0, 0).Main;
     for (int i = drawn + 1; i <= 42; ++i)
-        QCOMPARE(p.PrintMainAttributes.Cells[i].rTotal, TRect{});
+        QCOMPARE(printed.Cells[i].rTotal, TRect{});
     for (int i = 1; i <= 42; ++i)
-        QCOMPARE(p.MainAttributes.Cells[i].rTotal, screen.Cells[i].rTotal);
+        QCOMPARE(p.ScreenGeometry().Main.Cells[i].rTotal, screen.Cells[i].rTotal);
 }
 
 void TestCalendarCells::clickRouting_data()
@@ -323,11 +324,11 @@ void TestCalendarCells::clickRouting()
     p.SetPanelState(TLPanelState(tool));
     TRect r;
     if (where == QLatin1String("title"))
-        r = p.MainAttributes.TitleRect;
+        r = p.ScreenGeometry().Main.TitleRect;
     else if (where == QLatin1String("days"))
-        r = p.MainAttributes.DayNamesRect;
+        r = p.ScreenGeometry().Main.DayNamesRect;
     else if (where == QLatin1String("cell"))
-        r = p.MainAttributes.Cells[3].rTotal;
+        r = p.ScreenGeometry().Main.Cells[3].rTotal;
     else
         r = {p.width() / 2, p.height() / 2, p.width() / 2 + 1, p.height() / 2 + 1};
     const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
@@ -343,7 +344,7 @@ void TestCalendarCells::clickOnObjectOverCell()
     drawnMonth(*p, 3, 1998);
     int cells = 0;
     p->ClickedInCellEvent = [&](TCanvas &, TRect, TRect, int, int, TWPRtfStorage *&) { ++cells; };
-    const TRect r = p->MainAttributes.Cells[5].rTotal;
+    const TRect r = p->ScreenGeometry().Main.Cells[5].rTotal;
     auto *box = new TTestBox(&window);
     p->AddObject(box, {r.Left, r.Top, r.Left + 30, r.Top + 30});
     p->Click(r.Left + 5, r.Top + 5);

@@ -1,10 +1,10 @@
 // Calendar documents and style sheets: exact bytes, old versions, damaged
-// files, round trips and the page border named by a file.
+// files, round trips and the page border named by a file; all of it with
+// documents alone, no widget.
 #include "testsupport.h"
 #include "pageobject_fixture.h"
 
 #include "calendar/Calfiles.h"
-#include "calendar/Calpanel32.h"
 #include "framework/RtfStream.h"
 #include "platform/AppDir.h"
 
@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QWidget>
 
 namespace {
 
@@ -57,25 +56,26 @@ struct Enc {
     }
 };
 
-// The style block item by item from the page's settings.
-QByteArray expectedStyle(const TCalendarPanel32 &p)
+// The style block item by item from the document's settings.
+QByteArray expectedStyle(const TCalendarDocument &doc)
 {
+    const TCalendarStyle &p = doc.Style();
     Enc e;
-    e.i(p.PaperSize()).i(p.CalendarOrientation());
-    e.i(int(double(p.LeftMarginInch()) * 100)).i(int(double(p.TopMarginInch()) * 100));
-    e.i(int(double(p.RightMarginInch()) * 100)).i(int(double(p.BottomMarginInch()) * 100));
-    e.i(p.CalendarLayout()).i(p.CalendarBorder()).i(p.CalendarLineLayout());
+    e.i(p.PaperSize).i(p.CalendarOrientation);
+    e.i(int(double(p.LeftMarginInch) * 100)).i(int(double(p.TopMarginInch) * 100));
+    e.i(int(double(p.RightMarginInch) * 100)).i(int(double(p.BottomMarginInch) * 100));
+    e.i(p.CalendarLayout).i(p.CalendarBorder).i(p.CalendarLineLayout);
     for (int m = 1; m <= 12; ++m)
-        e.s(p.GetMonthName(m));
+        e.s(p.MonthNames[m]);
     for (int d = 1; d <= 7; ++d)
-        e.s(p.GetDayName(d));
-    e.i(p.TitleBGColor()).font(p.TitleFont()).boolean(p.TitleShowYear());
-    e.font(p.HeadersFont()).i(p.HeadersBorder()).i(p.HeadersStyle()).i(p.HeadersBGColor());
-    e.font(p.CellFont()).i(p.CellBorder());
-    e.i(p.MiniCalendarLineLayout()).i(p.MiniCalBorder()).i(p.MiniCalBGColor());
-    e.boolean(p.MiniShowYear()).font(p.MiniTitleFont()).font(p.MiniHeadersFont());
-    e.i(p.MiniHeadersBGColor()).i(p.MiniHeadersStyle()).i(p.MiniHeadersBorder());
-    e.i(p.MiniCellBorder()).font(p.MiniCellFont()).i(p.NumberPosition());
+        e.s(p.DayNames[d]);
+    e.i(p.TitleBGColor).font(p.TitleFont).boolean(p.TitleShowYear);
+    e.font(p.HeadersFont).i(p.HeadersBorder).i(p.HeadersStyle).i(p.HeadersBGColor);
+    e.font(p.CellFont).i(p.CellBorder);
+    e.i(p.MiniCalendarLineLayout).i(p.MiniCalBorder).i(p.MiniCalBGColor);
+    e.boolean(p.MiniShowYear).font(p.MiniTitleFont).font(p.MiniHeadersFont);
+    e.i(p.MiniHeadersBGColor).i(p.MiniHeadersStyle).i(p.MiniHeadersBorder);
+    e.i(p.MiniCellBorder).font(p.MiniCellFont).i(p.NumberPosition);
     return e.b;
 }
 
@@ -188,20 +188,21 @@ void TestCalendarFiles::init()
 
 void TestCalendarFiles::cleanup()
 {
+    QVERIFY(QApplication::allWidgets().isEmpty());
     SetAppDir(QString());
     m_dir.reset();
 }
 
 void TestCalendarFiles::documentHeaderAndTail()
 {
-    TCalendarPanel32 p;
+    TCalendarDocument p;
     const QByteArray doc = CalendarDocumentBytes(p);
     QVERIFY(doc.startsWith(QByteArray("\x01\x02\x04\x02\x01", 5)));
     const QByteArray style = expectedStyle(p);
     QCOMPARE(doc.mid(5, style.size()), style);
     // No border name, the date, week start and 8:00.
     Enc e;
-    e.s(QString()).i(p.MainCalDay()).i(p.MainCalMonth()).i(p.MainCalYear()).i(1).i(8).i(0);
+    e.s(QString()).i(p.Settings().MainCalDay).i(p.Settings().MainCalMonth).i(p.Settings().MainCalYear).i(1).i(8).i(0);
     QCOMPARE(doc.mid(5 + style.size(), e.b.size()), e.b);
     // Empty title, end of the first list, an empty object list.
     QVERIFY(doc.endsWith(QByteArray("\x06\x00\x00\x01\x00", 5)));
@@ -224,7 +225,7 @@ void TestCalendarFiles::emptyCellIsTwentyOneBytes()
 
 void TestCalendarFiles::styleBlockItemByItem()
 {
-    TCalendarPanel32 p;
+    TCalendarDocument p;
     p.SetCalendarLayout(loFC12AfterLS);
     p.SetPaperSize(1);
     p.SetTitleBGColor(TColor(0x123456));
@@ -237,21 +238,17 @@ void TestCalendarFiles::styleBlockItemByItem()
     p.SetDayName(7, QStringLiteral("Samedi"));
     QByteArray out;
     TWriter w(out);
-    TCalendarPanel32::TStyleBlock block;
-    p.CaptureStyle(block);
-    WriteStyle(w, block);
+    WriteStyle(w, p.Style());
     QCOMPARE(out, expectedStyle(p));
 
     // And back into another page, field by field.
-    TCalendarPanel32 q;
+    TCalendarDocument q;
     TReader r(out);
     q.ApplyStyle(ReadStyle(r));
     QVERIFY(r.AtEnd());
     QByteArray again;
     TWriter w2(again);
-    TCalendarPanel32::TStyleBlock block2;
-    q.CaptureStyle(block2);
-    WriteStyle(w2, block2);
+    WriteStyle(w2, q.Style());
     QCOMPARE(again, out);
     QCOMPARE(q.GetMonthName(3), QStringLiteral("Mars"));
     QCOMPARE(q.CellFont().Style(), TFontStyles(fsItalic | fsStrikeOut));
@@ -259,13 +256,13 @@ void TestCalendarFiles::styleBlockItemByItem()
 
 void TestCalendarFiles::styleSheetBytes()
 {
-    TCalendarPanel32 p;
+    TCalendarDocument p;
     p.SetWMFBorderFile(QStringLiteral("Frame"));
-    QCOMPARE(p.WMFBorderFile(), QStringLiteral("Frame"));
+    QCOMPARE(p.Settings().WMFBorderFile, QStringLiteral("Frame"));
     Enc e;
     e.byte(0x01).i(4).i(2).raw(expectedStyle(p)).s(QStringLiteral("Frame")).byte(0x00);
     QCOMPARE(StyleSheetBytes(p), e.b);
-    p.SaveStyleSheet(path(QStringLiteral("look.dws")));
+    WriteStyleSheetFile(p, path(QStringLiteral("look.dws")));
     QCOMPARE(readFile(path(QStringLiteral("look.dws"))), e.b);
 }
 
@@ -287,14 +284,14 @@ void TestCalendarFiles::marginsAsWholeHundredths()
     QFETCH(QByteArray, bytes);
     QFETCH(float, readBack);
     QCOMPARE(MarginToHundredths(inches), stored);
-    TCalendarPanel32 p;
+    TCalendarDocument p;
     p.SetLeftMarginInch(inches);
     const QByteArray doc = CalendarDocumentBytes(p);
     // Paper size and orientation come first, two bytes each.
     QCOMPARE(doc.mid(9, bytes.size()), bytes);
-    TCalendarPanel32 q;
+    TCalendarDocument q;
     ReadCalendarDocument(q, doc, nullptr);
-    QCOMPARE(q.LeftMarginInch(), readBack);
+    QCOMPARE(q.Style().LeftMarginInch, readBack);
 }
 
 void TestCalendarFiles::marginsSurviveSavingAgain()
@@ -307,19 +304,19 @@ void TestCalendarFiles::marginsSurviveSavingAgain()
 
 void TestCalendarFiles::startTimeHourAndMinute()
 {
-    TCalendarPanel32 p;
+    TCalendarDocument p;
     p.SetStartTime(EncodeTime(8, 30, 45, 0));
     const QByteArray doc = CalendarDocumentBytes(p);
     const int at = 5 + expectedStyle(p).size() + 2 + 2 + 2 + 3 + 2;
     QCOMPARE(doc.mid(at, 4), QByteArray("\x02\x08\x02\x1E", 4));
-    TCalendarPanel32 q;
+    TCalendarDocument q;
     ReadCalendarDocument(q, doc, nullptr);
-    QCOMPARE(q.StartTime(), EncodeTime(8, 30, 0, 0));
+    QCOMPARE(q.Settings().StartTime, EncodeTime(8, 30, 0, 0));
 }
 
 void TestCalendarFiles::longTitleUsesLongString()
 {
-    TCalendarPanel32 p;
+    TCalendarDocument p;
     const QString title(256, QLatin1Char('T'));
     p.SetUserTitle(title);
     const QByteArray doc = CalendarDocumentBytes(p);
@@ -327,9 +324,9 @@ void TestCalendarFiles::longTitleUsesLongString()
     tail += title.toLatin1();
     tail += QByteArray("\x00\x01\x00", 3);
     QVERIFY(doc.endsWith(tail));
-    TCalendarPanel32 q;
+    TCalendarDocument q;
     ReadCalendarDocument(q, doc, nullptr);
-    QCOMPARE(q.UserTitle(), title);
+    QCOMPARE(q.Settings().UserTitle, title);
 
     p.SetUserTitle(QString(255, QLatin1Char('t')));
     QVERIFY(CalendarDocumentBytes(p).endsWith(QByteArray("\x06\xFF", 2) + QByteArray(255, 't') +
@@ -352,7 +349,7 @@ void TestCalendarFiles::oldVersionsRead()
     QFETCH(int, version);
     QFETCH(QString, title);
     QFETCH(int, objects);
-    TCalendarPanel32 style;
+    TCalendarDocument style;
     style.SetCalendarLayout(loFullCalendar);
     style.SetMainCalMonth(3);
     const QByteArray styleBytes = expectedStyle(style);
@@ -364,34 +361,34 @@ void TestCalendarFiles::oldVersionsRead()
     TWriter w(objectBytes);
     w.AppendRootComponent(box);
 
-    QWidget window;
-    auto *p = new TCalendarPanel32(&window);
+    QObject window;
+    auto *p = new TCalendarDocument(&window);
     p->SetUserTitle(QStringLiteral("kept"));
     p->SetWMFBorderFile(QStringLiteral("Frame"));
-    QVERIFY(!p->WMFBorderFile().isEmpty());
+    QVERIFY(!p->Settings().WMFBorderFile.isEmpty());
     const QByteArray doc = oldDocument(version, styleBytes, QStringLiteral("Family"), objectBytes);
     const TDocumentLoadResult result = ReadCalendarDocument(*p, doc, &window);
     QVERIFY(result.ObjectsComplete);
-    QCOMPARE(p->UserTitle(), title);
-    QCOMPARE(p->WMFBorderFile(), QString());
-    QCOMPARE(p->ObjectCount(), objects);
-    QCOMPARE(p->MainCalDay(), 12);
-    QCOMPARE(p->MainCalMonth(), 3);
-    QCOMPARE(p->MainCalYear(), 1998);
-    QCOMPARE(p->StartTime(), EncodeTime(9, 15, 0, 0));
+    QCOMPARE(p->Settings().UserTitle, title);
+    QCOMPARE(p->Settings().WMFBorderFile, QString());
+    QCOMPARE(p->Objects().Count(), objects);
+    QCOMPARE(p->Settings().MainCalDay, 12);
+    QCOMPARE(p->Settings().MainCalMonth, 3);
+    QCOMPARE(p->Settings().MainCalYear, 1998);
+    QCOMPARE(p->Settings().StartTime, EncodeTime(9, 15, 0, 0));
     QCOMPARE(p->CellStorage(5)->RtfBytes(), kRtf1);
     QVERIFY(p->CellStorage(6)->IsEmpty());
     if (objects) {
-        QCOMPARE(p->Object(0)->BoundsRect(), (TRect{10, 20, 40, 60}));
-        QCOMPARE(p->Object(0)->objectName(), QStringLiteral("Component0"));
-        QCOMPARE(p->Object(0)->parent(), &window);
+        QCOMPARE(p->Objects().Object(0)->BoundsRect(), (TRect{10, 20, 40, 60}));
+        QCOMPARE(p->Objects().Object(0)->objectName(), QStringLiteral("Component0"));
+        QCOMPARE(p->Objects().Object(0)->parent(), &window);
     }
 }
 
 void TestCalendarFiles::roundTripSameBytes()
 {
-    QWidget window;
-    auto *p = new TCalendarPanel32(&window);
+    QObject window;
+    auto *p = new TCalendarDocument(&window);
     p->SetCalendarLayout(loFCMinisInTitle);
     p->SetMainCalMonth(2);
     p->SetMainCalYear(2027);
@@ -401,28 +398,29 @@ void TestCalendarFiles::roundTripSameBytes()
         p->SetCellRtf(i, TWPRTFTextIo(i % 2 ? kRtf1 : kRtf2));
     for (int k = 0; k < 3; ++k) {
         auto *box = new TTestBox(&window);
-        p->AddObject(box, {10 + 50 * k, 100, 60 + 50 * k, 140});
+        box->SetBounds(10 + 50 * k, 100, 50, 40);
+        box->SetObjectList(&p->Objects());
         // Named as a read document names them, so that the names survive.
         box->setObjectName(QStringLiteral("Component%1").arg(k));
         box->SetColor(TColor(0x102030 * (k + 1)));
         box->SetCaption(QStringLiteral("Box %1").arg(k));
     }
     const QString first = path(QStringLiteral("first.dwf"));
-    p->SaveToFile(first);
+    WriteDocumentFile(*p, first);
     const QByteArray bytes = readFile(first);
     QCOMPARE(bytes, CalendarDocumentBytes(*p));
 
-    QWidget window2;
-    auto *q = new TCalendarPanel32(&window2);
-    QVERIFY(q->LoadFromFile(first, &window2));
-    QCOMPARE(q->ObjectCount(), 3);
-    QCOMPARE(static_cast<TTestBox *>(q->Object(2))->Caption(), QStringLiteral("Box 2"));
-    QCOMPARE(q->WMFBorderFile(), QStringLiteral("Frame"));
+    QObject window2;
+    auto *q = new TCalendarDocument(&window2);
+    QVERIFY(ReadDocumentFile(*q, first, &window2).ObjectsComplete);
+    QCOMPARE(q->Objects().Count(), 3);
+    QCOMPARE(static_cast<TTestBox *>(q->Objects().Object(2))->Caption(), QStringLiteral("Box 2"));
+    QCOMPARE(q->Settings().WMFBorderFile, QStringLiteral("Frame"));
     QVERIFY(q->BorderMetafile());
-    QCOMPARE(q->CalendarLayout(), loFCMinisInTitle);
+    QCOMPARE(q->Style().CalendarLayout, loFCMinisInTitle);
     QCOMPARE(q->CellStorage(4)->RtfBytes(), kRtf2);
     const QString second = path(QStringLiteral("second.dwf"));
-    q->SaveToFile(second);
+    WriteDocumentFile(*q, second);
     QCOMPARE(readFile(second), bytes);
 }
 
@@ -432,7 +430,7 @@ void TestCalendarFiles::damagedDocumentLeavesPageUntouched_data()
     QTest::addColumn<int>("patchAt");
     QTest::addColumn<QByteArray>("patch");
     QTest::addColumn<QString>("message");
-    TCalendarPanel32 ref;
+    TCalendarDocument ref;
     const int style = expectedStyle(ref).size();
     QTest::newRow("truncated in the style block") << 40 << -1 << QByteArray() << "Stream read error";
     QTest::newRow("truncated in the cells") << 5 + style + 200 << -1 << QByteArray() << "Stream read error";
@@ -453,7 +451,7 @@ void TestCalendarFiles::damagedDocumentLeavesPageUntouched()
     QFETCH(int, patchAt);
     QFETCH(QByteArray, patch);
     QFETCH(QString, message);
-    TCalendarPanel32 source;
+    TCalendarDocument source;
     source.SetCalendarLayout(loWeek);
     source.SetCellRtf(3, TWPRTFTextIo(kRtf2));
     QByteArray doc = CalendarDocumentBytes(source);
@@ -469,13 +467,13 @@ void TestCalendarFiles::damagedDocumentLeavesPageUntouched()
     const QString file = path(QStringLiteral("bad.dwf"));
     writeFile(file, doc);
 
-    TCalendarPanel32 p;
+    TCalendarDocument p;
     p.SetCalendarLayout(loMC12Month);
     p.SetUserTitle(QStringLiteral("mine"));
     p.SetCellRtf(7, TWPRTFTextIo(kRtf1));
     const QByteArray before = CalendarDocumentBytes(p);
     try {
-        p.LoadFromFile(file);
+        ReadDocumentFile(p, file, nullptr).ObjectsComplete;
         QFAIL("a damaged document was read");
     } catch (const std::exception &e) {
         QCOMPARE(QString::fromUtf8(e.what()), message);
@@ -485,14 +483,14 @@ void TestCalendarFiles::damagedDocumentLeavesPageUntouched()
 
 void TestCalendarFiles::styleSheetIsNotADocument()
 {
-    TCalendarPanel32 sheet;
+    TCalendarDocument sheet;
     sheet.SetCalendarLayout(loDay15);
     const QString file = path(QStringLiteral("look.dws"));
-    sheet.SaveStyleSheet(file);
-    TCalendarPanel32 p;
+    WriteStyleSheetFile(sheet, file);
+    TCalendarDocument p;
     const QByteArray before = CalendarDocumentBytes(p);
     try {
-        p.LoadFromFile(file);
+        ReadDocumentFile(p, file, nullptr).ObjectsComplete;
         QFAIL("a style sheet was read as a document");
     } catch (const EStreamError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Invalid property value"));
@@ -501,10 +499,10 @@ void TestCalendarFiles::styleSheetIsNotADocument()
 
     // And a document given as a style sheet fails at its first list end.
     const QString doc = path(QStringLiteral("doc.dwf"));
-    sheet.SaveToFile(doc);
-    QVERIFY_THROWS_EXCEPTION(EStreamError, p.LoadStyleSheet(doc));
+    WriteDocumentFile(sheet, doc);
+    QVERIFY_THROWS_EXCEPTION(EStreamError, ReadStyleSheetFile(p, doc));
     QCOMPARE(CalendarDocumentBytes(p), before);
-    QVERIFY_THROWS_EXCEPTION(EStreamError, p.LoadFromFile(path(QStringLiteral("missing.dwf"))));
+    QVERIFY_THROWS_EXCEPTION(EStreamError, ReadDocumentFile(p, path(QStringLiteral("missing.dwf")), nullptr).ObjectsComplete);
 }
 
 void TestCalendarFiles::brokenObjectListKeepsObjectsRead()
@@ -518,22 +516,22 @@ void TestCalendarFiles::brokenObjectListKeepsObjectsRead()
     }
     // A third object of a class nobody registered.
     objects += QByteArray("TPF0\x0ATNoSuchOne\x00\x00\x00", 16);
-    TCalendarPanel32 style;
-    QWidget window;
-    auto *p = new TCalendarPanel32(&window);
+    TCalendarDocument style;
+    QObject window;
+    auto *p = new TCalendarDocument(&window);
     const QByteArray doc = oldDocument(4, expectedStyle(style), QStringLiteral("T"), objects);
     const QString file = path(QStringLiteral("objects.dwf"));
     writeFile(file, doc);
-    const TDocumentLoadResult r = p->LoadFromFileEx(file, &window);
+    const TDocumentLoadResult r = ReadDocumentFile(*p, file, &window);
     QVERIFY(!r.ObjectsComplete);
     QCOMPARE(r.ObjectsRead, 2);
     QVERIFY(r.ObjectError.contains(QStringLiteral("TNoSuchOne")));
-    QCOMPARE(p->ObjectCount(), 2);
-    QCOMPARE(p->UserTitle(), QStringLiteral("T"));
-    QVERIFY(!p->Object(1)->IsLoading());
+    QCOMPARE(p->Objects().Count(), 2);
+    QCOMPARE(p->Settings().UserTitle, QStringLiteral("T"));
+    QVERIFY(!p->Objects().Object(1)->IsLoading());
     // The plain call tells the same.
-    p->ClearObjects();
-    QVERIFY(!p->LoadFromFile(file, &window));
+    p->Objects().Clear();
+    QVERIFY(!ReadDocumentFile(*p, file, &window).ObjectsComplete);
 }
 
 void TestCalendarFiles::objectsNamedAfterFreeComponents()
@@ -545,16 +543,16 @@ void TestCalendarFiles::objectsNamedAfterFreeComponents()
         box.setObjectName(QStringLiteral("Special%1").arg(k + 1));
         w.AppendRootComponent(box);
     }
-    TCalendarPanel32 style;
-    QWidget window;
+    TCalendarDocument style;
+    QObject window;
     auto *taken = new QObject(&window);
     taken->setObjectName(QStringLiteral("Component1"));
-    auto *p = new TCalendarPanel32(&window);
+    auto *p = new TCalendarDocument(&window);
     ReadCalendarDocument(*p, oldDocument(3, expectedStyle(style), QString(), objects), &window);
-    QCOMPARE(p->ObjectCount(), 3);
-    QCOMPARE(p->Object(0)->objectName(), QStringLiteral("Component0"));
-    QCOMPARE(p->Object(1)->objectName(), QStringLiteral("Component2"));
-    QCOMPARE(p->Object(2)->objectName(), QStringLiteral("Component3"));
+    QCOMPARE(p->Objects().Count(), 3);
+    QCOMPARE(p->Objects().Object(0)->objectName(), QStringLiteral("Component0"));
+    QCOMPARE(p->Objects().Object(1)->objectName(), QStringLiteral("Component2"));
+    QCOMPARE(p->Objects().Object(2)->objectName(), QStringLiteral("Component3"));
 }
 
 void TestCalendarFiles::objectListHoldsOnlyPageObjects()
@@ -566,15 +564,15 @@ void TestCalendarFiles::objectListHoldsOnlyPageObjects()
     TTestBox box;
     w.AppendRootComponent(box);
     objects += kEmptyCell;
-    TCalendarPanel32 style;
-    QWidget window;
-    auto *p = new TCalendarPanel32(&window);
+    TCalendarDocument style;
+    QObject window;
+    auto *p = new TCalendarDocument(&window);
     const TDocumentLoadResult r =
         ReadCalendarDocument(*p, oldDocument(4, expectedStyle(style), QString(), objects), &window);
     QVERIFY(!r.ObjectsComplete);
     QCOMPARE(r.ObjectsRead, 1);
     QVERIFY2(r.ObjectError.contains(QStringLiteral("Class TWPRtfStorage not found")), qPrintable(r.ObjectError));
-    QCOMPARE(p->ObjectCount(), 1);
+    QCOMPARE(p->Objects().Count(), 1);
     // Only the page's own 42 cells and its spare empty one are storages.
     QCOMPARE(window.findChildren<TWPRtfStorage *>().size(), 43);
 }
@@ -587,29 +585,29 @@ void TestCalendarFiles::objectChildrenFromOtherWriters()
     e.raw(QByteArray("\x09TTestDisc\x05Inner", 16)).byte(0x00).byte(0x00);
     e.byte(0x00);
     e.raw("TPF0").raw(QByteArray("\x08TTestBox\x04Next", 14)).byte(0x00).byte(0x00);
-    TCalendarPanel32 style;
-    QWidget window;
-    auto *p = new TCalendarPanel32(&window);
+    TCalendarDocument style;
+    QObject window;
+    auto *p = new TCalendarDocument(&window);
     const TDocumentLoadResult r =
         ReadCalendarDocument(*p, oldDocument(4, expectedStyle(style), QString(), e.b), &window);
     QVERIFY2(r.ObjectsComplete, qPrintable(r.ObjectError));
     QCOMPARE(r.ObjectsRead, 2);
-    QCOMPARE(p->ObjectCount(), 2);
-    QVERIFY(p->Object(0)->findChild<TTestDisc *>(QStringLiteral("Inner")));
+    QCOMPARE(p->Objects().Count(), 2);
+    QVERIFY(p->Objects().Object(0)->findChild<TTestDisc *>(QStringLiteral("Inner")));
 }
 
 void TestCalendarFiles::cellNamesKept()
 {
     // Another writer names its cell documents; reading and saving again
     // gives the same bytes.
-    QWidget window;
-    auto *source = new TCalendarPanel32(&window);
+    QObject window;
+    auto *source = new TCalendarDocument(&window);
     source->CellStorage(5)->SetRtfBytes(kRtf1);
     source->CellStorage(5)->setObjectName(QStringLiteral("Day5"));
     source->CellStorage(42)->setObjectName(QStringLiteral("WPRtfStorage42"));
     const QByteArray bytes = CalendarDocumentBytes(*source);
     QVERIFY(bytes.contains("\x04" "Day5"));
-    auto *p = new TCalendarPanel32(&window);
+    auto *p = new TCalendarDocument(&window);
     ReadCalendarDocument(*p, bytes, &window);
     QCOMPARE(p->CellStorage(42)->objectName(), QStringLiteral("WPRtfStorage42"));
     QCOMPARE(CalendarDocumentBytes(*p), bytes);
@@ -617,53 +615,53 @@ void TestCalendarFiles::cellNamesKept()
 
 void TestCalendarFiles::styleSheetRoundTrip()
 {
-    TCalendarPanel32 a;
+    TCalendarDocument a;
     a.SetCalendarLayout(LOFullCalendarLS);
     a.SetWMFBorderFile(QStringLiteral("frame"));
     a.SetHeadersBGColor(clAqua);
     a.TitleFont().SetName(QStringLiteral("Arial"));
     const QString file = path(QStringLiteral("a.dws"));
-    a.SaveStyleSheet(file);
-    TCalendarPanel32 b;
+    WriteStyleSheetFile(a, file);
+    TCalendarDocument b;
     b.SetUserTitle(QStringLiteral("stays"));
     b.SetMainCalMonth(7);
-    b.LoadStyleSheet(file);
-    QCOMPARE(b.CalendarLayout(), LOFullCalendarLS);
-    QCOMPARE(b.HeadersBGColor(), clAqua);
+    ReadStyleSheetFile(b, file);
+    QCOMPARE(b.Style().CalendarLayout, LOFullCalendarLS);
+    QCOMPARE(b.Style().HeadersBGColor, clAqua);
     QCOMPARE(b.TitleFont().Name(), QStringLiteral("Arial"));
-    QCOMPARE(b.WMFBorderFile(), QStringLiteral("frame"));
+    QCOMPARE(b.Settings().WMFBorderFile, QStringLiteral("frame"));
     QVERIFY(b.BorderMetafile());
-    QCOMPARE(b.UserTitle(), QStringLiteral("stays"));
-    QCOMPARE(b.MainCalMonth(), 7);
+    QCOMPARE(b.Settings().UserTitle, QStringLiteral("stays"));
+    QCOMPARE(b.Settings().MainCalMonth, 7);
     QCOMPARE(StyleSheetBytes(b), readFile(file));
 
     // A version-3 sheet has no border name and clears the border.
     Enc e;
     e.byte(1).i(3).i(2).raw(expectedStyle(a)).byte(0);
     writeFile(path(QStringLiteral("v3.dws")), e.b);
-    b.LoadStyleSheet(path(QStringLiteral("v3.dws")));
-    QCOMPARE(b.WMFBorderFile(), QString());
+    ReadStyleSheetFile(b, path(QStringLiteral("v3.dws")));
+    QCOMPARE(b.Settings().WMFBorderFile, QString());
 }
 
 void TestCalendarFiles::failedSaveKeepsEarlierFile()
 {
-    TCalendarPanel32 p;
+    TCalendarDocument p;
     const QString file = path(QStringLiteral("keep.dwf"));
     writeFile(file, "earlier");
-    p.SaveToFile(file);
+    WriteDocumentFile(p, file);
     const QByteArray saved = readFile(file);
     QCOMPARE(saved, CalendarDocumentBytes(p));
 
     // Saving over a folder or into a missing one fails loudly.
-    QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(path(QStringLiteral("borders"))));
+    QVERIFY_THROWS_EXCEPTION(EStreamError, WriteDocumentFile(p, path(QStringLiteral("borders"))));
     QVERIFY(QFileInfo(path(QStringLiteral("borders"))).isDir());
-    QVERIFY_THROWS_EXCEPTION(EStreamError, p.SaveToFile(path(QStringLiteral("no/such/folder.dwf"))));
+    QVERIFY_THROWS_EXCEPTION(EStreamError, WriteDocumentFile(p, path(QStringLiteral("no/such/folder.dwf"))));
 
     // A folder that is a regular file: refused for every user, the
     // super-user too, and the error names the file.
     const QString plain = path(QStringLiteral("keep.dwf/doc.dwf"));
     try {
-        p.SaveToFile(plain);
+        WriteDocumentFile(p, plain);
         QFAIL("saving under a regular file succeeded");
     } catch (const EStreamError &e) {
         QVERIFY2(e.Message().contains(plain), qPrintable(e.Message()));
@@ -683,7 +681,7 @@ void TestCalendarFiles::failedSaveKeepsEarlierFile()
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QString outcome = QStringLiteral("the save succeeded");
         try {
-            p.SaveToFile(inside);
+            WriteDocumentFile(p, inside);
         } catch (const EStreamError &) {
             outcome.clear();
         }
@@ -713,23 +711,23 @@ void TestCalendarFiles::borderNamesFromFiles()
     QFETCH(QString, name);
     QFETCH(QString, kept);
     QFETCH(bool, drawn);
-    TCalendarPanel32 source;
+    TCalendarDocument source;
     QByteArray doc = CalendarDocumentBytes(source);
     // Put the name in place of the empty border name.
     const int at = 5 + expectedStyle(source).size();
     Enc e;
     e.s(name);
     doc.replace(at, 2, e.b);
-    TCalendarPanel32 p;
+    TCalendarDocument p;
     p.SetWMFBorderFile(QStringLiteral("Frame"));
     ReadCalendarDocument(p, doc, nullptr);
-    QCOMPARE(p.WMFBorderFile(), kept);
-    QCOMPARE(p.BorderMetafile() != nullptr && !p.WMFBorderFile().isEmpty(), drawn);
+    QCOMPARE(p.Settings().WMFBorderFile, kept);
+    QCOMPARE(p.BorderMetafile() != nullptr && !p.Settings().WMFBorderFile.isEmpty(), drawn);
     // Only a drawn border moves the calendar 0.47 inch (45 pixels at 96
     // pixels per inch) inside the margins.
     const int inset = drawn ? 45 : 0;
-    QCOMPARE(p.MainCalendarRect.Left, source.MainCalendarRect.Left + inset);
-    QCOMPARE(p.MainCalendarRect.Top, source.MainCalendarRect.Top + inset);
+    QCOMPARE(p.Layout().MainCalendarRect.Left, source.Layout().MainCalendarRect.Left + inset);
+    QCOMPARE(p.Layout().MainCalendarRect.Top, source.Layout().MainCalendarRect.Top + inset);
     // Whatever was read is written back.
     QCOMPARE(CalendarDocumentBytes(p).mid(at, 2 + kept.size()), Enc().s(kept).b);
 }
@@ -772,8 +770,8 @@ void TestCalendarFiles::seedDocumentsRead()
     QFETCH(int, layout);
     QFETCH(QString, title);
     QFETCH(QString, border);
-    QWidget window;
-    auto *p = new TCalendarPanel32(&window);
+    QObject window;
+    auto *p = new TCalendarDocument(&window);
     p->SetUserTitle(QStringLiteral("before"));
     // The seeds' objects are of the fuzz target's own class: stand one in.
     const TTypeInfo fuzzBox = [] {
@@ -783,18 +781,18 @@ void TestCalendarFiles::seedDocumentsRead()
     }();
     RegisterClass(fuzzBox, std::type_index(typeid(int)));
     const QString path = QStringLiteral(DW_TEST_DATA "/../../fuzz/corpus/document/") + file;
-    const bool complete = p->LoadFromFile(path, &window);
+    const bool complete = ReadDocumentFile(*p, path, &window).ObjectsComplete;
     UnregisterClass(fuzzBox);
     QVERIFY(complete);
-    QCOMPARE(int(p->CalendarLayout()), layout);
-    QCOMPARE(p->UserTitle(), title);
-    QCOMPARE(p->WMFBorderFile(), border);
-    QCOMPARE(p->MainCalMonth(), 3);
-    QCOMPARE(p->RightMarginInch(), 0.29f);
-    QCOMPARE(p->StartTime(), EncodeTime(8, 30, 0, 0));
+    QCOMPARE(int(p->Style().CalendarLayout), layout);
+    QCOMPARE(p->Settings().UserTitle, title);
+    QCOMPARE(p->Settings().WMFBorderFile, border);
+    QCOMPARE(p->Settings().MainCalMonth, 3);
+    QCOMPARE(p->Style().RightMarginInch, 0.29f);
+    QCOMPARE(p->Settings().StartTime, EncodeTime(8, 30, 0, 0));
     QCOMPARE(p->CellStorage(5)->RtfText().PlainText(), QStringLiteral("Dentist\nLunch"));
     if (file.startsWith(QLatin1String("v4")))
-        QCOMPARE(p->ObjectCount(), 2);
+        QCOMPARE(p->Objects().Count(), 2);
 }
 
 DW_TEST_MAIN(TestCalendarFiles)

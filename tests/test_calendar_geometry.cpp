@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "calendar_testsupport.h"
 
 #include "calendar/Calpanel32.h"
 #include "platform/ScreenInfo.h"
@@ -104,31 +105,33 @@ void TestCalendarGeometry::workedValues()
     QFETCH(int, lastYear);
 
     TCalendarPanel32 p;
+    // A sentinel shows that pages of small months leave the rectangle
+    // alone: it stays the one of the layout before them.
+    const TRect sentinel{50, 174, 766, 882}; // loFC6Before6After's, in the table
+    p.SetCalendarLayout(loFC6Before6After);
     dwSetUpTablePage(p, layout);
-    // A sentinel shows that pages of small months leave the rectangle alone.
-    const TRect computed = p.MainCalendarRect;
-    p.MainCalendarRect = {1, 2, 3, 4};
+    const TRect computed = p.MainCalendarRect();
     p.RecalcLayout(false);
     if (main != kNone)
         QCOMPARE(computed, main);
-    QCOMPARE(p.PageWidth, w);
-    QCOMPARE(p.PageHeight, h);
-    QCOMPARE(p.MarginRect, margin);
+    QCOMPARE(p.PageWidth(), w);
+    QCOMPARE(p.PageHeight(), h);
+    QCOMPARE(p.MarginRect(), margin);
     if (main == kNone)
-        QCOMPARE(p.MainCalendarRect, (TRect{1, 2, 3, 4}));
+        QCOMPARE(p.MainCalendarRect(), sentinel);
     else
-        QCOMPARE(p.MainCalendarRect, main);
+        QCOMPARE(p.MainCalendarRect(), main);
     if (first == kNone) {
-        QVERIFY(!p.ShowMiniCalendars);
+        QVERIFY(!p.ShowMiniCalendars());
         return;
     }
-    QVERIFY(p.ShowMiniCalendars);
-    QCOMPARE(p.MiniRects[1], first);
-    QCOMPARE(p.MiniMonths[1].Month, firstMonth);
-    QCOMPARE(p.MiniMonths[1].Year, firstYear);
-    QCOMPARE(p.MiniRects[p.MiniCount], last);
-    QCOMPARE(p.MiniMonths[p.MiniCount].Month, lastMonth);
-    QCOMPARE(p.MiniMonths[p.MiniCount].Year, lastYear);
+    QVERIFY(p.ShowMiniCalendars());
+    QCOMPARE(p.MiniRects()[1], first);
+    QCOMPARE(p.MiniMonths()[1].Month, firstMonth);
+    QCOMPARE(p.MiniMonths()[1].Year, firstYear);
+    QCOMPARE(p.MiniRects()[p.MiniCount()], last);
+    QCOMPARE(p.MiniMonths()[p.MiniCount()].Month, lastMonth);
+    QCOMPARE(p.MiniMonths()[p.MiniCount()].Year, lastYear);
 }
 
 void TestCalendarGeometry::pageSizes_data()
@@ -155,9 +158,9 @@ void TestCalendarGeometry::pageSizes()
     SetScreenPixelsPerInch(ppi);
     TCalendarPanel32 p;
     dwSetUpTablePage(p, layout, uint8_t(paper));
-    QCOMPARE(p.PageWidth, w);
-    QCOMPARE(p.PageHeight, h);
-    QCOMPARE(p.MarginRect, (TRect{ppi / 2, ppi / 2, w - ppi / 2, h - ppi / 2}));
+    QCOMPARE(p.PageWidth(), w);
+    QCOMPARE(p.PageHeight(), h);
+    QCOMPARE(p.MarginRect(), (TRect{ppi / 2, ppi / 2, w - ppi / 2, h - ppi / 2}));
 }
 
 void TestCalendarGeometry::borderInsetMovesCalendarNotMargins()
@@ -171,16 +174,16 @@ void TestCalendarGeometry::borderInsetMovesCalendarNotMargins()
     dwSetUpTablePage(p, loFCMinisInTitleLS);
     p.SetWMFBorderFile(QStringLiteral("geotest")); // any case finds the file
     QCOMPARE(p.WMFBorderFile(), QStringLiteral("geotest"));
-    QCOMPARE(p.MainCalendarRect, (TRect{95, 95, 961, 721}));
-    QCOMPARE(p.MarginRect, (TRect{48, 48, 1008, 768}));
+    QCOMPARE(p.MainCalendarRect(), (TRect{95, 95, 961, 721}));
+    QCOMPARE(p.MarginRect(), (TRect{48, 48, 1008, 768}));
 
     // No portrait file: the name stays and so does the inset.
     p.SetCalendarLayout(loFullCalendar);
     QCOMPARE(p.WMFBorderFile(), QStringLiteral("geotest"));
-    QCOMPARE(p.MainCalendarRect, (TRect{95, 95, 721, 961}));
+    QCOMPARE(p.MainCalendarRect(), (TRect{95, 95, 721, 961}));
 
     p.SetWMFBorderFile(QString());
-    QCOMPARE(p.MainCalendarRect, (TRect{50, 50, 766, 1006}));
+    QCOMPARE(p.MainCalendarRect(), (TRect{50, 50, 766, 1006}));
 
     // A missing border keeps the page without one.
     p.SetWMFBorderFile(QStringLiteral("NoSuchBorder"));
@@ -197,7 +200,7 @@ void TestCalendarGeometry::zoomSizesControl()
     QCOMPARE(p.width(), 490);
     QCOMPARE(p.height(), 634);
     // The geometry stays at 100 %.
-    QCOMPARE(p.MainCalendarRect, (TRect{50, 50, 766, 1006}));
+    QCOMPARE(p.MainCalendarRect(), (TRect{50, 50, 766, 1006}));
 }
 
 void TestCalendarGeometry::januaryRollsBackIntoPreviousYear_data()
@@ -218,8 +221,8 @@ void TestCalendarGeometry::januaryRollsBackIntoPreviousYear()
     p.SetMainCalMonth(1);
     p.SetMainCalYear(1998);
     p.SetCalendarLayout(layout);
-    QCOMPARE(p.MiniMonths[1].Month, month);
-    QCOMPARE(p.MiniMonths[1].Year, year);
+    QCOMPARE(p.MiniMonths()[1].Month, month);
+    QCOMPARE(p.MiniMonths()[1].Year, year);
 }
 
 void TestCalendarGeometry::decemberRollsForward()
@@ -228,24 +231,24 @@ void TestCalendarGeometry::decemberRollsForward()
     p.SetMainCalMonth(12);
     p.SetMainCalYear(1999);
     p.SetCalendarLayout(loFCMinisInTitleLS);
-    QCOMPARE(p.MiniMonths[2].Month, 1);
-    QCOMPARE(p.MiniMonths[2].Year, 2000);
-    QCOMPARE(p.MiniMonths[1].Month, 11);
+    QCOMPARE(p.MiniMonths()[2].Month, 1);
+    QCOMPARE(p.MiniMonths()[2].Year, 2000);
+    QCOMPARE(p.MiniMonths()[1].Month, 11);
     p.SetCalendarLayout(loFC12After);
-    QCOMPARE(p.MiniMonths[12].Month, 12);
-    QCOMPARE(p.MiniMonths[12].Year, 2000);
+    QCOMPARE(p.MiniMonths()[12].Month, 12);
+    QCOMPARE(p.MiniMonths()[12].Year, 2000);
 }
 
 void TestCalendarGeometry::miniCountKeptByLayoutsWithoutSmallMonths()
 {
     TCalendarPanel32 p;
     p.SetCalendarLayout(loMC24Month);
-    QCOMPARE(p.MiniCount, 24);
+    QCOMPARE(p.MiniCount(), 24);
     p.SetCalendarLayout(loFullCalendar);
-    QCOMPARE(p.MiniCount, 24);
-    QVERIFY(!p.ShowMiniCalendars);
-    QVERIFY(p.ShowMonthCalendar);
-    QVERIFY(!p.IsPlanner);
+    QCOMPARE(p.MiniCount(), 24);
+    QVERIFY(!p.ShowMiniCalendars());
+    QVERIFY(p.ShowMonthCalendar());
+    QVERIFY(!p.IsPlanner());
 }
 
 void TestCalendarGeometry::miniFontsKeptWithoutReset()
@@ -281,10 +284,10 @@ void TestCalendarGeometry::plannersArePortrait()
     p.SetCalendarLayout(layout);
     p.SetCalendarOrientation(coLandscape);
     QCOMPARE(p.CalendarOrientation(), coPortrait);
-    QCOMPARE(p.PageWidth, 816);
-    QVERIFY(p.IsPlanner);
-    QVERIFY(!p.ShowMonthCalendar);
-    QVERIFY(!p.ShowMiniCalendars);
+    QCOMPARE(p.PageWidth(), 816);
+    QVERIFY(p.IsPlanner());
+    QVERIFY(!p.ShowMonthCalendar());
+    QVERIFY(!p.ShowMiniCalendars());
 }
 
 void TestCalendarGeometry::addMonths_data()
@@ -326,25 +329,25 @@ void TestCalendarGeometry::gridCoversAreaEdges()
     QFETCH(TCalendarLayout, layout);
     TCalendarPanel32 p;
     dwSetUpTablePage(p, layout);
-    const TRect S{50, 50, p.PageWidth - 50, p.PageHeight - 50};
-    const TRect &a = p.MiniRects[1];
-    const TRect &z = p.MiniRects[p.MiniCount];
+    const TRect S{50, 50, p.PageWidth() - 50, p.PageHeight() - 50};
+    const TRect &a = p.MiniRects()[1];
+    const TRect &z = p.MiniRects()[p.MiniCount()];
     QCOMPARE(a.Left, S.Left);
     QCOMPARE(a.Top, S.Top);
     QCOMPARE(z.Right, S.Right);
     QCOMPARE(z.Bottom, S.Bottom);
-    for (int i = 1; i <= p.MiniCount; ++i) {
-        const TRect &r = p.MiniRects[i];
+    for (int i = 1; i <= p.MiniCount(); ++i) {
+        const TRect &r = p.MiniRects()[i];
         QCOMPARE(r.Width(), a.Width());
         QCOMPARE(r.Height(), a.Height());
         if (i > 1) {
-            const TRect &prev = p.MiniRects[i - 1];
+            const TRect &prev = p.MiniRects()[i - 1];
             QVERIFY(r.Left > prev.Left ? r.Left >= prev.Right : r.Top >= prev.Bottom);
         }
         int m = 3, y = 1998;
         TCalendarPanel32::AddMonths(m, y, i - 1);
-        QCOMPARE(p.MiniMonths[i].Month, m);
-        QCOMPARE(p.MiniMonths[i].Year, y);
+        QCOMPARE(p.MiniMonths()[i].Month, m);
+        QCOMPARE(p.MiniMonths()[i].Year, y);
     }
 }
 
@@ -368,15 +371,15 @@ void TestCalendarGeometry::everyLayoutOnA4At120Ppi()
         TCalendarPanel32 p;
         dwSetUpTablePage(p, TCalendarLayout(l), 1);
         const bool land = l <= 17 && l % 2 == 1;
-        QCOMPARE(p.PageWidth, land ? 1402 : 992);
-        QCOMPARE(p.PageHeight, land ? 992 : 1402);
-        const TRect page{0, 0, p.PageWidth, p.PageHeight};
-        if (p.ShowMonthCalendar || p.IsPlanner) {
-            QVERIFY(p.MainCalendarRect.Left >= 60 && p.MainCalendarRect.Right <= page.Right - 60);
-            QVERIFY(p.MainCalendarRect.Top >= 60 && p.MainCalendarRect.Bottom <= page.Bottom - 60);
+        QCOMPARE(p.PageWidth(), land ? 1402 : 992);
+        QCOMPARE(p.PageHeight(), land ? 992 : 1402);
+        const TRect page{0, 0, p.PageWidth(), p.PageHeight()};
+        if (p.ShowMonthCalendar() || p.IsPlanner()) {
+            QVERIFY(p.MainCalendarRect().Left >= 60 && p.MainCalendarRect().Right <= page.Right - 60);
+            QVERIFY(p.MainCalendarRect().Top >= 60 && p.MainCalendarRect().Bottom <= page.Bottom - 60);
         }
-        for (int k = 1; p.ShowMiniCalendars && k <= p.MiniCount; ++k) {
-            const TRect &r = p.MiniRects[k];
+        for (int k = 1; p.ShowMiniCalendars() && k <= p.MiniCount(); ++k) {
+            const TRect &r = p.MiniRects()[k];
             QVERIFY2(r.Left >= 60 && r.Top >= 60 && r.Right <= page.Right - 60 &&
                          r.Bottom <= page.Bottom - 60 && !r.IsEmpty(),
                      qPrintable(QStringLiteral("layout %1 mini %2").arg(l).arg(k)));

@@ -8,9 +8,6 @@
 #include <QImage>
 #include <QLocale>
 #include <QPdfWriter>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(TCalendarLayout)
@@ -71,8 +68,8 @@ void TestCalendarLook::everyLayoutDraws()
     TCalendarPanel32 p;
     preparePage(p, layout, paper);
     const QImage img = p.RenderToBitmap();
-    QCOMPARE(img.width(), p.PageWidth);
-    QCOMPARE(img.height(), p.PageHeight);
+    QCOMPARE(img.width(), p.PageWidth());
+    QCOMPARE(img.height(), p.PageHeight());
 
     // Margins stay white; the calendar parts put ink on the paper.
     auto dark = [&](const TRect &r) {
@@ -82,12 +79,12 @@ void TestCalendarLook::everyLayoutDraws()
                 n += qGray(img.pixel(x, y)) < 128;
         return n;
     };
-    QCOMPARE(dark({0, 0, img.width(), p.MarginRect.Top}), 0);
-    QCOMPARE(dark({0, p.MarginRect.Bottom, img.width(), img.height()}), 0);
-    if (p.ShowMonthCalendar || p.IsPlanner)
-        QVERIFY(dark(p.MainCalendarRect) > 2000);
-    for (int k = 1; p.ShowMiniCalendars && k <= p.MiniCount; ++k)
-        QVERIFY2(dark(p.MiniRects[k]) > 20, qPrintable(QString::number(k)));
+    QCOMPARE(dark({0, 0, img.width(), p.MarginRect().Top}), 0);
+    QCOMPARE(dark({0, p.MarginRect().Bottom, img.width(), img.height()}), 0);
+    if (p.ShowMonthCalendar() || p.IsPlanner())
+        QVERIFY(dark(p.MainCalendarRect()) > 2000);
+    for (int k = 1; p.ShowMiniCalendars() && k <= p.MiniCount(); ++k)
+        QVERIFY2(dark(p.MiniRects()[k]) > 20, qPrintable(QString::number(k)));
 
     if (!outDir().isEmpty()) {
         QDir().mkpath(outDir());
@@ -146,9 +143,9 @@ void TestCalendarLook::printedMonthMatchesScreen()
         TCalendarPanel32 p;
         preparePage(p, layout, 0);
         const QImage screen = p.RenderToBitmap();
-        const TRect grid = p.IsPlanner ? p.MainAttributes.Cells[2].rFree
-                                       : p.MainAttributes.Cells[36].rTotal;
-        QImage printed(p.PageWidth, p.PageHeight, QImage::Format_RGB32);
+        const TRect grid = p.IsPlanner() ? p.ScreenGeometry().Main.Cells[2].rFree
+                                       : p.ScreenGeometry().Main.Cells[36].rTotal;
+        QImage printed(p.PageWidth(), p.PageHeight(), QImage::Format_RGB32);
         {
             auto report = TBaseReport::OnImage(printed, 96);
             p.PrintTo(*report, 0, 0);
@@ -166,6 +163,7 @@ void TestCalendarLook::monthToPdf()
                                             : QDir(outDir()).filePath(QStringLiteral("month.pdf"));
     TCalendarPanel32 p;
     preparePage(p, loFCMinisInTitleLS, 0);
+    TCalendarAttributes printed;
     {
         QPdfWriter writer(file);
         writer.setResolution(600);
@@ -173,6 +171,7 @@ void TestCalendarLook::monthToPdf()
         writer.setPageOrientation(QPageLayout::Landscape);
         auto report = TBaseReport::OnPdf(writer);
         p.PrintTo(*report, 0, 0);
+        printed = p.PrintGeometry(*report, 0, 0).Main;
     }
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -180,24 +179,18 @@ void TestCalendarLook::monthToPdf()
     QCOMPARE(head, QByteArray("%PDF-"));
     QVERIFY(f.size() > 2000);
     // The printer's rectangles: 600 dpi, title band at least 1.5 inches.
-    QCOMPARE(p.PrintMainAttributes.CalendarRect.Left, 313);
-    QVERIFY(p.PrintMainAttributes.DayNamesRect.Top - p.PrintMainAttributes.TitleRect.Top >= 900);
+    QCOMPARE(printed.CalendarRect.Left, 313);
+    QVERIFY(printed.DayNamesRect.Top - printed.TitleRect.Top >= 900);
 
     // Turned back into a 96-dpi picture the print matches the screen.
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
-    const QString base = QFileInfo(file).absolutePath() + QStringLiteral("/month-pdf");
-    QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"),
-                                          QStringLiteral("96"), QStringLiteral("-singlefile"),
-                                          file, base}),
-             0);
-    QImage fromPdf(base + QStringLiteral(".png"));
+    const QImage fromPdf = dwPdfPicture(file);
     QVERIFY(!fromPdf.isNull());
     const QImage screen = p.RenderToBitmap();
     QCOMPARE(fromPdf.size(), screen.size());
-    const TRect grid = p.MainAttributes.Cells[36].rTotal; // rewritten by the screen drawing
-    compareWithScreen(screen, fromPdf.convertToFormat(QImage::Format_RGB32), grid.Top,
+    const TRect grid = p.ScreenGeometry().Main.Cells[36].rTotal;
+    compareWithScreen(screen, fromPdf, grid.Top,
                       grid.Bottom, QStringLiteral("pdf"));
 }
 

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "calendar_testsupport.h"
 
 #include "calendar/Calrender.h"
 #include "platform/Report.h"
@@ -417,10 +418,13 @@ void TestCalendarMonth::reportGridLines_data()
 {
     QTest::addColumn<TCalBorderStyle>("style");
     QTest::addColumn<int>("lines");
-    QTest::newRow("all") << cbAll << 42 * 4;
-    QTest::newRow("top") << cbTop << 42;
-    QTest::newRow("bottom") << cbBottom << 42;
-    QTest::newRow("top and bottom") << cbTopBottom << 84;
+    // Paper draws the grid as the screen does, each line once: the seven
+    // row lines 0..6 (top ones 0..5, bottom ones 1..6) and for cbAll the
+    // eight column lines 0..7.
+    QTest::newRow("all") << cbAll << 7 + 8;
+    QTest::newRow("top") << cbTop << 6;
+    QTest::newRow("bottom") << cbBottom << 6;
+    QTest::newRow("top and bottom") << cbTopBottom << 7;
     QTest::newRow("none") << cbNone << 0;
 }
 

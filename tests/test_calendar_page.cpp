@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "calendar_testsupport.h"
 
 #include "calendar/Calpanel32.h"
 #include "platform/Report.h"
@@ -41,12 +42,12 @@ void TestCalendarPage::screenAt120Ppi()
     dwSetUpTablePage(p, loFullCalendar);
     const QImage img = p.RenderToBitmap();
     QCOMPARE(img.size(), QSize(1020, 1320));
-    QCOMPARE(p.MainAttributes.MinTitleHeight, 180);
-    QCOMPARE(p.MainAttributes.CalendarRect, (TRect{62, 62, 958, 1258}));
-    QVERIFY(p.MainAttributes.DayNamesRect.Top - p.MainAttributes.TitleRect.Top >= 180);
+    QCOMPARE(p.ScreenGeometry().Main.MinTitleHeight, 180);
+    QCOMPARE(p.ScreenGeometry().Main.CalendarRect, (TRect{62, 62, 958, 1258}));
+    QVERIFY(p.ScreenGeometry().Main.DayNamesRect.Top - p.ScreenGeometry().Main.TitleRect.Top >= 180);
     // Fonts keep their point sizes: 16 points are 21 pixels at 96 but 27 here.
     QCOMPARE(p.CellFont().Height(), -27);
-    QCOMPARE(p.MainAttributes.Cells[1].iDay, 1);
+    QCOMPARE(p.ScreenGeometry().Main.Cells[1].iDay, 1);
 }
 
 void TestCalendarPage::startTimeKeptToTimeOfDay()
@@ -67,7 +68,7 @@ void TestCalendarPage::screenRecordAtZoom()
     dwSetUpTablePage(p, loFullCalendar);
     const QImage img = p.RenderToBitmap();
     QCOMPARE(img.size(), QSize(490, 634));
-    const TCalendarAttributes &a = p.MainAttributes;
+    const TCalendarAttributes &a = p.ScreenGeometry().Main;
     QCOMPARE(a.CellFontSize, 9);
     QCOMPARE(a.HeadersFontSize, 9);
     QCOMPARE(a.TitleFontSize, 15);
@@ -78,9 +79,9 @@ void TestCalendarPage::screenRecordAtZoom()
     QCOMPARE(a.MonthNames[3], QStringLiteral("March"));
     QCOMPARE(a.Cells[1].iDay, 1);
     // The first cell's text area, a little larger, sizes printed cell texts.
-    QCOMPARE(p.CellPrintRect.Left, a.Cells[1].rFree.Left);
-    QCOMPARE(p.CellPrintRect.Right, a.Cells[1].rFree.Right + 5);
-    QCOMPARE(p.CellPrintRect.Bottom, a.Cells[1].rFree.Bottom + 5);
+    QCOMPARE(p.CellPrintRect().Left, a.Cells[1].rFree.Left);
+    QCOMPARE(p.CellPrintRect().Right, a.Cells[1].rFree.Right + 5);
+    QCOMPARE(p.CellPrintRect().Bottom, a.Cells[1].rFree.Bottom + 5);
 }
 
 void TestCalendarPage::titleBandAtLeastInchAndHalf()
@@ -88,14 +89,15 @@ void TestCalendarPage::titleBandAtLeastInchAndHalf()
     TCalendarPanel32 p;
     dwSetUpTablePage(p, LOFullCalendarLS);
     p.RenderToBitmap();
-    QCOMPARE(p.MainAttributes.MinTitleHeight, 144);
-    QVERIFY(p.MainAttributes.DayNamesRect.Top - p.MainAttributes.TitleRect.Top >= 144);
+    QCOMPARE(p.ScreenGeometry().Main.MinTitleHeight, 144);
+    QVERIFY(p.ScreenGeometry().Main.DayNamesRect.Top - p.ScreenGeometry().Main.TitleRect.Top >= 144);
 
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 600);
     p.PrintTo(report, 0, 0);
-    QCOMPARE(p.PrintMainAttributes.MinTitleHeight, 900);
-    QCOMPARE(p.PrintMainAttributes.DayNamesRect.Top - p.PrintMainAttributes.TitleRect.Top, 901);
+    const TCalendarAttributes printed = p.PrintGeometry(report, 0, 0).Main;
+    QCOMPARE(printed.MinTitleHeight, 900);
+    QCOMPARE(printed.DayNamesRect.Top - printed.TitleRect.Top, 901);
 }
 
 void TestCalendarPage::centredNumbersLeaveNoTextArea()
@@ -105,8 +107,8 @@ void TestCalendarPage::centredNumbersLeaveNoTextArea()
     p.SetNumberPosition(cnpCenter);
     p.RenderToBitmap();
     for (int i = 1; i <= 42; ++i)
-        QCOMPARE(p.MainAttributes.Cells[i].rFree, TRect{});
-    QCOMPARE(p.CellPrintRect, (TRect{0, 0, 5, 5}));
+        QCOMPARE(p.ScreenGeometry().Main.Cells[i].rFree, TRect{});
+    QCOMPARE(p.CellPrintRect(), (TRect{0, 0, 5, 5}));
 }
 
 void TestCalendarPage::miniRecordsOnScreen()
@@ -117,7 +119,8 @@ void TestCalendarPage::miniRecordsOnScreen()
     p.SetMiniHeadersBGColor(clBlack);
     p.SetMiniShowYear(false);
     p.RenderToBitmap();
-    const TCalendarAttributes &m = p.MiniAttributes;
+    // The last one drawn is month +12.
+    const TCalendarAttributes m = p.ScreenGeometry().MiniRecord(12);
     QCOMPARE(m.BodyColor, clYellow);
     QCOMPARE(m.TitleColor, clYellow);
     QCOMPARE(m.HeadersBGColor, clBlack);
@@ -126,28 +129,28 @@ void TestCalendarPage::miniRecordsOnScreen()
     QVERIFY(!m.ShowYear);
     QCOMPARE(m.CalendarBorder, p.MiniCalBorder());
     QCOMPARE(m.HeadersFontColor, p.MiniHeadersFont().Color());
-    // The last one drawn is month +12.
     QCOMPARE(m.Month, 3);
     QCOMPARE(m.Year, 1999);
-    QCOMPARE(m.CalendarRect, p.MiniRects[12]);
+    QCOMPARE(m.CalendarRect, p.MiniRects()[12]);
     // The main calendar keeps its own white body.
-    QCOMPARE(p.MainAttributes.BodyColor, clWhite);
+    QCOMPARE(p.ScreenGeometry().Main.BodyColor, clWhite);
 }
 
 void TestCalendarPage::printedInchRectangle()
 {
     TCalendarPanel32 p;
     dwSetUpTablePage(p, loFullCalendar);
-    QCOMPARE(p.MainCalendarRect, (TRect{50, 50, 766, 1006}));
+    QCOMPARE(p.MainCalendarRect(), (TRect{50, 50, 766, 1006}));
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 600);
     p.PrintTo(report, 0, 0);
+    const TCalendarAttributes printed = p.PrintGeometry(report, 0, 0).Main;
     // 50 / 96 x 600 = 312.5, 766 / 96 x 600 = 4787.5, 1006 / 96 x 600 =
     // 6287.5, rounded up.
-    QCOMPARE(p.PrintMainAttributes.CalendarRect, (TRect{313, 313, 4788, 6288}));
+    QCOMPARE(printed.CalendarRect, (TRect{313, 313, 4788, 6288}));
     // Plain point sizes on paper.
-    QCOMPARE(p.PrintMainAttributes.CellFontSize, 16);
-    QCOMPARE(p.PrintMainAttributes.TitleFontSize, 26);
+    QCOMPARE(printed.CellFontSize, 16);
+    QCOMPARE(printed.TitleFontSize, 26);
     QVERIFY(report.Log.contains(QStringLiteral("SetPen 0 0 -1 4")));
 }
 
@@ -156,31 +159,33 @@ void TestCalendarPage::printedAtOffsetAnd120Ppi()
     SetScreenPixelsPerInch(120);
     TCalendarPanel32 p;
     dwSetUpTablePage(p, loFullCalendar);
-    QCOMPARE(p.MainCalendarRect, (TRect{62, 62, 958, 1258}));
+    QCOMPARE(p.MainCalendarRect(), (TRect{62, 62, 958, 1258}));
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 300);
     p.PrintTo(report, 0.25, 1.0);
     // At 300 dots an inch: (62 / 120 + 0.25) x 300 = 155 + 75, (62 / 120 +
     // 1) x 300 = 155 + 300, (958 / 120 + 0.25) x 300 = 2395 + 75 and
     // (1258 / 120 + 1) x 300 = 3145 + 300.
-    QCOMPARE(p.PrintMainAttributes.CalendarRect, (TRect{230, 455, 2470, 3445}));
+    QCOMPARE(p.PrintGeometry(report, 0.25, 1.0).Main.CalendarRect, (TRect{230, 455, 2470, 3445}));
 }
 
 void TestCalendarPage::printedSmallMonthsOnePixelLarger()
 {
     TCalendarPanel32 p;
     dwSetUpTablePage(p, loMC24Month);
-    p.PrintMainAttributes.CalendarRect = {1, 2, 3, 4};
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 96);
     p.PrintTo(report, 0, 0);
+    const TPageGeometry printed = p.PrintGeometry(report, 0, 0);
     // No main calendar on a page of small months.
-    QCOMPARE(p.PrintMainAttributes.CalendarRect, (TRect{1, 2, 3, 4}));
-    const TRect &r = p.MiniRects[24];
-    QCOMPARE(p.PrintMiniAttributes.CalendarRect, (TRect{r.Left, r.Top, r.Right + 1, r.Bottom + 1}));
-    QCOMPARE(p.PrintMiniAttributes.Month, 2);
-    QCOMPARE(p.PrintMiniAttributes.Year, 2000);
-    QCOMPARE(p.PrintMiniAttributes.TitleFontSize, p.MiniTitleFont().Size());
+    QCOMPARE(printed.Calendar, TCalendarKind::None);
+    QCOMPARE(printed.CellCount, 0);
+    const TRect &r = p.MiniRects()[24];
+    const TCalendarAttributes last = printed.MiniRecord(24);
+    QCOMPARE(last.CalendarRect, (TRect{r.Left, r.Top, r.Right + 1, r.Bottom + 1}));
+    QCOMPARE(last.Month, 2);
+    QCOMPARE(last.Year, 2000);
+    QCOMPARE(last.TitleFontSize, p.MiniTitleFont().Size());
 }
 
 void TestCalendarPage::printingTwiceGivesSamePage()
@@ -191,13 +196,14 @@ void TestCalendarPage::printingTwiceGivesSamePage()
     TRecordingReport report(tiny, 300);
     p.PrintTo(report, 0, 0);
     const QStringList first = report.Log;
-    const TCalendarAttributes firstRecord = p.PrintMainAttributes;
+    const TCalendarAttributes firstRecord = p.PrintGeometry(report, 0, 0).Main;
     report.Log.clear();
     p.RenderToBitmap(); // a screen paint in between
     p.PrintTo(report, 0, 0);
     QCOMPARE(report.Log, first);
-    QCOMPARE(p.PrintMainAttributes.DayNamesRect, firstRecord.DayNamesRect);
-    QCOMPARE(p.PrintMainAttributes.Cells[20].rFree, firstRecord.Cells[20].rFree);
+    const TCalendarAttributes second = p.PrintGeometry(report, 0, 0).Main;
+    QCOMPARE(second.DayNamesRect, firstRecord.DayNamesRect);
+    QCOMPARE(second.Cells[20].rFree, firstRecord.Cells[20].rFree);
 }
 
 void TestCalendarPage::plannersPaintAndPrint()
@@ -207,24 +213,25 @@ void TestCalendarPage::plannersPaintAndPrint()
     // No day chosen yet: the week starts on the 1st.
     QCOMPARE(p.MainCalDay(), 0);
     p.RenderToBitmap();
-    QCOMPARE(p.MainAttributes.Cells[1].iDay, 1);
-    QCOMPARE(p.MainAttributes.PlannerDays, 7);
+    QCOMPARE(p.ScreenGeometry().Main.Cells[1].iDay, 1);
+    QCOMPARE(p.ScreenGeometry().Main.PlannerDays, 7);
     p.SetMainCalDay(30);
     p.SetCalendarLayout(lo2Week);
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 96);
     p.PrintTo(report, 0, 0);
-    QCOMPARE(p.PrintMainAttributes.PlannerDays, 14);
-    QCOMPARE(p.PrintMainAttributes.Cells[3].iDay, 1);
-    QCOMPARE(p.PrintMainAttributes.Cells[15].iDay, 0);
+    const TCalendarAttributes printed = p.PrintGeometry(report, 0, 0).Main;
+    QCOMPARE(printed.PlannerDays, 14);
+    QCOMPARE(printed.Cells[3].iDay, 1);
+    QCOMPARE(printed.Cells[15].iDay, 0);
     QVERIFY(report.Log.filter(QStringLiteral("PrintCenter March 30 - April 12, 1998")).size() == 1);
 
     p.SetCalendarLayout(loDay15);
     p.SetStartTime(7.0 / 24);
     p.RenderToBitmap();
-    QCOMPARE(p.MainAttributes.PlannerHours, 15);
-    QCOMPARE(p.MainAttributes.StartTime, 7.0 / 24);
-    QVERIFY(!p.MainAttributes.Cells[16].rFree.IsEmpty());
+    QCOMPARE(p.ScreenGeometry().Main.PlannerHours, 15);
+    QCOMPARE(p.ScreenGeometry().Main.StartTime, 7.0 / 24);
+    QVERIFY(!p.ScreenGeometry().Main.Cells[16].rFree.IsEmpty());
 }
 
 void TestCalendarPage::paintingNeverThrows()
@@ -251,14 +258,14 @@ void TestCalendarPage::paintingNeverThrows()
                 n += qGray(img.pixel(x, y)) < 128;
         return n;
     };
-    QVERIFY(ink(p.MiniRects[1]) > 100);
-    QCOMPARE(ink(p.MiniRects[2]), 0);
+    QVERIFY(ink(p.MiniRects()[1]) > 100);
+    QCOMPARE(ink(p.MiniRects()[2]), 0);
     p.SetMainCalYear(1);
     p.SetMainCalMonth(1);
     p.SetCalendarLayout(loFC6Before6After);
     p.RenderToBitmap();
-    QCOMPARE(p.MainAttributes.Cells[1].iDay, 0); // 1 January 1 was a Monday
-    QCOMPARE(p.MainAttributes.Cells[2].iDay, 1);
+    QCOMPARE(p.ScreenGeometry().Main.Cells[1].iDay, 0); // 1 January 1 was a Monday
+    QCOMPARE(p.ScreenGeometry().Main.Cells[2].iDay, 1);
 }
 
 DW_TEST_MAIN(TestCalendarPage)

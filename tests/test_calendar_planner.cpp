@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "calendar_testsupport.h"
 
 #include "calendar/Calrender.h"
 #include "platform/Report.h"

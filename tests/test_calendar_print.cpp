@@ -9,10 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -147,7 +144,7 @@ void TestCalendarPrint::screenEqualsBitmap()
     // The object is there, over the calendar.
     QCOMPARE(QColor(bitmap.pixel(230, 320)), QColor(Qt::red));
     // Text was painted in a filled cell.
-    const TRect r = p->MainAttributes.Cells[6].rFree;
+    const TRect r = p->ScreenGeometry().Main.Cells[6].rFree;
     QCOMPARE(textLines(bitmap, r).size(), 3);
 }
 
@@ -170,11 +167,11 @@ void TestCalendarPrint::printLogOrder()
     const QStringList draws = report.Log.filter(QStringLiteral("StretchDrawDevice"));
     // The border into the margins, then the eight filled cells into their boxes.
     QCOMPARE(draws.size(), 1 + 8);
-    const TRect margins = report.InchRectToDevice(p->MarginRect.Left / 96.0, p->MarginRect.Top / 96.0,
-                                                  p->MarginRect.Right / 96.0, p->MarginRect.Bottom / 96.0);
+    const TRect margins = report.InchRectToDevice(p->MarginRect().Left / 96.0, p->MarginRect().Top / 96.0,
+                                                  p->MarginRect().Right / 96.0, p->MarginRect().Bottom / 96.0);
     QCOMPARE(draws[0], QStringLiteral("StretchDrawDevice %1,%2,%3,%4")
                            .arg(margins.Left).arg(margins.Top).arg(margins.Right).arg(margins.Bottom));
-    const TRect cell = p->PrintMainAttributes.Cells[6].rFree;
+    const TRect cell = p->PrintGeometry(report, 0, 0).Main.Cells[6].rFree;
     QVERIFY(draws.contains(QStringLiteral("StretchDrawDevice %1,%2,%3,%4")
                                .arg(cell.Left).arg(cell.Top).arg(cell.Right).arg(cell.Bottom)));
     // No border name, no border on paper.
@@ -189,14 +186,14 @@ void TestCalendarPrint::hitTestsSurvivePrinting()
     TCalendarPanel32 p;
     preparePage(p);
     p.RenderToBitmap();
-    const TCalendarAttributes screen = p.MainAttributes;
+    const TCalendarAttributes screen = p.ScreenGeometry().Main;
     QImage tiny(8, 8, QImage::Format_RGB32);
     TRecordingReport report(tiny, 600);
     p.PrintTo(report, 0, 0);
     const TRect r = screen.Cells[17].rTotal;
     QCOMPARE(p.CellAtPoint(r.Left + 1, r.Top + 1), 17);
-    QCOMPARE(p.MainAttributes.TitleRect, screen.TitleRect);
-    QVERIFY(p.PrintMainAttributes.Cells[17].rTotal.Left > r.Left * 5);
+    QCOMPARE(p.ScreenGeometry().Main.TitleRect, screen.TitleRect);
+    QVERIFY(p.PrintGeometry(report, 0, 0).Main.Cells[17].rTotal.Left > r.Left * 5);
 }
 
 void TestCalendarPrint::cellTextsKeepScreenBoxes_data()
@@ -221,15 +218,16 @@ void TestCalendarPrint::cellTextsKeepScreenBoxes()
     for (int i = 1; i <= 8; ++i)
         p.SetCellRtf(i, TWPRTFTextIo(dayText(i)));
     p.RenderToBitmap();
-    const TCalendarAttributes screen = p.MainAttributes;
+    const TCalendarAttributes screen = p.ScreenGeometry().Main;
     QImage tiny(8, 8, QImage::Format_RGB32);
     TSizeReport report(tiny, 600);
     p.PrintTo(report, 0, 0);
+    const TCalendarAttributes printed = p.PrintGeometry(report, 0, 0).Main;
     QVERIFY(report.Pictures.size() >= 8);
     for (const auto &pic : report.Pictures) {
         int cell = 0;
         for (int i = 1; i <= 42; ++i)
-            if (p.PrintMainAttributes.Cells[i].rFree == pic.second)
+            if (printed.Cells[i].rFree == pic.second)
                 cell = i;
         QVERIFY(cell > 0);
         const TRect s = screen.Cells[cell].rFree;
@@ -248,7 +246,7 @@ void TestCalendarPrint::emptyAndTinyTextBoxesSkipped()
     const QImage withText = p.RenderToBitmap();
     int inverted = 0;
     for (int d = 2; d <= 30; d += 4) {
-        const TRect r = p.MainAttributes.Cells[d].rFree;
+        const TRect r = p.ScreenGeometry().Main.Cells[d].rFree;
         inverted += r.Bottom <= r.Top;
     }
     QCOMPARE(inverted, 8);
@@ -267,35 +265,26 @@ void TestCalendarPrint::emptyAndTinyTextBoxesSkipped()
 
 void TestCalendarPrint::pdfMatchesBitmap()
 {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
     TCalendarPanel32 p;
     preparePage(p);
     const QImage bitmap = p.RenderToBitmap();
+    TCalendarAttributes paper;
+    const QImage printed = dwPrintedThroughPdf(QStringLiteral("page"), [&](TBaseReport &report) {
+        p.PrintTo(report, 0, 0);
+        paper = p.PrintGeometry(report, 0, 0).Main;
+    });
+    QVERIFY(!printed.isNull());
     const QString out = qEnvironmentVariable("DW_RENDER_DIR");
-    const QString base = out.isEmpty() ? m_dir->filePath(QStringLiteral("page")) : out + QStringLiteral("/page");
-    const QString pdf = base + QStringLiteral(".pdf");
-    {
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        auto report = TBaseReport::OnPdf(writer);
-        p.PrintTo(*report, 0, 0);
-    }
-    QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                          QStringLiteral("-singlefile"), pdf, base + QStringLiteral("-pdf")}),
-             0);
-    const QImage printed = QImage(base + QStringLiteral("-pdf.png")).convertToFormat(QImage::Format_RGB32);
     if (!out.isEmpty())
-        bitmap.save(base + QStringLiteral("-bitmap.png"));
+        bitmap.save(out + QStringLiteral("/page-bitmap.png"));
     QCOMPARE(printed.size(), bitmap.size());
     int compared = 0;
     for (int d = 2; d <= 30; d += 4) {
         // Each text sits in its cell as on the screen, with the same lines.
-        const TRect r = p.MainAttributes.Cells[d].rFree;
-        const TRect pr = p.PrintMainAttributes.Cells[d].rFree;
+        const TRect r = p.ScreenGeometry().Main.Cells[d].rFree;
+        const TRect pr = paper.Cells[d].rFree;
         const int printedTop = pr.Top * 96 / 600;
         const int printedLeft = pr.Left * 96 / 600;
         const TRect around{printedLeft + 1, printedTop, printedLeft + r.Width() - 2,
@@ -316,7 +305,7 @@ void TestCalendarPrint::pdfMatchesBitmap()
     }
     QCOMPARE(compared, 8);
     // The border's corner disc is where the screen has it.
-    const TRect m = p.MarginRect;
+    const TRect m = p.MarginRect();
     const int x = m.Left + (m.Right - m.Left) * 6 / 100, y = m.Top + (m.Bottom - m.Top) * 6 / 100;
     QVERIFY(qGray(bitmap.pixel(x, y)) < 128);
     QVERIFY(qGray(printed.pixel(x, y)) < 128);
@@ -328,7 +317,7 @@ void TestCalendarPrint::renderToBitmapIgnoresSuppression()
     preparePage(p);
     p.PaintSuppressed = true;
     const QImage img = p.RenderToBitmap();
-    const TRect r = p.MainAttributes.Cells[2].rFree;
+    const TRect r = p.ScreenGeometry().Main.Cells[2].rFree;
     QCOMPARE(textLines(img, r).size(), 3);
 }
 
@@ -382,7 +371,7 @@ void TestCalendarPrint::zoomedPages()
     QCOMPARE(shot.width(), int(816 * zoom));
     QCOMPARE(p->CellPainter()->Zooming(), int(zoom * 100));
     for (int d = 2; d <= 30; d += 4)
-        QCOMPARE(textLines(shot, p->MainAttributes.Cells[d].rFree).size(), 3);
+        QCOMPARE(textLines(shot, p->ScreenGeometry().Main.Cells[d].rFree).size(), 3);
     const QString out = qEnvironmentVariable("DW_RENDER_DIR");
     if (!out.isEmpty())
         shot.save(out + QLatin1Char('/') + name + QStringLiteral(".png"));

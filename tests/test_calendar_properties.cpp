@@ -4,6 +4,7 @@
 #include "app/Cpanel.h"
 #include "platform/AppDir.h"
 #include "platform/ColorButtons.h"
+#include "platform/FileDialog.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/WhatsThis.h"
@@ -73,7 +74,7 @@ struct Shown {
         dialog.PageHasText = hasText;
         dialog.PageLayoutKind = kind;
         dialog.PageHasObjects = hasObjects;
-        dialog.ExampleCalendar->AssignSettings(page);
+        dialog.EditSettings(page.Settings());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     }
@@ -293,7 +294,7 @@ void TestCalendarProperties::controlsFollowPreview()
     // A new calendar starts from the defaults instead.
     TCalendarProperties fresh;
     fresh.NewCalendar = true;
-    fresh.ExampleCalendar->AssignSettings(s.page);
+    fresh.EditSettings(s.page.Settings());
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     QCOMPARE(fresh.ExampleCalendar->CalendarLayout(), loFCMinisInTitleLS);
@@ -823,8 +824,9 @@ void TestCalendarProperties::styleSheetButtons()
     Shown s;
     s.show();
     const TCalendarLayout before = s.preview()->CalendarLayout();
-    s.dialog.ChooseSaveStyleSheetFile = [&] { return file; };
-    s.dialog.ChooseOpenStyleSheetFile = [&] { return file; };
+    TRecordingFileDialogService dialogs;
+    TScopedFileDialogService scopedDialogs(&dialogs);
+    dialogs.answers = {file};
     (save ? s.ui().SaveAsStyleSheetButton : s.ui().LoadStyleSheetButton)->click();
     if (message.isEmpty()) {
         QVERIFY(m_messages.calls.isEmpty());
@@ -859,7 +861,9 @@ void TestCalendarProperties::styleSheetRoundTrip()
     look.SetDayName(1, QStringLiteral("Sonntag"));
     look.SetWMFBorderFile(QStringLiteral("Holly"));
     const QString file = m_programFolder->filePath(QStringLiteral("MyStyle.DWS"));
-    from.dialog.ChooseSaveStyleSheetFile = [&] { return file; };
+    TRecordingFileDialogService dialogs;
+    TScopedFileDialogService scopedDialogs(&dialogs);
+    dialogs.answers = {file};
     from.ui().SaveAsStyleSheetButton->click();
     QVERIFY2(m_messages.calls.isEmpty(), qPrintable(m_messages.calls.value(0).text));
     QVERIFY(QFileInfo::exists(file));
@@ -867,7 +871,7 @@ void TestCalendarProperties::styleSheetRoundTrip()
     // Another dialog over another page reads the look back.
     Shown to(loMC24MonthLS);
     to.show();
-    to.dialog.ChooseOpenStyleSheetFile = [&] { return file; };
+    dialogs.answers = {file};
     to.ui().LoadStyleSheetButton->click();
     QVERIFY2(m_messages.calls.isEmpty(), qPrintable(m_messages.calls.value(0).text));
     QVERIFY(!to.dialog.Loading);

@@ -82,8 +82,8 @@ void TestCalendarSettings::constructorDefaults()
     QCOMPARE(p.PanelState(), psPointing);
     QVERIFY(p.UserTitle().isEmpty());
     QVERIFY(p.WMFBorderFile().isEmpty());
-    QCOMPARE(p.PageWidth, 816);
-    QCOMPARE(p.MainCalendarRect, (TRect{26, 26, 790, 1030}));
+    QCOMPARE(p.PageWidth(), 816);
+    QCOMPARE(p.MainCalendarRect(), (TRect{26, 26, 790, 1030}));
 }
 
 void TestCalendarSettings::namesFollowLocale()
@@ -150,8 +150,8 @@ void TestCalendarSettings::resetToDefaults()
     QCOMPARE(p.MiniTitleFont().Size(), 10);
     QCOMPARE(p.MiniHeadersFont().Size(), 8);
     QCOMPARE(p.MiniCellFont().Size(), 8);
-    QCOMPARE(p.PageWidth, 1056);
-    QCOMPARE(p.MiniCount, 2);
+    QCOMPARE(p.PageWidth(), 1056);
+    QCOMPARE(p.MiniCount(), 2);
 }
 
 void TestCalendarSettings::resetKeepsBordersWhenPresetUnchanged()
@@ -188,7 +188,7 @@ void TestCalendarSettings::orientationFollowsLayout()
     TCalendarPanel32 p;
     p.SetCalendarOrientation(coLandscape);
     QCOMPARE(p.CalendarOrientation(), coPortrait);
-    QCOMPARE(p.PageWidth, 816);
+    QCOMPARE(p.PageWidth(), 816);
     p.SetCalendarLayout(loMC48MonthLS);
     QCOMPARE(p.CalendarOrientation(), coLandscape);
     p.SetCalendarOrientation(coPortrait);
@@ -246,14 +246,14 @@ void TestCalendarSettings::assignSettingsCopiesAndSkipsNumberPosition()
     QVERIFY(dst.SameSettings(src));
     QCOMPARE(dst.NumberPosition(), cnpUpperRight);
     QCOMPARE(dst.CalendarLayout(), loMC24MonthLS);
-    QCOMPARE(dst.PageWidth, 1122);
+    QCOMPARE(dst.PageWidth(), 1122);
     QCOMPARE(dst.MainCalDay(), 29);
     QCOMPARE(dst.GetMonthName(2), QStringLiteral("Feb."));
     QCOMPARE(dst.CellFont().Size(), 40);
     QCOMPARE(dst.MiniHeadersBorder(), cbTop);
-    QCOMPARE(dst.MiniCount, 24);
-    QCOMPARE(dst.MiniMonths[1].Month, 2);
-    QCOMPARE(dst.MiniMonths[1].Year, 2004);
+    QCOMPARE(dst.MiniCount(), 24);
+    QCOMPARE(dst.MiniMonths()[1].Month, 2);
+    QCOMPARE(dst.MiniMonths()[1].Year, 2004);
 }
 
 void TestCalendarSettings::assignSettingsKeepsOwnBordersForSamePreset()
@@ -480,8 +480,8 @@ void TestCalendarSettings::dateWritersKeepDrawableValues()
     QTEST(p.MainCalDay(), "ed");
     // Whatever was asked for, the page draws.
     const QImage img = p.RenderToBitmap();
-    QVERIFY(p.MainAttributes.Cells[1].iDay >= 1);
-    QCOMPARE(img.pixel(p.MainCalendarRect.Left, p.MainCalendarRect.Top + 200) & 0xFFFFFF, 0u);
+    QVERIFY(p.ScreenGeometry().Main.Cells[1].iDay >= 1);
+    QCOMPARE(img.pixel(p.MainCalendarRect().Left, p.MainCalendarRect().Top + 200) & 0xFFFFFF, 0u);
 }
 
 void TestCalendarSettings::dayFollowsShorterMonth()

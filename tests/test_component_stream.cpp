@@ -42,7 +42,7 @@ public:
             TClassBuilder<TRtfText>(QStringLiteral("TWPRtfText"))
                 .Binary(QStringLiteral("Data"), [](const TRtfText &t) { return !t.Rtf.isEmpty(); },
                         [](const TRtfText &t) { return t.Rtf; },
-                        [](TRtfText &t, const QByteArray &b) { t.Rtf = b; })
+                        [](TRtfText &t, QByteArrayView b) { t.Rtf = b.toByteArray(); })
                 .Build();
         static const TTypeInfo info = [] {
             TClassBuilder<TWPRtfStorage> b(QStringLiteral("TWPRtfStorage"));
@@ -90,7 +90,7 @@ public:
                 .Integer(QStringLiteral("Version"), [](const TAllKinds &) { return 3; }, nullptr)
                 .Binary(QStringLiteral("Blob"), [](const TAllKinds &o) { return !o.Blob.isEmpty(); },
                         [](const TAllKinds &o) { return o.Blob; },
-                        [](TAllKinds &o, const QByteArray &b) { o.Blob = b; })
+                        [](TAllKinds &o, QByteArrayView b) { o.Blob = b.toByteArray(); })
                 .Build();
         return info;
     }

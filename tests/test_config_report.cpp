@@ -8,6 +8,7 @@
 #include "app/Apputil.h"
 #include "app/ConfigInfo.h"
 #include "platform/AppDir.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 
@@ -397,16 +398,14 @@ void TestConfigReport::saveAs()
     TConfigurationInfo dialog;
     WriteConfigurationReport(dialog, somePreferences(), VersionText);
     const QString file = dir.filePath(QStringLiteral("ConfigInfo.txt"));
-    QString offeredFolder, offeredName;
-    dialog.AskSaveFile = [&](QWidget *, const QString &folder, const QString &name) {
-        offeredFolder = folder;
-        offeredName = name;
-        return file;
-    };
+    TRecordingFileDialogService dialogs;
+    TScopedFileDialogService scopedDialogs(&dialogs);
+    dialogs.answers = {file};
     dialog.findChild<QPushButton *>(QStringLiteral("Button3"))->click();
     SetAppDir(QString());
-    QCOMPARE(offeredFolder, dir.path() + QLatin1Char('/'));
-    QCOMPARE(offeredName, QStringLiteral("ConfigInfo.txt"));
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls[0].request.Folder, dir.path() + QLatin1Char('/'));
+    QCOMPARE(dialogs.calls[0].request.ProposedName, QStringLiteral("ConfigInfo.txt"));
 
     // The lines as shown, tabs kept, each ended by CR LF.
     QFile saved(file);
@@ -423,7 +422,6 @@ void TestConfigReport::saveAs()
 
     // Cancelling the save dialog writes nothing and says nothing.
     QVERIFY(QFile::remove(file));
-    dialog.AskSaveFile = [](QWidget *, const QString &, const QString &) { return QString(); };
     dialog.findChild<QPushButton *>(QStringLiteral("Button3"))->click();
     QVERIFY(!QFile::exists(file));
     QCOMPARE(m_messages.calls.size(), 1);
@@ -436,8 +434,10 @@ void TestConfigReport::failingSaveKeepsEarlierFile()
     QTemporaryDir dir;
     TConfigurationInfo dialog;
     WriteConfigurationReport(dialog, somePreferences(), VersionText);
+    TRecordingFileDialogService dialogs;
+    TScopedFileDialogService scopedDialogs(&dialogs);
     auto saveTo = [&](const QString &file) {
-        dialog.AskSaveFile = [file](QWidget *, const QString &, const QString &) { return file; };
+        dialogs.answers = {file};
         dialog.findChild<QPushButton *>(QStringLiteral("Button3"))->click();
     };
 

@@ -142,7 +142,8 @@ QByteArray rleBitmap(int bpp, const QByteArray &stream)
 
 // Every library call fails as if the library were not there.
 struct MissingLibrary {
-    QStringList messages;
+    TRecordingMessageService boxes;
+    TScopedMessageService scoped{&boxes};
     int factoryCalls = 0;
     MissingLibrary()
     {
@@ -150,14 +151,15 @@ struct MissingLibrary {
             ++factoryCalls;
             return nullptr;
         });
-        SetMissingLibraryNotifier([this](const QString &text, const QString &caption) {
-            messages << caption + QLatin1Char('|') + text;
-        });
     }
-    ~MissingLibrary()
+    ~MissingLibrary() { SetImageLibraryFactory({}); }
+    // The boxes shown, as "caption|text".
+    QStringList messages() const
     {
-        SetImageLibraryFactory({});
-        SetMissingLibraryNotifier({});
+        QStringList shown;
+        for (const auto &call : boxes.calls)
+            shown << call.caption + QLatin1Char('|') + call.text;
+        return shown;
     }
 };
 
@@ -618,13 +620,13 @@ void TestDecoders::missingLibraryMessageAndRetry()
     QTemporaryDir dir;
     MissingLibrary missing;
     QVERIFY(!LoadImageFile(dwTestData(QStringLiteral("pictures/tga2.tga")), true));
-    QCOMPARE(missing.messages,
+    QCOMPARE(missing.messages(),
              QStringList{QStringLiteral("Error Starting NViewLib.dll|A required .DLL file, NViewLib.dll, was not found.")});
     TPicture pic;
     pic.SetBitmap(pattern(4, 4));
     const QString jpg = dir.filePath(QStringLiteral("x.jpg"));
     QVERIFY(!SaveAsJPGFile(80, jpg, pic));
-    QCOMPARE(missing.messages.size(), 2);
+    QCOMPARE(missing.messages().size(), 2);
     QVERIFY(!QFile::exists(jpg));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
     // Looked for again at every use.

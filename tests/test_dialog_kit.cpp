@@ -1,12 +1,15 @@
 #include "testsupport.h"
 
+#include "platform/AppStyle.h"
 #include "platform/ColorButtons.h"
 #include "platform/DialogKit.h"
+#include "platform/FileDialog.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/WhatsThis.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -15,6 +18,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -75,6 +79,9 @@ private slots:
     void fontDialogColourOutsideList();
     void chooseFontCancelLeavesFont();
     void closedBoxHandsTheFocusToTheDialogBelow();
+    void fileDialogShowsTheRequest_data();
+    void fileDialogShowsTheRequest();
+    void appStyleHintPauseAndIcons();
 };
 
 void TestDialogKit::cleanup()
@@ -355,7 +362,7 @@ void TestDialogKit::chooseFontCancelLeavesFont()
     QTimer::singleShot(0, [&] {
         if (auto *d = qobject_cast<TFontColorDialog *>(QApplication::activeModalWidget())) {
             d->ColorList()->setCurrentIndex(12);
-            d->accept();
+            static_cast<QDialog *>(d)->accept(); // through QDialog: QFileDialog hides it
         }
     });
     QVERIFY(DialogKit::ChooseFont(font, nullptr));
@@ -388,6 +395,81 @@ void TestDialogKit::closedBoxHandsTheFocusToTheDialogBelow()
     QCOMPARE(dialog.exec(), DialogKit::mrOk);
     QVERIFY(dialogActive);
     QTRY_COMPARE(QApplication::activeWindow(), &window);
+}
+
+void TestDialogKit::fileDialogShowsTheRequest_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("open") << false << true;
+    QTest::newRow("save") << true << true;
+    QTest::newRow("save cancelled") << true << false;
+}
+
+void TestDialogKit::fileDialogShowsTheRequest()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, accept);
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("June.DWS"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Open Calendar Style Sheet");
+    request.Folder = dir.path();
+    request.ProposedName = save ? QStringLiteral("MyStyle.DWS") : QString();
+    request.Filters = {QStringLiteral("All Files (*)"), QStringLiteral("Calendar Style Sheet (*.DWS *.dws)")};
+    request.SelectedFilter = request.Filters.last();
+    request.DefaultSuffix = QStringLiteral("DWS");
+
+    struct Seen {
+        bool found = false;
+        QString title, folder, filter, suffix;
+        QStringList selected;
+        bool saving = false, existingOnly = false, ownDialog = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seen = {true, d->windowTitle(), d->directory().absolutePath(), d->selectedNameFilter(),
+                d->defaultSuffix(), d->selectedFiles(), d->acceptMode() == QFileDialog::AcceptSave,
+                d->fileMode() == QFileDialog::ExistingFile, d->testOption(QFileDialog::DontUseNativeDialog)};
+        if (!save)
+            d->selectFile(existing);
+        if (accept)
+            static_cast<QDialog *>(d)->accept(); // through QDialog: QFileDialog hides it
+        else
+            d->reject();
+    });
+    const QString chosen = save ? FileDialogService().SaveFileName(request)
+                                : FileDialogService().OpenFileName(request);
+    QVERIFY(seen.found);
+    QCOMPARE(seen.title, request.Title);
+    QCOMPARE(seen.folder, QDir(dir.path()).absolutePath());
+    QCOMPARE(seen.filter, QStringLiteral("Calendar Style Sheet (*.DWS *.dws)"));
+    QCOMPARE(seen.suffix, QStringLiteral("DWS"));
+    QCOMPARE(seen.saving, save);
+    QCOMPARE(seen.existingOnly, !save);
+    QVERIFY(seen.ownDialog);
+    if (save)
+        QCOMPARE(seen.selected, QStringList{dir.filePath(QStringLiteral("MyStyle.DWS"))});
+    QCOMPARE(chosen, !accept ? QString() : save ? dir.filePath(QStringLiteral("MyStyle.DWS")) : existing);
+}
+
+void TestDialogKit::appStyleHintPauseAndIcons()
+{
+    TAppStyle style(1200);
+    QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, nullptr, nullptr), 1200);
+    // The overflow arrows every menu bar and toolbar asks for are drawn,
+    // one for each direction, on a clear ground.
+    const QImage across = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+    const QImage down = style.standardIcon(QStyle::SP_ToolBarVerticalExtensionButton).pixmap(16).toImage();
+    QVERIFY(!across.isNull());
+    QVERIFY(across != down);
+    QCOMPARE(across.pixelColor(0, 0).alpha(), 0);
+    // Any other icon is looked up once and then handed out again.
+    const QIcon ok = style.standardIcon(QStyle::SP_DialogOkButton);
+    QCOMPARE(style.standardIcon(QStyle::SP_DialogOkButton).cacheKey(), ok.cacheKey());
 }
 
 DW_TEST_MAIN(TestDialogKit)

@@ -20,9 +20,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(TFlatCalBorderStyle)
@@ -763,8 +760,7 @@ void TestFlatCalendar::fourCalendarsOnScreenAndPaper()
     // A month page with four calendars in four languages, two with a
     // shadow, one transparent: at 100 % and 60 % and printed to PDF. With
     // DW_RENDER_DIR set the pictures are kept there to look at.
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
     PageFixture f;
     f.page->SetCalendarLayout(loFullCalendar);
@@ -798,26 +794,13 @@ void TestFlatCalendar::fourCalendarsOnScreenAndPaper()
     const QList<TRect> smallPlaces{cals[0]->BoundsRect(), cals[3]->BoundsRect()};
     f.page->SetZoom(1.0f);
 
-    const QString out = qEnvironmentVariable("DW_RENDER_DIR");
-    const QString base = out.isEmpty() ? m_dir.filePath(QStringLiteral("flat")) : out + QStringLiteral("/flat");
-    const QString pdf = base + QStringLiteral(".pdf");
-    {
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        auto report = TBaseReport::OnPdf(writer);
-        f.page->PrintTo(*report, 0, 0);
-    }
-    QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"),
-                                          QStringLiteral("96"), QStringLiteral("-singlefile"), pdf,
-                                          base + QStringLiteral("-pdf")}),
-             0);
     const QImage paper =
-        QImage(base + QStringLiteral("-pdf.png")).convertToFormat(QImage::Format_RGB32);
+        dwPrintedThroughPdf(QStringLiteral("flat"), [&](TBaseReport &report) { f.page->PrintTo(report, 0, 0); });
+    QVERIFY(!paper.isNull());
+    const QString out = qEnvironmentVariable("DW_RENDER_DIR");
     if (!out.isEmpty()) {
-        full.save(base + QStringLiteral("-100.png"));
-        small.save(base + QStringLiteral("-60.png"));
+        full.save(out + QStringLiteral("/flat-100.png"));
+        small.save(out + QStringLiteral("/flat-60.png"));
     }
     QCOMPARE(paper.size(), full.size());
     // Each opaque calendar prints as it shows, give or take a pixel of
@@ -861,8 +844,9 @@ void TestFlatCalendar::transparentCalendarShowsThePageAsTheScreenDoes()
     const QImage screen = f.page->RenderToBitmap();
     const QImage paper = dwPrintedThroughPdf(QStringLiteral("flat-transparent"),
                                              [&](TBaseReport &report) { f.page->PrintTo(report, 0, 0); });
-    if (paper.isNull())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
+    QVERIFY(!paper.isNull());
     const QRect box = c->BoundsRect().ToQRect();
     const QList<int> shown = lineRows(screen, box);
     const QList<int> printed = lineRows(paper, box);
@@ -901,8 +885,9 @@ void TestFlatCalendar::narrowGermanNamesCutAsOnScreen()
     const QImage screen = PaintedOnPage(&c);
     const QImage paper = dwPrintedThroughPdf(QStringLiteral("flat-german-%1").arg(width),
                                              [&](TBaseReport &report) { c.PrintObject(report, 0, 0); });
-    if (paper.isNull())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
+    QVERIFY(!paper.isNull());
     const TRect band = c.Attributes().DayNamesRect;
     const int column = (width - 1) / 7;
     for (int i = 0; i < 7; ++i) {

@@ -207,11 +207,11 @@ void TestFontDialogs::propertiesFontButtonsKeepStyleSheet()
     page.SetMiniCellFont(&cells);
 
     TCalendarProperties dialog;
-    dialog.ExampleCalendar->AssignSettings(page);
+    dialog.EditSettings(page.Settings());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // (Its first activation gives the small calendars their layout's sizes.)
-    const QByteArray before = StyleSheetBytes(*dialog.ExampleCalendar);
+    const QByteArray before = StyleSheetBytes(dialog.ExampleCalendar->Document());
     QVERIFY(before.contains("Times New Roman"));
     Ui::TCalendarProperties &ui = *dialog.Form();
     for (QPushButton *button : {ui.TitleFontbutton, ui.HeaderFontButton, ui.NumberFontButton,
@@ -220,10 +220,10 @@ void TestFontDialogs::propertiesFontButtonsKeepStyleSheet()
         auto seen = acceptNextFontDialog();
         button->click();
         QVERIFY2(seen->Shown, qPrintable(button->objectName()));
-        QCOMPARE(StyleSheetBytes(*dialog.ExampleCalendar), before);
+        QCOMPARE(StyleSheetBytes(dialog.ExampleCalendar->Document()), before);
     }
     // OK hands the same fonts back to the page.
-    page.AssignSettings(*dialog.ExampleCalendar);
+    page.AssignSettings(dialog.Settings());
     QCOMPARE(describe(page.TitleFont()), describe(title));
 }
 

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -108,6 +109,7 @@ private slots:
     void everyPageLinkedAndEveryLinkLeadsToAPage();
     void placedBesideTheAsker_data();
     void placedBesideTheAsker();
+    void opensBesideTheWindowThatAsked_data();
     void opensBesideTheWindowThatAsked();
 };
 
@@ -274,20 +276,44 @@ void TestHelpWindow::placedBesideTheAsker()
     QCOMPARE(placed.size(), size);
 }
 
+void TestHelpWindow::opensBesideTheWindowThatAsked_data()
+{
+    QTest::addColumn<bool>("askerActive");
+    QTest::addColumn<QRect>("askerRect");
+    // Small windows near the screen's top left leave room on their right
+    // (the test screen is 800 pixels wide).
+    QTest::newRow("the active window") << true << QRect(20, 30, 100, 100);
+    // Where no window manager hands out the keyboard, no window is active
+    // when the main window's Help menu is used.
+    QTest::newRow("the main window, none active") << false << QRect(30, 60, 90, 100);
+}
+
 void TestHelpWindow::opensBesideTheWindowThatAsked()
 {
-    // A small window at the screen's top left leaves room on its right.
-    QWidget asker;
-    asker.setGeometry(20, 30, 100, 100);
+    QFETCH(bool, askerActive);
+    QFETCH(QRect, askerRect);
+    QMainWindow asker;
+    asker.setGeometry(askerRect);
     asker.show();
     asker.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&asker));
+    if (!askerActive) {
+        // The keyboard goes to another window, which then closes.
+        QWidget other;
+        other.setGeometry(400, 400, 50, 50);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.hide();
+        QTRY_VERIFY(!QApplication::activeWindow());
+    }
     QVERIFY(CallHelp(2100));
     THelpWindow *w = THelpWindow::Instance();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QVERIFY(!w->frameGeometry().intersects(asker.frameGeometry()));
     QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
     QCOMPARE(w->frameGeometry().top(), asker.frameGeometry().top());
+    QCOMPARE(w->frameGeometry().left(), asker.frameGeometry().right() + 1);
 }
 
 void TestHelpWindow::everyPageLinkedAndEveryLinkLeadsToAPage()

@@ -4,6 +4,7 @@
 #include "app/Camain.h"
 #include "app/Floater.h"
 #include "framework/Kiconctl.h"
+#include "platform/FileDialog.h"
 #include "platform/Hourglass.h"
 #include "platform/IconListBox.h"
 #include "platform/IconResources.h"
@@ -268,13 +269,18 @@ void TestIconPalette::otherFileChecksOther()
     mine.fill(Qt::red);
     QVERIFY(WriteFileAtomically(folder.Path(QStringLiteral("Icons/mine.ico")), EncodeIcoFile({mine})));
     TFloatingPalette palette;
-    QString askedIn;
-    palette.ChooseIconFile = [&](QWidget *, const QString &dir) {
-        askedIn = dir;
-        return folder.Path(QStringLiteral("Icons/mine.ico"));
-    };
+    TRecordingFileDialogService dialogs;
+    TScopedFileDialogService scopedDialogs(&dialogs);
+    dialogs.answers = {folder.Path(QStringLiteral("Icons/mine.ico"))};
     palette.mnuOtherIconFileClick();
-    QCOMPARE(askedIn, GetDataDir());
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls[0].request.Folder, GetDataDir());
+    // "All Files" listed first, "ICL and ICO Files" last and chosen.
+    const QStringList filters = dialogs.calls[0].request.Filters;
+    QCOMPARE(filters.size(), 7);
+    QVERIFY(filters.first().startsWith(QStringLiteral("All Files (")));
+    QVERIFY(filters.last().startsWith(QStringLiteral("ICL and ICO Files (")));
+    QCOMPARE(dialogs.calls[0].request.SelectedFilter, filters.last());
     QCOMPARE(checkedItems(palette), QStringList{QStringLiteral("Other...")});
     QCOMPARE(palette.IconListBox()->NumberOfIcons(), 1);
 }
@@ -286,10 +292,11 @@ void TestIconPalette::otherFileWithoutIconsAsksAgainThenFallsBack()
     QVERIFY(WriteFileAtomically(folder.Path(QStringLiteral("other.nil")), QByteArray("none either")));
     TScopedMessageService scoped(&m_messages);
     TFloatingPalette palette;
-    QStringList answers{folder.Path(QStringLiteral("empty.nil")), folder.Path(QStringLiteral("other.nil")), QString()};
-    palette.ChooseIconFile = [&](QWidget *, const QString &) { return answers.takeFirst(); };
+    TRecordingFileDialogService dialogs;
+    TScopedFileDialogService scopedDialogs(&dialogs);
+    dialogs.answers = {folder.Path(QStringLiteral("empty.nil")), folder.Path(QStringLiteral("other.nil")), QString()};
     palette.mnuOtherIconFileClick();
-    QVERIFY(answers.isEmpty());
+    QVERIFY(dialogs.answers.isEmpty());
     QCOMPARE(m_messages.calls.size(), 2);
     QCOMPARE(m_messages.calls[0].text, "No icons found in " + folder.Path(QStringLiteral("empty.nil")));
     QCOMPARE(m_messages.calls[1].text, "No icons found in " + folder.Path(QStringLiteral("other.nil")));
@@ -521,9 +528,9 @@ void TestIconPalette::paletteIconDropsIntoTheCellEditor()
     page->SetCalendarLayout(loFullCalendar);
     page->show();
     page->repaint();
-    QTRY_VERIFY(page->MainAttributes.Cells[1].rTotal != TRect{});
+    QTRY_VERIFY(page->ScreenGeometry().Main.Cells[1].rTotal != TRect{});
     const int cell = page->CellOfDay(5);
-    const TRect r = page->MainAttributes.Cells[cell].rFree;
+    const TRect r = page->ScreenGeometry().Main.Cells[cell].rFree;
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     TWPRichText *editor = window.WPRichText1();
     QTRY_VERIFY(editor->isVisible());

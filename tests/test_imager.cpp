@@ -238,9 +238,9 @@ void TestImager::smartImagePaintsStretchedKeepingAspect()
 
 void TestImager::smartImageWithoutLibrary()
 {
-    QStringList messages;
+    TRecordingMessageService messages;
+    TScopedMessageService scoped(&messages);
     SetImageLibraryFactory([] { return std::unique_ptr<TImageLibrary>(); });
-    SetMissingLibraryNotifier([&](const QString &text, const QString &) { messages << text; });
     TSmartImage img;
     TPicture pic;
     pic.SetBitmap(TBitmap(4, 4));
@@ -252,9 +252,8 @@ void TestImager::smartImageWithoutLibrary()
     QVERIFY(img.Picture().Bitmap());
     QTemporaryDir dir;
     QVERIFY(!img.SaveAsJPG(80, dir.filePath(QStringLiteral("x.jpg"))));
-    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages.calls.size(), 2);
     SetImageLibraryFactory({});
-    SetMissingLibraryNotifier({});
 }
 
 DW_TEST_MAIN(TestImager)

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include "app/Camainctl.h"
+#include "platform/FileDialog.h"
 #include "platform/Report.h"
 
 #include <QDir>
@@ -86,8 +87,6 @@ struct FakeIo : IUserIo {
     QStringList infos;
     QStringList questions;  // "caption|text"
     QList<bool> answers;    // answers in order; Yes when none left
-    QString openAnswer, saveAnswer;
-    QString lastSaveProposed, lastSaveTitle;
     std::function<void()> onProcessEvents;
 
     void ShowInfo(const QString &text) override { infos << text; }
@@ -96,20 +95,21 @@ struct FakeIo : IUserIo {
         questions << caption + QLatin1Char('|') + text;
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    QString AskOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return openAnswer;
-    }
-    QString AskSaveFile(const QString &title, const QString &, const QString &proposed,
-                        const QString &) override
-    {
-        lastSaveTitle = title;
-        lastSaveProposed = proposed;
-        return saveAnswer;
-    }
     void ProcessEvents() override
     {
         if (onProcessEvents) onProcessEvents();
+    }
+};
+
+struct FakeDialogs : IFileDialogService {
+    QString openAnswer, saveAnswer;
+    QString lastSaveProposed, lastSaveTitle;
+    QString OpenFileName(const TFileDialogRequest &) override { return openAnswer; }
+    QString SaveFileName(const TFileDialogRequest &request) override
+    {
+        lastSaveTitle = request.Title;
+        lastSaveProposed = request.ProposedName;
+        return saveAnswer;
     }
 };
 
@@ -217,6 +217,8 @@ struct FakeHooks : IMainHooks {
 };
 
 struct Fixture {
+    FakeDialogs dialogs;
+    TScopedFileDialogService scopedDialogs{&dialogs};
     FakePage page;
     FakeIo io;
     FakeFs fs;
@@ -453,10 +455,10 @@ void TestMainController::proposedNames()
 
     Fixture f;
     f.page.shown = true;
-    f.io.saveAnswer = QString();
+    f.dialogs.saveAnswer = QString();
     QVERIFY(!f.ctl.SaveAs());
-    QCOMPARE(f.io.lastSaveTitle, QStringLiteral("Save Calendar File"));
-    QCOMPARE(f.io.lastSaveProposed, QStringLiteral("May2001.DWF"));
+    QCOMPARE(f.dialogs.lastSaveTitle, QStringLiteral("Save Calendar File"));
+    QCOMPARE(f.dialogs.lastSaveProposed, QStringLiteral("May2001.DWF"));
 }
 
 // --- the save question ------------------------------------------------------
@@ -505,9 +507,9 @@ void TestMainController::saveQuestion()
     f.ctl.Modified = modified;
     f.io.answers = {answerYes};
     f.page.saveThrows = saveOutcome == QLatin1String("fails");
-    f.io.saveAnswer = saveOutcome == QLatin1String("cancelled") ? QString()
+    f.dialogs.saveAnswer = saveOutcome == QLatin1String("cancelled") ? QString()
                                                                  : QStringLiteral("/docs/New.DWF");
-    f.io.openAnswer = other;
+    f.dialogs.openAnswer = other;
     f.hooks.propertiesOk = true;
 
     bool wentOn = false;
@@ -565,7 +567,7 @@ void TestMainController::saveFailureKeepsMarkAndFile()
     f.ctl.CurrentFile = kDoc;
     f.ctl.Modified = true;
     f.page.saveThrows = true;
-    f.io.saveAnswer = QStringLiteral("/docs/Elsewhere");
+    f.dialogs.saveAnswer = QStringLiteral("/docs/Elsewhere");
     QVERIFY(!f.ctl.SaveAs());
     QVERIFY(f.ctl.Modified);
     QCOMPARE(f.ctl.CurrentFile, kDoc);
@@ -659,7 +661,7 @@ void TestMainController::openRejectsForeignExtension()
     QFETCH(bool, opens);
     Fixture f;
     f.fs.existing << chosen;
-    f.io.openAnswer = chosen;
+    f.dialogs.openAnswer = chosen;
     f.ctl.Open();
     QCOMPARE(f.ctl.CurrentFile, opens ? chosen : QString());
     const bool rejected = !opens && !chosen.isEmpty();
@@ -987,11 +989,11 @@ void TestMainController::exportWritesPicture()
     f.ctl.DocumentsDir = dir.path() + QLatin1Char('/');
     f.ctl.CurrentFile = QStringLiteral("/docs/Dec1997.DWF");
     f.ctl.Modified = true;
-    f.io.saveAnswer = dir.filePath(QStringLiteral("out"));
+    f.dialogs.saveAnswer = dir.filePath(QStringLiteral("out"));
     f.ctl.ExportPicture(jpeg);
     const QString path = dir.filePath(jpeg ? QStringLiteral("out.JPG") : QStringLiteral("out.BMP"));
-    QCOMPARE(f.io.lastSaveProposed, jpeg ? QStringLiteral("Dec1997.JPG") : QStringLiteral("Dec1997.BMP"));
-    QCOMPARE(f.io.lastSaveTitle, QStringLiteral("Save Calendar As Bitmap"));
+    QCOMPARE(f.dialogs.lastSaveProposed, jpeg ? QStringLiteral("Dec1997.JPG") : QStringLiteral("Dec1997.BMP"));
+    QCOMPARE(f.dialogs.lastSaveTitle, QStringLiteral("Save Calendar As Bitmap"));
     QImageReader reader(path);
     QCOMPARE(reader.format(), jpeg ? QByteArray("jpeg") : QByteArray("bmp"));
     QCOMPARE(reader.size(), QSize(343, 243));
@@ -1022,7 +1024,7 @@ void TestMainController::exportReportsFailure()
     // A page whose margins leave no picture writes nothing.
     f.page.bitmapSize = QSize(50, 50);
     const QString tiny = dir.filePath(QStringLiteral("tiny.BMP"));
-    f.io.saveAnswer = tiny;
+    f.dialogs.saveAnswer = tiny;
     f.ctl.ExportPicture(false);
     QVERIFY(!QFile::exists(tiny));
     QCOMPARE(f.io.infos.size(), 1);

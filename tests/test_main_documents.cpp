@@ -7,6 +7,7 @@
 #include "app/Camainpage.h"
 #include "app/Camainsvc.h"
 #include "calendar/Calfiles.h"
+#include "platform/FileDialog.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -22,18 +23,8 @@ const char kRtf[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\b Dentis
 
 struct Io : IUserIo {
     QStringList infos;
-    QString openAnswer;
     void ShowInfo(const QString &text) override { infos << text; }
     bool ConfirmYesNo(const QString &, const QString &) override { return true; }
-    QString AskOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return openAnswer;
-    }
-    QString AskSaveFile(const QString &, const QString &, const QString &,
-                        const QString &) override
-    {
-        return {};
-    }
 };
 
 struct Recent : IRecentFiles {
@@ -145,7 +136,9 @@ void TestMainDocuments::openThroughTheOpenCommand()
     const QString file = d.path(QStringLiteral("june.dwf"));
     QVERIFY(d.ctl.SaveCalendarFile(file));
     Desk other;
-    other.io.openAnswer = file;  // the extension in any case
+    TRecordingFileDialogService dialogs;
+    TScopedFileDialogService scopedDialogs(&dialogs);
+    dialogs.answers = {file};  // the extension in any case
     other.ctl.Open();
     QCOMPARE(other.ctl.CurrentFile, file);
     QVERIFY(other.page->HasCellContents());
@@ -158,7 +151,7 @@ void TestMainDocuments::unreadableFileLeavesPageUsable_data()
     QByteArray good;
     {
         Desk d;
-        good = CalendarDocumentBytes(*d.page);
+        good = CalendarDocumentBytes(d.page->Document());
     }
     QTest::newRow("not a document") << QByteArray("Hello, world: no calendar here");
     QTest::newRow("empty file") << QByteArray();
@@ -214,7 +207,7 @@ void TestMainDocuments::missingFile()
 void TestMainDocuments::brokenObjectListIsReported()
 {
     Desk d;
-    QByteArray bytes = CalendarDocumentBytes(*d.page);
+    QByteArray bytes = CalendarDocumentBytes(d.page->Document());
     // The object list of a document without objects is its last two bytes:
     // put an object of a class nobody knows into it.
     QVERIFY(bytes.endsWith(QByteArray("\x01\x00", 2)));
@@ -259,7 +252,7 @@ void TestMainDocuments::saveBeyondTheSizeLimitIsRefused()
     Desk d;
     const QString file = d.path(QStringLiteral("June.DWF"));
     writeBytes(file, "earlier");
-    const QByteArray document = CalendarDocumentBytes(*d.page);
+    const QByteArray document = CalendarDocumentBytes(d.page->Document());
     TScopedFileSizeLimit limit(document.size() - over);
     d.ctl.CurrentFile = file;
     d.ctl.SetModified(true);

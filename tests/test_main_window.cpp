@@ -74,9 +74,11 @@ private slots:
     void toolBarListsWhileEditing();
     void printerTakesThePagesPaper_data();
     void printerTakesThePagesPaper();
+    void printerMadeLaterKeepsWhatWasSetBefore();
     void chosenPrinterStaysForTheNextPrint();
     void keysWorkAfterADialogCloses_data();
     void keysWorkAfterADialogCloses();
+    void takesTheKeyboardWhenItFirstComesUp();
     void printJobIsNamedAfterTheDocument_data();
     void printJobIsNamedAfterTheDocument();
 };
@@ -399,14 +401,14 @@ struct ShownPage {
         page()->SetCalendarLayout(loFullCalendar);
         page()->show();
         page()->repaint();
-        QTRY_VERIFY(page()->MainAttributes.Cells[1].rTotal != TRect{});
+        QTRY_VERIFY(page()->ScreenGeometry().Main.Cells[1].rTotal != TRect{});
     }
     TMainPage *page() const { return w.CalendarPanel(); }
     // The page cell showing `day` and a point inside it.
     int cellOf(int day) const { return page()->CellOfDay(day); }
     QPoint pointIn(int cell) const
     {
-        const TRect r = page()->MainAttributes.Cells[cell].rFree;
+        const TRect r = page()->ScreenGeometry().Main.Cells[cell].rFree;
         return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
 };
@@ -473,7 +475,7 @@ void TestMainWindow::clickElsewhereEndsTheEditing()
     QFETCH(QString, where);
     ShownPage s;
     const int cell = s.cellOf(12);
-    const TRect free = s.page()->MainAttributes.Cells[cell].rFree;
+    const TRect free = s.page()->ScreenGeometry().Main.Cells[cell].rFree;
     auto *label = new TKPLabel(&s.w);
     label->SetCaption(QStringLiteral("Party"));
     s.page()->AddObject(label, {free.Left, free.Top, free.Left + 30, free.Top + 20});
@@ -486,7 +488,7 @@ void TestMainWindow::clickElsewhereEndsTheEditing()
     if (where == QLatin1String("object")) {
         QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(free.Left + 5, free.Top + 5));
     } else if (where == QLatin1String("title")) {
-        const TRect title = s.page()->MainAttributes.TitleRect;
+        const TRect title = s.page()->ScreenGeometry().Main.TitleRect;
         QTest::mouseClick(s.page(), Qt::LeftButton, {}, QPoint(title.Left + 2, title.Top + 2));
     } else {
         QWidget *around = s.page()->parentWidget();
@@ -936,6 +938,20 @@ void TestMainWindow::printerTakesThePagesPaper()
              qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
 }
 
+void TestMainWindow::printerMadeLaterKeepsWhatWasSetBefore()
+{
+    // The printer is made at its first use; the page and the job's name
+    // given before that reach it all the same.
+    QWidget parent;
+    TQtPrintService printer(&parent);
+    printer.SetPage(true, true);
+    printer.SetJobName(QStringLiteral("May2026"));
+    const QPageLayout layout = printer.Printer().pageLayout();
+    QCOMPARE(layout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(layout.orientation(), QPageLayout::Landscape);
+    QCOMPARE(printer.Printer().docName(), QStringLiteral("May2026"));
+}
+
 namespace {
 
 // What a user does at the print dialog the next time it opens: notes what
@@ -968,7 +984,7 @@ struct TAtPrintDialog {
 // the real print dialog and keeps its printer at hand.
 struct TRealPrinting {
     explicit TRealPrinting(ShownPage &s)
-        : printer(&s.w), page(*s.page(), &s.w), io(&s.w), recent(mru),
+        : printer(&s.w), page(*s.page(), &s.w), recent(mru),
           controller(page, io, fs, recent, printer, hooks)
     {
     }
@@ -1055,6 +1071,25 @@ void TestMainWindow::keysWorkAfterADialogCloses()
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &s.w, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(QFileInfo(doc).size() > 0);
+}
+
+void TestMainWindow::takesTheKeyboardWhenItFirstComesUp()
+{
+    // Where no window manager activates the program's first window, its
+    // keys (Page Down, Ctrl+S) and the help window's place depend on it
+    // taking the keyboard itself.
+    TCalendarMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    QTRY_VERIFY(!QApplication::activeWindow());
+    w.FormActivate();
+    QTRY_COMPARE(QApplication::activeWindow(), &w);
 }
 
 void TestMainWindow::printJobIsNamedAfterTheDocument_data()

@@ -141,13 +141,13 @@ void TestObjectNames::allNumbersTaken()
     QByteArray doc;
     {
         TCalendarPanel32 source;
-        doc = CalendarDocumentBytes(source);
+        doc = CalendarDocumentBytes(source.Document());
         // Swap the empty object list of the document for ours.
         doc.chop(2);
         doc += char(0x01) + objects + char(0x00);
     }
     auto *page = new TCalendarPanel32(&o.window);
-    ReadCalendarDocument(*page, doc, &o.window);
+    ReadCalendarDocument(page->Document(), doc, &o.window);
     QCOMPARE(page->ObjectCount(), 1);
     QCOMPARE(page->Object(0)->objectName(), QStringLiteral("Special1"));
     // One leaves: the next object takes its number.
@@ -167,15 +167,15 @@ void TestObjectNames::documentObjectsAfterThoseOfTheOwner()
         page->AddObject(box, {10, 10, 40, 40});
         box->setObjectName(QStringLiteral("Component%1").arg(k));
     }
-    const QByteArray doc = CalendarDocumentBytes(*page);
-    ReadCalendarDocument(*page, doc, &window);
+    const QByteArray doc = CalendarDocumentBytes(page->Document());
+    ReadCalendarDocument(page->Document(), doc, &window);
     QStringList names;
     for (int i = 0; i < page->ObjectCount(); ++i)
         names << page->Object(i)->objectName();
     QCOMPARE(names, (QStringList{"Component0", "Component1", "Component2", "Component3",
                                  "Component4", "Component5"}));
     delete window.findChild<QObject *>(QStringLiteral("Component1"));
-    ReadCalendarDocument(*page, doc, &window);
+    ReadCalendarDocument(page->Document(), doc, &window);
     QCOMPARE(page->Object(page->ObjectCount() - 3)->objectName(), QStringLiteral("Component1"));
     QCOMPARE(page->Object(page->ObjectCount() - 1)->objectName(), QStringLiteral("Component7"));
 }

@@ -13,15 +13,25 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 // A panel with three boxes, shown, with a driven clock.
 struct PanelFixture {
     TTestClock clock;
+    // The boxes of failed commands, as their texts.
+    TRecordingMessageService boxes;
+    TScopedMessageService scopedBoxes{&boxes};
     QWidget window;
     TKBasePanel *panel;
     TTestBox *a, *b, *c;
     int changes = 0;
-    QStringList errors;
+    QStringList errors() const
+    {
+        QStringList texts;
+        for (const auto &call : boxes.calls)
+            texts << call.text;
+        return texts;
+    }
 
     PanelFixture()
     {
@@ -29,7 +39,6 @@ struct PanelFixture {
         panel = new TKBasePanel(&window);
         panel->setGeometry(0, 0, 400, 300);
         panel->LabelChangedEvent = [this] { ++changes; };
-        panel->CommandErrorEvent = [this](const QString &m) { errors << m; };
         a = add(20, 20, 60, 40);
         b = add(150, 30, 50, 50);
         c = add(250, 150, 80, 60);
@@ -130,6 +139,8 @@ private slots:
     void objectMenuHasTheTwelveEntries();
     void handCursorsComeFromResources();
     void unselectableFromMenuLeavesSelection();
+    void failedChangeNoticeIsShownAndValueKept_data();
+    void failedChangeNoticeIsShownAndValueKept();
     void cloneGivesSelectedCopyBelow();
     void doubleClickRunsEditHandlerAndCancelsDrag();
 
@@ -139,6 +150,7 @@ private slots:
     void centreCommands();
     void deleteKeyAndCtrlDelete();
     void sendToBackClearsSelection();
+    void listMadeApartIsShownAndOutlivesItsPanel();
     void panelMenuEnabling();
     void selectAllSkipsUnselectable();
     void fontCommandAppliesToSelection();
@@ -688,6 +700,29 @@ void TestObjectPanel::unselectableFromMenuLeavesSelection()
     QVERIFY(f.changes >= 1);
 }
 
+void TestObjectPanel::failedChangeNoticeIsShownAndValueKept_data()
+{
+    QTest::addColumn<bool>("locking");
+    QTest::newRow("Locked") << true;
+    QTest::newRow("Unselectable") << false;
+}
+
+void TestObjectPanel::failedChangeNoticeIsShownAndValueKept()
+{
+    QFETCH(bool, locking);
+    PanelFixture f;
+    f.panel->LabelChangedEvent = [] { throw std::runtime_error("The preferences cannot be written"); };
+    if (locking)
+        f.a->SetLocked(true);
+    else
+        f.a->SetUnselectable(true);
+    QVERIFY(locking ? f.a->Locked() : f.a->Unselectable());
+    QCOMPARE(f.errors(), QStringList{"The preferences cannot be written."});
+    QCOMPARE(f.boxes.calls[0].caption, QCoreApplication::applicationName());
+    QCOMPARE(f.boxes.calls[0].flags, MB_OK | MB_ICONERROR);
+    f.panel->LabelChangedEvent = nullptr;  // not met again as the fixture ends
+}
+
 void TestObjectPanel::cloneGivesSelectedCopyBelow()
 {
     PanelFixture f;
@@ -838,6 +873,47 @@ void TestObjectPanel::sendToBackClearsSelection()
     QVERIFY(f.panel->FrameHasFocus());
 }
 
+// A page's objects kept in a list of their own (a document read without a
+// widget): a panel shows that same list, and the list outlives it.
+void TestObjectPanel::listMadeApartIsShownAndOutlivesItsPanel()
+{
+    QObject owner;
+    TPageObjectList list;
+    auto *a = new TTestBox(&owner);
+    auto *b = new TTestBox(&owner);
+    a->SetBounds(10, 10, 40, 40);
+    b->SetBounds(100, 100, 40, 40);
+    a->SetObjectList(&list);
+    b->SetObjectList(&list);
+    QVERIFY(!a->Panel());
+    list.MoveTo(b, 0);
+    QCOMPARE(list.Objects(), (QList<TKGraphicControl *>{b, a}));
+    {
+        TKBasePanel panel;
+        panel.resize(300, 300);
+        panel.ViewObjectList(&list);
+        QCOMPARE(a->Panel(), &panel);
+        QCOMPARE(panel.Objects(), list.Objects());
+        QVERIFY(panel.IsObjectAt(15, 15));
+        panel.SelectionFrame()->AddToSelection(a);
+        delete a;
+        QCOMPARE(list.Objects(), (QList<TKGraphicControl *>{b}));
+        QCOMPARE(panel.SelectionFrame()->SelectedCount(), 0);
+        // What the panel adopts goes on top of the list it shows.
+        auto *c = new TTestBox(&owner);
+        panel.AddObject(c, {0, 0, 20, 20});
+        QCOMPARE(list.Objects(), (QList<TKGraphicControl *>{b, c}));
+        QCOMPARE(c->parent(), &owner);
+    }
+    // The panel gone, the objects stay with their list, shown by none.
+    QCOMPARE(list.Count(), 2);
+    QVERIFY(!b->Panel());
+    QPointer<TKGraphicControl> kept(b);
+    list.Clear();
+    QVERIFY(!kept);
+    QCOMPARE(owner.children().size(), 0);
+}
+
 void TestObjectPanel::panelMenuEnabling()
 {
     TKBasePanel empty;
@@ -956,7 +1032,7 @@ void TestObjectPanel::pasteWithoutFileRaisesNothing()
     f.panel->SelectionCommand(2);
     QCOMPARE(f.panel->ObjectCount(), 3);
     QCOMPARE(f.changes, 0);
-    QVERIFY(f.errors.isEmpty());
+    QVERIFY(f.errors().isEmpty());
 }
 
 void TestObjectPanel::copyWithNothingSelectedKeepsFile()
@@ -1033,7 +1109,7 @@ void TestObjectPanel::failedPasteKeepsAndAttachesWhatWasRead()
     file.write(bytes);
     file.close();
     f.panel->SelectionCommand(2);
-    QCOMPARE(f.errors, QStringList{"Class TUnknownXY not found"});
+    QCOMPARE(f.errors(), QStringList{"Class TUnknownXY not found."});
     QCOMPARE(f.panel->ObjectCount(), 5);
     QCOMPARE(f.changes, 1);
     // The two read before the failure are attached: a click selects one.
@@ -1077,8 +1153,8 @@ void TestObjectPanel::clipboardFileUnwritableIsReported()
     f.frame()->AddToSelection(f.a);
     f.panel->SelectionCommand(0); // a cut whose writing failed deletes nothing
     QDir(blocker).removeRecursively();
-    QCOMPARE(f.errors.size(), 1);
-    QVERIFY(f.errors[0].startsWith(QStringLiteral("Cannot create file ")));
+    QCOMPARE(f.errors().size(), 1);
+    QVERIFY(f.errors()[0].startsWith(QStringLiteral("Cannot create file ")));
     QCOMPARE(f.panel->ObjectCount(), 3);
 }
 

@@ -3,6 +3,7 @@
 // stretch, the dialog's options and previews, stream round trips and the
 // drawing tool.
 #include "testsupport.h"
+#include "calendar_testsupport.h"
 
 #include "pageobject_fixture.h"
 
@@ -422,7 +423,7 @@ void TestPictureObject::onThePageAsOnPaper()
     page.DeleteClipboardOnDestroy = false;
     dwSetUpTablePage(page, loFullCalendar);
     page.RenderToBitmap();
-    const TRect first = page.MainAttributes.Cells[9].rTotal, last = page.MainAttributes.Cells[18].rTotal;
+    const TRect first = page.ScreenGeometry().Main.Cells[9].rTotal, last = page.ScreenGeometry().Main.Cells[18].rTotal;
     auto *o = new TKImage(&page);
     o->Loaded();
     page.AddObject(o, {first.Left + 20, first.Top + 20, last.Right - 20, last.Bottom - 10});
@@ -432,8 +433,9 @@ void TestPictureObject::onThePageAsOnPaper()
     const QImage screen = page.RenderToBitmap();
     const QImage paper = dwPrintedThroughPdf(QStringLiteral("picture-on-page"),
                                              [&](TBaseReport &report) { page.PrintTo(report, 0, 0); });
-    if (paper.isNull())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
+    QVERIFY(!paper.isNull());
     const QRect box = o->BoundsRect().ToQRect();
     const QRect shown = dwInkBounds(screen, box.adjusted(-1, -1, 1, 1));
     const QRect printed = dwInkBounds(paper, box.adjusted(-1, -1, 1, 1));

@@ -185,7 +185,7 @@ void TestPrintedText::wordsPrintedWhereTheObjectShowsThem()
     TKGraphicControl *o = make(p);
     const QImage bitmap = p.page->RenderToBitmap();
     const QString pdf = p.print(QStringLiteral("printed-text-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
-    const QImage paper = dwPdfPage(pdf);
+    const QImage paper = dwPdfPicture(pdf);
     const QList<TFoundWord> found = wordsOf(pdf);
     QVERIFY(!paper.isNull());
 

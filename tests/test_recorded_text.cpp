@@ -91,7 +91,7 @@ void TestRecordedText::textReplayedOnPaper()
                            recorded);
     });
     QCOMPARE(dwPdfText(pdf).contains(kWord), asText);
-    const QImage paper = dwPdfPage(pdf);
+    const QImage paper = dwPdfPicture(pdf);
     QVERIFY(!paper.isNull());
     const QRect printed = inkOf(paper, target.toAlignedRect().adjusted(-4, -4, 4, 4));
     const QRectF expected(target.left() + screen.left() * sx, target.top() + screen.top() * sy,

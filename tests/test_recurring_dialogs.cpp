@@ -4,7 +4,7 @@
 // dialog is ever shown: the rules are called as the buttons call them and
 // message boxes go to a recording service.
 
-#include "testsupport.h"
+#include "recurring_fixture.h"
 
 #include "app/Erecdf.h"
 #include "app/Holidays.h"
@@ -26,14 +26,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// A line as the list editor writes it, built without the program's own
-// padding routine.
-QString entry(const char *text, const char *formula)
-{
-    return QString::fromLatin1(text).leftJustified(120, QLatin1Char(' '), true) +
-           QString::fromLatin1(formula).leftJustified(10, QLatin1Char(' '), true);
-}
 
 QByteArray readBytes(const QString &path)
 {
@@ -80,19 +72,12 @@ struct FakeDialogs : IRecurringDatesDialogs {
 
 class TestRecurringDialogs : public QObject {
     Q_OBJECT
-    TRecordingMessageService m_messages;
-    TTestProgramFolder m_dir{&m_messages};
+    TRecurringFolder m_folder;
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
     void init()
     {
-        m_messages.calls.clear();
-        QFile::remove(RecurringDatesFileName());
-        QDir(RecurringDatesFileName()).removeRecursively();
+        m_folder.Reset();
     }
 
     void formulaDialogStartsOnDayOfMonth();
@@ -198,7 +183,7 @@ void TestRecurringDialogs::formulaLoadAndSave()
     }
     QVERIFY(d.DetermineFormulaString());
     QCOMPARE(d.Formula, saved);
-    QVERIFY(m_messages.calls.isEmpty());
+    QVERIFY(m_folder.messages.calls.isEmpty());
 }
 
 void TestRecurringDialogs::formulaKindEnablesItsControls_data()
@@ -268,13 +253,13 @@ void TestRecurringDialogs::formulaValidation()
     if (noMonth) d.Form()->DayOfMonthMonth->setCurrentIndex(-1);
     QVERIFY(!d.DetermineFormulaString());
     QCOMPARE(d.Formula, formula);  // replaced only on success
-    QCOMPARE(m_messages.calls.size(), 1);
-    QCOMPARE(m_messages.calls[0].text, message);
-    QCOMPARE(m_messages.calls[0].caption, QStringLiteral("Information"));
+    QCOMPARE(m_folder.messages.calls.size(), 1);
+    QCOMPARE(m_folder.messages.calls[0].text, message);
+    QCOMPARE(m_folder.messages.calls[0].caption, QStringLiteral("Information"));
     // OK keeps the dialog open.
     d.Form()->Okbutton->click();
     QCOMPARE(d.result(), DialogKit::mrNone);
-    QCOMPARE(m_messages.calls.size(), 2);
+    QCOMPARE(m_folder.messages.calls.size(), 2);
 }
 
 // --- the built-in holidays ----------------------------------------------------------
@@ -283,10 +268,10 @@ void TestRecurringDialogs::builtInHolidays()
 {
     const QStringList lines = BuiltInHolidayLines();
     QCOMPARE(lines.size(), 26);
-    QCOMPARE(lines.first(), entry("April Fools's Day", "@0401"));
-    QCOMPARE(lines[3], entry("Daylight Savings time begins", "$0 0 4"));
-    QCOMPARE(lines[21], entry("Thanksgiving Day", "$3 4 11"));
-    QCOMPARE(lines.last(), entry("Washington's Birthday", "@0222"));
+    QCOMPARE(lines.first(), recurringLine("April Fools's Day", "@0401"));
+    QCOMPARE(lines[3], recurringLine("Daylight Savings time begins", "$0 0 4"));
+    QCOMPARE(lines[21], recurringLine("Thanksgiving Day", "$3 4 11"));
+    QCOMPARE(lines.last(), recurringLine("Washington's Birthday", "@0222"));
     // Feast lines keep their formula unpadded.
     const QString pad = QString(120 - 6, QLatin1Char(' '));
     QCOMPARE(lines[5], QStringLiteral("Easter") + pad + QStringLiteral("#EASTER"));
@@ -339,8 +324,8 @@ void TestRecurringDialogs::newEntry()
 {
     FakeDialogs dialogs;
     TRecurringDatesList list(dialogs);
-    list.Load({entry("Zoo trip", "@0704"), entry("anniversary", "@0612")});
-    QCOMPARE(list.Lines().first(), entry("anniversary", "@0612"));
+    list.Load({recurringLine("Zoo trip", "@0704"), recurringLine("anniversary", "@0612")});
+    QCOMPARE(list.Lines().first(), recurringLine("anniversary", "@0612"));
     QCOMPARE(list.Selected(), 0);
 
     dialogs.newEventText = QStringLiteral("Mum's birthday");
@@ -351,9 +336,9 @@ void TestRecurringDialogs::newEntry()
     QCOMPARE(dialogs.formulaCalls[0].eventText, QStringLiteral("[Enter event]"));
     QCOMPARE(dialogs.formulaCalls[0].formula, QStringLiteral("@"));
     // At its sorted place, and selected.
-    QCOMPARE(list.Lines(), (QStringList{entry("anniversary", "@0612"),
-                                        entry("Mum's birthday", "@0312"),
-                                        entry("Zoo trip", "@0704")}));
+    QCOMPARE(list.Lines(), (QStringList{recurringLine("anniversary", "@0612"),
+                                        recurringLine("Mum's birthday", "@0312"),
+                                        recurringLine("Zoo trip", "@0704")}));
     QCOMPARE(list.Selected(), 1);
 
     dialogs.formulaOk = false;
@@ -366,12 +351,12 @@ void TestRecurringDialogs::editByKind_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("opensDialog");
     QTest::addColumn<QString>("message");
-    QTest::newRow("day of month") << entry("  Dentist ", "@0312") << true << "";
-    QTest::newRow("special") << entry("Memorial Day", "$5 1 5") << true << "";
-    QTest::newRow("days of week") << entry("Gym", "%26") << true << "";
+    QTest::newRow("day of month") << recurringLine("  Dentist ", "@0312") << true << "";
+    QTest::newRow("special") << recurringLine("Memorial Day", "$5 1 5") << true << "";
+    QTest::newRow("days of week") << recurringLine("Gym", "%26") << true << "";
     QTest::newRow("feast") << BuiltInHolidayLines()[5] << false << "This entry cannot be edited";
     QTest::newRow("no formula") << "A note without a formula" << false << "";
-    QTest::newRow("unknown kind") << entry("Odd", "&12") << false << "";
+    QTest::newRow("unknown kind") << recurringLine("Odd", "&12") << false << "";
 }
 
 void TestRecurringDialogs::editByKind()
@@ -385,8 +370,8 @@ void TestRecurringDialogs::editByKind()
     list.Load({line});
     list.Edit();
     QCOMPARE(dialogs.formulaCalls.size(), opensDialog ? 1 : 0);
-    QCOMPARE(m_messages.calls.size(), message.isEmpty() ? 0 : 1);
-    if (!message.isEmpty()) QCOMPARE(m_messages.calls[0].text, message);
+    QCOMPARE(m_folder.messages.calls.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) QCOMPARE(m_folder.messages.calls[0].text, message);
     QCOMPARE(list.Lines(), QStringList{line});  // Cancel changes nothing
     if (!opensDialog) return;
     QCOMPARE(dialogs.formulaCalls[0].caption, QStringLiteral("Edit Recurring Date Formula"));
@@ -398,13 +383,13 @@ void TestRecurringDialogs::editReplacesAndResorts()
 {
     FakeDialogs dialogs;
     TRecurringDatesList list(dialogs);
-    list.Load({entry("Alpha", "@0101"), entry("Beta", "@0202"), entry("Gamma", "@0303")});
+    list.Load({recurringLine("Alpha", "@0101"), recurringLine("Beta", "@0202"), recurringLine("Gamma", "@0303")});
     list.Select(0);
     dialogs.newEventText = QStringLiteral("Omega");
     dialogs.newFormula = QStringLiteral("$5 1 5 ");
     list.Edit();
-    QCOMPARE(list.Lines(), (QStringList{entry("Beta", "@0202"), entry("Gamma", "@0303"),
-                                        entry("Omega", "$5 1 5")}));
+    QCOMPARE(list.Lines(), (QStringList{recurringLine("Beta", "@0202"), recurringLine("Gamma", "@0303"),
+                                        recurringLine("Omega", "$5 1 5")}));
     QCOMPARE(list.Selected(), 2);
     // Edit with nothing selected only beeps.
     list.Select(-1);
@@ -417,10 +402,10 @@ void TestRecurringDialogs::deleteSelectsFirst()
 {
     FakeDialogs dialogs;
     TRecurringDatesList list(dialogs);
-    list.Load({entry("A", "@0101"), entry("B", "@0202")});
+    list.Load({recurringLine("A", "@0101"), recurringLine("B", "@0202")});
     list.Select(1);
     list.Delete();
-    QCOMPARE(list.Lines(), QStringList{entry("A", "@0101")});
+    QCOMPARE(list.Lines(), QStringList{recurringLine("A", "@0101")});
     QCOMPARE(list.Selected(), 0);
     QVERIFY(list.CanEdit());
     list.Delete();
@@ -435,14 +420,14 @@ void TestRecurringDialogs::holidaysAreNotDoubled()
     FakeDialogs dialogs;
     TRecurringDatesList list(dialogs);
     // A copy of Christmas typed by hand in other letters.
-    list.Load({entry("my birthday", "@0505"), entry("CHRISTMAS DAY", "@1225")});
+    list.Load({recurringLine("my birthday", "@0505"), recurringLine("CHRISTMAS DAY", "@1225")});
     list.Select(1);  // "my birthday"
     dialogs.holidayAnswers = {{h[2], h[21], h[5]}, {h[21], h[0]}};
     list.AddHolidays();
     list.AddHolidays();
-    QCOMPARE(list.Lines(), (QStringList{h[0], entry("CHRISTMAS DAY", "@1225"), h[5],
-                                        entry("my birthday", "@0505"), h[21]}));
-    QCOMPARE(list.Lines()[list.Selected()], entry("my birthday", "@0505"));
+    QCOMPARE(list.Lines(), (QStringList{h[0], recurringLine("CHRISTMAS DAY", "@1225"), h[5],
+                                        recurringLine("my birthday", "@0505"), h[21]}));
+    QCOMPARE(list.Lines()[list.Selected()], recurringLine("my birthday", "@0505"));
 
     // Into an empty list: the first line is selected.
     TRecurringDatesList empty(dialogs);
@@ -455,8 +440,8 @@ void TestRecurringDialogs::holidaysAreNotDoubled()
 void TestRecurringDialogs::editorDialogFileAndCancel()
 {
     const QString file = RecurringDatesFileName();
-    const QByteArray before = (entry("Halloween party", "@1031") + QStringLiteral("\r\n") +
-                               entry("Dentist", "%2") + QStringLiteral("\r\n"))
+    const QByteArray before = (recurringLine("Halloween party", "@1031") + QStringLiteral("\r\n") +
+                               recurringLine("Dentist", "%2") + QStringLiteral("\r\n"))
                                   .toLatin1();
     writeBytes(file, before);
     {
@@ -485,7 +470,7 @@ void TestRecurringDialogs::editorDialogFileAndCancel()
     d.DeleteButtonClick();
     d.Form()->okbutton->click();
     QCOMPARE(d.result(), DialogKit::mrOk);
-    QCOMPARE(readBytes(file), (entry("Dentist", "%2") + QStringLiteral("\r\n")).toLatin1());
+    QCOMPARE(readBytes(file), (recurringLine("Dentist", "%2") + QStringLiteral("\r\n")).toLatin1());
 }
 
 void TestRecurringDialogs::unreadableListIsNotOverwritten()
@@ -495,8 +480,8 @@ void TestRecurringDialogs::unreadableListIsNotOverwritten()
     FakeDialogs dialogs;
     TEditRecurringDates d(nullptr, &dialogs);
     QVERIFY(!d.Loaded());
-    QCOMPARE(m_messages.calls.size(), 1);
-    QVERIFY(m_messages.calls[0].text.contains(QStringLiteral("DWRECUR.DAX")));
+    QCOMPARE(m_folder.messages.calls.size(), 1);
+    QVERIFY(m_folder.messages.calls[0].text.contains(QStringLiteral("DWRECUR.DAX")));
     QVERIFY(QFileInfo(RecurringDatesFileName()).isDir());
 }
 
@@ -504,7 +489,7 @@ void TestRecurringDialogs::unreadableListIsNotOverwritten()
 
 void TestRecurringDialogs::selectionDialog()
 {
-    const QStringList lines = {entry("Zeta", "@0001"), entry("Alpha", "%1"),
+    const QStringList lines = {recurringLine("Zeta", "@0001"), recurringLine("Alpha", "%1"),
                                BuiltInHolidayLines()[5]};
     TSelectRecurringDates d;
     QCOMPARE(d.windowTitle(), QStringLiteral("Select Recurring Dates To Use"));

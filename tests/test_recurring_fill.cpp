@@ -3,7 +3,7 @@
 // run into the next month, and the attributes of the appended text. The
 // selection dialog is replaced by the test's own choice.
 
-#include "testsupport.h"
+#include "recurring_fixture.h"
 
 #include "app/Apputil.h"
 #include "app/Camain.h"
@@ -22,13 +22,6 @@
 #include <QTextDocument>
 
 namespace {
-
-// A list line built without the program's own padding routine.
-QString entry(const char *text, const char *formula)
-{
-    return QString::fromLatin1(text).leftJustified(120, QLatin1Char(' '), true) +
-           QString::fromLatin1(formula).leftJustified(10, QLatin1Char(' '), true);
-}
 
 void writeList(const QStringList &lines)
 {
@@ -66,12 +59,6 @@ struct FakeIo : IUserIo {
     QStringList infos;
     void ShowInfo(const QString &text) override { infos << text; }
     bool ConfirmYesNo(const QString &, const QString &) override { return false; }
-    QString AskOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString AskSaveFile(const QString &, const QString &, const QString &,
-                        const QString &) override
-    {
-        return {};
-    }
 };
 
 // A main window with a page on show and painted, so its cells have their
@@ -95,7 +82,7 @@ struct ShownPage {
         page()->SetMainCalDay(day);
         page()->ClearAllCells();
         page()->repaint();
-        if (page()->HasDayCells()) QVERIFY(page()->MainAttributes.Cells[1].rTotal != TRect{});
+        if (page()->HasDayCells()) QVERIFY(page()->ScreenGeometry().Main.Cells[1].rTotal != TRect{});
     }
     QStringList cellText(int cell) const { return paragraphs(page()->CellStorage(cell)); }
     // Fills with every offered line chosen; the offered lines are kept.
@@ -113,18 +100,12 @@ struct ShownPage {
 
 class TestRecurringFill : public QObject {
     Q_OBJECT
-    TRecordingMessageService m_messages;
-    TTestProgramFolder m_dir{&m_messages};
+    TRecurringFolder m_folder;
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
     void init()
     {
-        m_messages.calls.clear();
-        QFile::remove(RecurringDatesFileName());
+        m_folder.Reset();
         QFile::remove(GetIniFileName());
     }
 
@@ -175,20 +156,20 @@ void TestRecurringFill::monthFilter()
     QFETCH(QList<int>, offered);
     const QStringList lines = {
         QStringLiteral("A note without a formula"),
-        entry("Christmas Day", "@1225"),
-        entry("Memorial Day", "$5 1 5"),
-        entry("Book club", "$1 2 0"),
-        entry("Gym", "%26"),
-        entry("Easter", "#EASTER"),
+        recurringLine("Christmas Day", "@1225"),
+        recurringLine("Memorial Day", "$5 1 5"),
+        recurringLine("Book club", "$1 2 0"),
+        recurringLine("Gym", "%26"),
+        recurringLine("Easter", "#EASTER"),
         QStringLiteral("Good Friday").leftJustified(120) + QStringLiteral("#GOODFRIDAY"),
         QStringLiteral("Palm Sunday").leftJustified(120) + QStringLiteral("#PALMSUNDAY"),
-        entry("Hand-edited month", "@1301"),
-        entry("Hand-edited day", "@12xx"),
-        entry("Hand-edited weekday", "$0 8 0"),
-        entry("Unknown kind", "&0101"),
-        entry("Rent", "@0001"),
-        entry("Name day", "#NAMEDAY"),
-        entry("Hand-edited days", "%"),
+        recurringLine("Hand-edited month", "@1301"),
+        recurringLine("Hand-edited day", "@12xx"),
+        recurringLine("Hand-edited weekday", "$0 8 0"),
+        recurringLine("Unknown kind", "&0101"),
+        recurringLine("Rent", "@0001"),
+        recurringLine("Name day", "#NAMEDAY"),
+        recurringLine("Hand-edited days", "%"),
     };
     writeList(lines);
     FakeIo io;
@@ -209,7 +190,7 @@ void TestRecurringFill::monthFilter()
 
 void TestRecurringFill::nothingForTheMonth()
 {
-    writeList({entry("Christmas Day", "@1225"), entry("Memorial Day", "$5 1 5")});
+    writeList({recurringLine("Christmas Day", "@1225"), recurringLine("Memorial Day", "$5 1 5")});
     FakeIo io;
     FakeHooks hooks;
     TRecurringFill fill(io, hooks);
@@ -235,7 +216,7 @@ void TestRecurringFill::missingListDoesNothing()
 
 void TestRecurringFill::cancelPutsNothing()
 {
-    writeList({entry("Rent", "@0001")});
+    writeList({recurringLine("Rent", "@0001")});
     ShownPage s;
     s.showMonth(loFullCalendar, 2026, 7);
     s.w.Controller().SetModified(false);
@@ -246,7 +227,7 @@ void TestRecurringFill::cancelPutsNothing()
 
 void TestRecurringFill::onlyChosenLinesArePut()
 {
-    writeList({entry("Rent", "@0001"), entry("Gym", "%2"), entry("Payday", "$5 7 0")});
+    writeList({recurringLine("Rent", "@0001"), recurringLine("Gym", "%2"), recurringLine("Payday", "$5 7 0")});
     FakeIo io;
     FakeHooks hooks;
     TRecurringFill fill(io, hooks);
@@ -284,7 +265,7 @@ void TestRecurringFill::specialOccurrencesAgainstQDate()
     QFETCH(int, month);
     QFETCH(int, occurrence);
     QFETCH(int, isoWeekday);
-    const QString line = entry("Event", formula.toLatin1().constData());
+    const QString line = recurringLine("Event", formula.toLatin1().constData());
     for (int year = 1996; year <= 2035; ++year) {
         // The wanted day straight from QDate's weekday arithmetic.
         QList<int> expected;
@@ -336,7 +317,7 @@ void TestRecurringFill::fillRealPage()
     QFETCH(QList<int>, days);
     const QString line = formula.startsWith(QLatin1Char('#'))
                              ? QStringLiteral("Event").leftJustified(120) + formula
-                             : entry("Event", formula.toLatin1().constData());
+                             : recurringLine("Event", formula.toLatin1().constData());
     writeList({line});
     ShownPage s;
     for (TCalendarLayout layout : {loFullCalendar, loFCMinisInTitleLS, loFC12After}) {
@@ -379,8 +360,8 @@ void TestRecurringFill::plannerAcrossMonthBoundary()
     QFETCH(QStringList, cells);
     // "Rent" falls on 1 September, which the planner does not show: the
     // cell of 1 October must stay empty.
-    writeList({entry("Rent", "@0001"), entry("30th", "@0030"), entry("Mondays", "%2"),
-               entry("Dentist", "@0929")});
+    writeList({recurringLine("Rent", "@0001"), recurringLine("30th", "@0030"), recurringLine("Mondays", "%2"),
+               recurringLine("Dentist", "@0929")});
     ShownPage s;
     s.showMonth(TCalendarLayout(layout), 2026, 9, firstDay);
     QCOMPARE(s.page()->CellOfDay(1), s.page()->CellOfDate(QDate(2026, 10, 1)));
@@ -405,8 +386,8 @@ void TestRecurringFill::appendedParagraphs()
                          TWPRTFTextIo(QByteArrayLiteral(
                              "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255"
                              "\\green0\\blue0;}\\f0\\fs24\\cf1\\b Dentist}")));
-    writeList({entry("Birthday", "@0010"), entry("Anniversary", "@0010"),
-               entry("Cake", "@0011")});
+    writeList({recurringLine("Birthday", "@0010"), recurringLine("Anniversary", "@0010"),
+               recurringLine("Cake", "@0011")});
     s.fill();
     // Two entries on one day stack in the list's order, each its own paragraph.
     const int empty = s.page()->CellOfDate(QDate(2026, 7, 10));
@@ -433,7 +414,7 @@ void TestRecurringFill::appendedParagraphs()
 
 void TestRecurringFill::editorReturnsToItsCell()
 {
-    writeList({entry("Rent", "@0001")});
+    writeList({recurringLine("Rent", "@0001")});
     ShownPage s;
     s.showMonth(loFullCalendar, 2026, 7);
     // The user is typing in 1 July when the fill runs.
@@ -481,18 +462,18 @@ void TestRecurringFill::dayPlannerTellsNothingMatches()
     // Entries of the page's month and day: the planner's rows are hours,
     // so none has a day cell to land on, and the user is told so.
     QFETCH(int, layout);
-    writeList({entry("Rent", "@0001"), entry("Gym", "%1234567"), entry("Payday", "$5 7 0")});
+    writeList({recurringLine("Rent", "@0001"), recurringLine("Gym", "%1234567"), recurringLine("Payday", "$5 7 0")});
     ShownPage s;
     s.showMonth(TCalendarLayout(layout), 2026, 7, 1);
     s.w.SetButtons();
     QVERIFY(s.w.findChild<QAction *>(QStringLiteral("mnuFillCalendarwithRecurringDates"))->isEnabled());
     s.w.Controller().SetModified(false);
-    const int shown = m_messages.calls.size();
+    const int shown = m_folder.messages.calls.size();
     bool asked = false;
     s.w.FillCalendarWithRecurringDates([&](QStringList &) { return asked = true; });
     QVERIFY(!asked);
-    QCOMPARE(m_messages.calls.size(), shown + 1);
-    QCOMPARE(m_messages.calls.last().text, QStringLiteral("No predefined dates match the current month"));
+    QCOMPARE(m_folder.messages.calls.size(), shown + 1);
+    QCOMPARE(m_folder.messages.calls.last().text, QStringLiteral("No predefined dates match the current month"));
     QVERIFY(!s.page()->HasCellContents());
     QVERIFY(!s.w.Controller().Modified);
 }

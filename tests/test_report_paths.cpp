@@ -5,13 +5,10 @@
 
 #include <QFile>
 #include <QFontMetricsF>
-#include <QtEndian>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 // Outline text, clipping to it, stroking it and stretching a picture into
 // inches, on an image, in a PDF and on a printer that cannot reach the
@@ -124,31 +121,18 @@ void TestReportPaths::clipStrokeAndPictureOnEveryDevice()
         auto r = TBaseReport::OnImage(page, 96);
         draw(*r);
     } else {
-        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-        if (pdftoppm.isEmpty())
+        if (!dwCanRasterisePdf())
             QSKIP("pdftoppm is not installed");
-        const QString pdf = m_dir.filePath(QStringLiteral("page%1.pdf").arg(device));
         if (device == OnPdf) {
-            QPdfWriter writer(pdf);
-            writer.setResolution(600);
-            writer.setPageSize(QPageSize(QPageSize::Letter));
-            auto r = TBaseReport::OnPdf(writer);
-            draw(*r);
+            page = dwPrintedThroughPdf(QStringLiteral("report-paths"), draw);
         } else {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setPageSize(QPageSize(QPageSize::Letter));
-            printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
-            auto r = TBaseReport::OnPrinter(printer);
-            QVERIFY(std::abs(r->LeftWaste() - 0.5) < 0.01);
-            draw(*r);
+            double waste = 0;
+            page = dwPrintedThroughPdfPrinter(QStringLiteral("report-paths-printer"), 0.5, [&](TBaseReport &r) {
+                waste = r.LeftWaste();
+                draw(r);
+            });
+            QVERIFY(std::abs(waste - 0.5) < 0.01);
         }
-        const QString png = m_dir.filePath(QStringLiteral("page%1").arg(device));
-        QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                              QStringLiteral("-singlefile"), pdf, png}),
-                 0);
-        page = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     }
     QCOMPARE(page.size(), QSize(816, 1056));
     // Where the letters stand, from the font's own outline at 96 dpi.
@@ -225,7 +209,7 @@ void TestReportPaths::equalPicturesAreKeptOnce()
         r.StretchDraw(1, 2, 1.5, 2.5, TBitmap(picture(qRgb(200, 0, 0))));
     });
     QCOMPARE(pdf.count("/Subtype /Image"), 2);
-    const QImage page = dwPdfPage(file);
+    const QImage page = dwPdfPicture(file);
     if (page.isNull())
         QSKIP("pdftoppm is not installed");
     for (int k = 0; k < 4; ++k)

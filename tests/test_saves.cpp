@@ -11,6 +11,7 @@
 #include "calendar/Calfiles.h"
 #include "pageobject_fixture.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "ui_Calprop.h"
 #include "ui_Recd.h"
@@ -181,9 +182,9 @@ void TestSaves::fullDiskKeepsEarlierFile()
     if (kind == QLatin1String("document")) {
         TCalendarPanel32 page;
         page.SetUserTitle(QStringLiteral("Earlier"));
-        earlier = CalendarDocumentBytes(page);
+        earlier = CalendarDocumentBytes(page.Document());
     } else if (kind == QLatin1String("stylesheet")) {
-        earlier = StyleSheetBytes(TCalendarPanel32());
+        earlier = StyleSheetBytes(TCalendarPanel32().Document());
     } else if (kind == QLatin1String("ini")) {
         earlier = "[Zooming]\r\nMain=70\r\n";
     } else if (kind == QLatin1String("recurring")) {
@@ -244,7 +245,9 @@ void TestSaves::child()
         report(QStringLiteral("modified"), QString::number(ctl.Modified));
     } else if (kind == QLatin1String("stylesheet")) {
         TCalendarProperties dialog;
-        dialog.ChooseSaveStyleSheetFile = [&] { return file; };
+        TRecordingFileDialogService dialogs;
+        TScopedFileDialogService scopedDialogs(&dialogs);
+        dialogs.answers = {file};
         dialog.Form()->SaveAsStyleSheetButton->click();
     } else if (kind == QLatin1String("ini")) {
         TCalendarMain w;
@@ -263,7 +266,6 @@ void TestSaves::child()
         QWidget window;
         TKBasePanel panel(&window);
         panel.DeleteClipboardOnDestroy = false;
-        panel.CommandErrorEvent = [](const QString &message) { report(QStringLiteral("error"), message); };
         auto *box = new TTestBox(&window);
         box->SetCaption(QString(300, QLatin1Char('x')));
         panel.AddObject(box, TRect{10, 10, 60, 60});

@@ -27,10 +27,6 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainterPath>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
@@ -171,6 +167,74 @@ public:
     }
 };
 
+// A super text whose look uses every kind of derived drawing: the
+// gradient, a shadow and an outline, over an opaque box.
+void lookingObject(TKSuperText &t)
+{
+    t.SetBounds(0, 0, 320, 90);
+    t.SetControlTransparent(false);
+    t.SetBorderStyle(bsSingle);
+    t.SetCaption(QStringLiteral("Gradient"));
+    t.SetShadowDepth(3);
+    t.SetOutlineWidth(1);
+}
+
+// One input of the look and a change of it; `before` readies the object
+// when the input only shows with another surface.
+struct LookChange {
+    const char *name;
+    std::function<void(TKSuperText &)> before;
+    std::function<void(TKSuperText &)> change;
+};
+
+const std::vector<LookChange> &lookChanges()
+{
+    static const TBitmap stripes = TKSuperText::DefaultTexture();
+    static const TBitmap squares = texture(24, 24, qRgb(20, 160, 40), qRgb(250, 250, 0));
+    auto textured = [](TKSuperText &t) {
+        t.SetSurfaceType(stBrushImage);
+        t.SetImage(&stripes);
+    };
+    auto font = [](std::function<void(TFont &)> edit) {
+        return [edit](TKSuperText &t) {
+            TFont f(t.Font());
+            edit(f);
+            t.ApplyFont(f);
+        };
+    };
+    static const std::vector<LookChange> changes = {
+        {"caption", {}, [](TKSuperText &t) { t.SetCaption(QStringLiteral("Gradual")); }},
+        {"font name", {}, font([](TFont &f) { f.SetName(QStringLiteral("Times New Roman")); })},
+        {"font size", {}, font([](TFont &f) { f.SetSize(36); })},
+        {"font style", {}, font([](TFont &f) { f.SetStyle(fsItalic); })},
+        {"font colour", [](TKSuperText &t) { t.SetSurfaceType(stNormal); },
+         font([](TFont &f) { f.SetColor(clRed); })},
+        {"width", {}, [](TKSuperText &t) { t.SetWidth(200); }},
+        {"height", [](TKSuperText &t) { t.SetFillDirection(gdDown); },
+         [](TKSuperText &t) { t.SetHeight(120); }},
+        {"zoom", {}, [](TKSuperText &t) { t.SetObjectZoom(0.601f); }},
+        {"gradient from", {}, [](TKSuperText &t) { t.SetGradientFromColor(clRed); }},
+        {"gradient to", {}, [](TKSuperText &t) { t.SetGradientToColor(clLime); }},
+        {"direction", {}, [](TKSuperText &t) { t.SetFillDirection(gdDown); }},
+        {"gradient to texture", {}, textured},
+        {"texture to gradient", textured, [](TKSuperText &t) { t.SetSurfaceType(stGradientFill); }},
+        {"texture", textured, [](TKSuperText &t) { t.SetImage(&squares); }},
+        {"texture at a zoom", textured, [](TKSuperText &t) { t.SetObjectZoom(0.601f); }},
+        {"no fill", {}, [](TKSuperText &t) { t.SetSurfaceType(stBrushTransparent); }},
+        {"shadow depth", {}, [](TKSuperText &t) { t.SetShadowDepth(8); }},
+        {"shadow direction", {}, [](TKSuperText &t) { t.SetShadowOrientation(TShadowOrientation::sdLeft); }},
+        {"shadow colour", {}, [](TKSuperText &t) { t.SetShadowcolor(clRed); }},
+        {"outline colour", {}, [](TKSuperText &t) { t.SetOutlineColor(clRed); }},
+        {"outline width", {}, [](TKSuperText &t) { t.SetOutlineWidth(3); }},
+        {"outline style", {}, [](TKSuperText &t) { t.SetOutlineStyle(psClear); }},
+        {"background", {}, [](TKSuperText &t) { t.SetBGColor(clAqua); }},
+        {"transparent", [](TKSuperText &t) { t.SetBGColor(clAqua); },
+         [](TKSuperText &t) { t.SetControlTransparent(true); }},
+        {"border", {}, [](TKSuperText &t) { t.SetBorderStyle(bsNone); }},
+    };
+    return changes;
+}
+
 } // namespace
 
 class TestSuperText : public QObject {
@@ -198,6 +262,9 @@ private slots:
     void lettersFillOnlyTheirOutlines();
     void shadowUnderLettersOutlineOnTop();
     void paintErrorDoesNotStopPainting();
+    void repaintAfterAChangeLooksLikeANewObject_data();
+    void repaintAfterAChangeLooksLikeANewObject();
+    void readingADocumentMakesNoGradient();
     void surfaceTypeWriterRules();
     void menuAndDialogChangesMarkModified();
     void streamRoundTripWithTexture();
@@ -679,6 +746,79 @@ void TestSuperText::paintErrorDoesNotStopPainting()
     QCOMPARE(t.Fills, 2);
 }
 
+void TestSuperText::repaintAfterAChangeLooksLikeANewObject_data()
+{
+    QTest::addColumn<int>("change");
+    for (size_t i = 0; i < lookChanges().size(); ++i)
+        QTest::newRow(lookChanges()[i].name) << int(i);
+}
+
+void TestSuperText::repaintAfterAChangeLooksLikeANewObject()
+{
+    // An object painted once keeps what it derived for the paint; after a
+    // change it must paint exactly what an object made with the final
+    // settings paints.
+    QFETCH(int, change);
+    const LookChange &c = lookChanges()[size_t(change)];
+    TKSuperText shown;
+    lookingObject(shown);
+    if (c.before)
+        c.before(shown);
+    const QImage before = PaintedObject(&shown, qRgb(255, 255, 255));
+    c.change(shown);
+    const QImage after = PaintedObject(&shown, qRgb(255, 255, 255));
+
+    TKSuperText fresh;
+    lookingObject(fresh);
+    if (c.before)
+        c.before(fresh);
+    c.change(fresh);
+    const QImage expected = PaintedObject(&fresh, qRgb(255, 255, 255));
+    keep(after, QStringLiteral("changed-%1").arg(change));
+    QVERIFY2(after != before, "the change does not show at all");
+    QCOMPARE(after, expected);
+}
+
+void TestSuperText::readingADocumentMakesNoGradient()
+{
+    // Gradients are made by the first paint that shows them, once: not
+    // while the document is read, nor as the page zooms.
+    QWidget writerWindow;
+    auto *source = new TCalendarPanel32(&writerWindow);
+    source->DeleteClipboardOnDestroy = false;
+    for (int k = 0; k < 3; ++k) {
+        auto *t = new TKSuperText(&writerWindow);
+        source->AddObject(t, {40 + 200 * k, 60, 200 + 200 * k, 110});
+        t->SetFillDirection(k == 1 ? gdDown : gdRight);
+    }
+    const QString file = m_dir.filePath(QStringLiteral("gradients.DWF"));
+    source->SaveToFile(file);
+
+    QWidget window;
+    auto *page = new TCalendarPanel32(&window);
+    page->DeleteClipboardOnDestroy = false;
+    window.resize(page->size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    page->PaintSuppressed = true;
+    QVERIFY(page->LoadFromFileEx(file, &window).ObjectsComplete);
+    page->AttachObjects();
+    page->SetZoom(0.601f);
+    QCOMPARE(page->ObjectCount(), 3);
+    auto made = [&] {
+        QList<int> builds;
+        for (int i = 0; i < page->ObjectCount(); ++i)
+            builds << qobject_cast<TKSuperText *>(page->Object(i))->GradientBuilds();
+        return builds;
+    };
+    QCOMPARE(made(), (QList<int>{0, 0, 0}));
+    page->PaintSuppressed = false;
+    page->repaint();
+    QCOMPARE(made(), (QList<int>{1, 1, 1}));
+    page->repaint();
+    QCOMPARE(made(), (QList<int>{1, 1, 1}));
+}
+
 void TestSuperText::surfaceTypeWriterRules()
 {
     TKSuperText t;
@@ -865,8 +1005,7 @@ void TestSuperText::printedTexturesAndGradient()
 
 void TestSuperText::printedGradientUnderLettersWithMargins()
 {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
     TKSuperText t;
     t.SetBounds(120, 120, 600, 150);
@@ -878,22 +1017,12 @@ void TestSuperText::printedGradientUnderLettersWithMargins()
     t.SetOutlineStyle(psClear);
     const QImage screen = render(t);
     // A printer that cannot reach the outer inch of the paper.
-    const QString pdf = m_dir.filePath(QStringLiteral("margins.pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
-        auto report = TBaseReport::OnPrinter(printer);
-        QVERIFY(std::abs(report->LeftWaste() - 1) < 0.01);
-        t.PrintObject(*report, 0, 0);
-    }
-    const QString png = m_dir.filePath(QStringLiteral("margins"));
-    QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                          QStringLiteral("-singlefile"), pdf, png}),
-             0);
-    const QImage page = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    double waste = 0;
+    const QImage page = dwPrintedThroughPdfPrinter(QStringLiteral("margins"), 1, [&](TBaseReport &report) {
+        waste = report.LeftWaste();
+        t.PrintObject(report, 0, 0);
+    });
+    QVERIFY(std::abs(waste - 1) < 0.01);
     QVERIFY(!page.isNull());
     keep(screen, QStringLiteral("gradient-screen"));
     keep(page.copy(120, 120, 600, 150), QStringLiteral("gradient-paper"));
@@ -964,8 +1093,9 @@ void TestSuperText::printedInkStandsWhereTheScreenHasIt()
     const QImage paper = dwPrintedThroughPdf(QStringLiteral("supertext-ink"), [&](TBaseReport &report) {
         t.PrintObject(report, 0, 0);
     });
-    if (paper.isNull())
+    if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
+    QVERIFY(!paper.isNull());
     keep(screen.copy(t.Left(), t.Top() - 20, t.Width(), t.Height() + 40), QStringLiteral("supertext-ink-screen"));
     // The ink's top and bottom rows, searched well around the box: on
     // paper within a pixel of the screen's (rounding and smoothing).

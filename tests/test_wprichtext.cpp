@@ -112,6 +112,7 @@ private slots:
     void editorTabsAndPictures();
     void clipboardKeepsFormattingAndPictures();
     void toolbarFollowsAndFormats();
+    void toolbarButtonsShowTheirPictures();
     void appendParagraphKeepsTheLastFormat();
 };
 
@@ -363,6 +364,29 @@ void TestWPRichText::toolbarFollowsAndFormats()
     // Without a focused editor the bar is idle and harmless.
     bar.SetEditor(nullptr);
     bar.BoldAction()->trigger();
+}
+
+void TestWPRichText::toolbarButtonsShowTheirPictures()
+{
+    // The pictures are the program's own: each one drawn, none like another;
+    // the style buttons show their letter in its style.
+    TWPToolBar bar;
+    QList<QImage> pictures;
+    for (QAction *a : {bar.LeftAction(), bar.CenterAction(), bar.RightAction(), bar.JustifyAction(),
+                       bar.CopyAction(), bar.CutAction(), bar.PasteAction()}) {
+        const QImage picture = a->icon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!picture.isNull(), qPrintable(a->toolTip()));
+        bool inked = false;
+        for (int y = 0; y < picture.height() && !inked; ++y)
+            for (int x = 0; x < picture.width() && !inked; ++x)
+                inked = qAlpha(picture.pixel(x, y)) > 128;
+        QVERIFY2(inked, qPrintable(a->toolTip()));
+        QVERIFY2(!pictures.contains(picture), qPrintable(a->toolTip()));
+        pictures << picture;
+    }
+    QVERIFY(bar.BoldAction()->icon().isNull() && bar.BoldAction()->font().bold());
+    QVERIFY(bar.ItalicAction()->icon().isNull() && bar.ItalicAction()->font().italic());
+    QVERIFY(bar.UnderlineAction()->icon().isNull() && bar.UnderlineAction()->font().underline());
 }
 
 void TestWPRichText::appendParagraphKeepsTheLastFormat()

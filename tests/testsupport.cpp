@@ -1,10 +1,6 @@
 #include "testsupport.h"
 
 #include "platform/AppDir.h"
-
-#include "app/Calprop.h"
-#include "calendar/Calpanel32.h"
-#include "calendar/Calrender.h"
 #include "platform/Report.h"
 
 #include <QDir>
@@ -13,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextItem>
@@ -37,36 +34,70 @@ QString dwTestData(const QString &name)
     return QDir(QStringLiteral(DW_TEST_DATA)).filePath(name);
 }
 
-QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print)
+namespace {
+QString pdftoppm()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    return QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+}
+}  // namespace
+
+bool dwCanRasterisePdf()
+{
+    return !pdftoppm().isEmpty();
+}
+
+QImage dwPdfPicture(const QString &pdfFile)
+{
+    if (!dwCanRasterisePdf())
         return {};
+    QString base = pdfFile;
+    if (base.endsWith(QLatin1String(".pdf")))
+        base.chop(4);
+    base += QStringLiteral("-pdf");
+    if (QProcess::execute(pdftoppm(), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                                       QStringLiteral("-singlefile"), pdfFile, base}) != 0)
+        return {};
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print,
+                           QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
+{
     QTemporaryDir tmp;
     const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
     const QString pdf = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name + QStringLiteral(".pdf"));
-    dwWritePdf(pdf, print);
-    return dwPdfPage(pdf);
+    dwWritePdf(pdf, print, paper, orientation);
+    return dwPdfPicture(pdf);
 }
 
-void dwWritePdf(const QString &file, const std::function<void(TBaseReport &)> &print)
+void dwWritePdf(const QString &file, const std::function<void(TBaseReport &)> &print, QPageSize::PageSizeId paper,
+                QPageLayout::Orientation orientation)
 {
     QPdfWriter writer(file);
     writer.setResolution(600);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageSize(QPageSize(paper));
+    writer.setPageOrientation(orientation);
     auto report = TBaseReport::OnPdf(writer);
     print(*report);
 }
 
-QImage dwPdfPage(const QString &pdf)
+QImage dwPrintedThroughPdfPrinter(const QString &name, double marginInches,
+                                  const std::function<void(TBaseReport &)> &print)
 {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        return {};
-    const QString base = pdf.endsWith(QLatin1String(".pdf")) ? pdf.chopped(4) : pdf;
-    if (QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                     QStringLiteral("-singlefile"), pdf, base + QStringLiteral("-pdf")}) != 0)
-        return {};
-    return QImage(base + QStringLiteral("-pdf.png")).convertToFormat(QImage::Format_RGB32);
+    QTemporaryDir tmp;
+    const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
+    const QString pdf = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name + QStringLiteral(".pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageMargins(QMarginsF(marginInches, marginInches, marginInches, marginInches),
+                               QPageLayout::Inch);
+        auto report = TBaseReport::OnPrinter(printer);
+        print(*report);
+    }
+    return dwPdfPicture(pdf);
 }
 
 QString dwPdfText(const QString &pdf, const QStringList &options)
@@ -83,8 +114,7 @@ QString dwPdfText(const QString &pdf, const QStringList &options)
 
 bool dwPopplerInstalled()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    return dwCanRasterisePdf() && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
 QRect dwInkBounds(const QImage &img, const QRect &box, int threshold)
@@ -251,28 +281,6 @@ int TTextLog::metric(PaintDeviceMetric metric) const
     }
 }
 
-void dwSetEnglishNames(TCalendarAttributes &a)
-{
-    const QStringList months = TCalendarProperties::LanguageMonthNames(TCalendarProperties::lgEnglish);
-    const QStringList days = TCalendarProperties::LanguageDayNames(TCalendarProperties::lgEnglish);
-    for (int m = 1; m <= 12; ++m)
-        a.MonthNames[m] = months.value(m - 1);
-    for (int d = 1; d <= 7; ++d)
-        a.DayNames[d] = days.value(d - 1);
-}
-
-void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper)
-{
-    p.SetPaperSize(paper);
-    p.SetLeftMarginInch(0.5f);
-    p.SetTopMarginInch(0.5f);
-    p.SetRightMarginInch(0.5f);
-    p.SetBottomMarginInch(0.5f);
-    p.SetMainCalYear(1998);
-    p.SetMainCalMonth(3);
-    p.SetCalendarLayout(layout);
-}
-
 TChildRun dwRunTestChild(const QString &function, const QProcessEnvironment &env,
                          qint64 fileSizeLimit)
 {
@@ -334,6 +342,8 @@ QString dwRunUnprivileged(const std::function<QString()> &work)
             try {
                 result = work().toUtf8();
             } catch (...) {
+                // Whatever the test's work throws must end here: let out,
+                // it would run the rest of the test program in the child.
                 result = "the child's work threw";
             }
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPaintDevice>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -15,10 +17,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-struct TCalendarAttributes;
 class TBaseReport;
-class TCalendarPanel32;
-enum TCalendarLayout : uint8_t;
 
 // Every test runs headless at 96 pixels per inch unless it pins another.
 #define DW_TEST_MAIN(TestClass)                                                 \
@@ -34,29 +33,33 @@ enum TCalendarLayout : uint8_t;
 void dwPrepareTestEnvironment();
 // Folder of the committed test fixtures.
 QString dwTestData(const QString &name);
-// The English month and day names of the properties dialog's "English"
-// button, given to a renderer record (month 1 = January, day 1 = Sunday).
-void dwSetEnglishNames(TCalendarAttributes &a);
-// A page as the geometry table describes it: half-inch margins, no page
-// border, March 1998, `layout` on Letter (paper 0) or A4 (1).
-void dwSetUpTablePage(TCalendarPanel32 &p, TCalendarLayout layout, uint8_t paper = 0);
 
-
-// What `print` draws on a Letter PDF page at 600 dpi without margins,
-// rasterised by pdftoppm at 96 dpi: paper at the screen's scale, to lay
-// beside a rendering at 100 %. A null image when pdftoppm is missing; with
-// DW_RENDER_DIR set, <name>.pdf and <name>-pdf.png are kept there.
-QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print);
-// Writes what `print` draws as a Letter PDF at 600 dpi without margins.
-void dwWritePdf(const QString &file, const std::function<void(TBaseReport &)> &print);
-// pdftoppm's picture of a PDF file's first page at 96 dpi; a null image
-// when pdftoppm is missing or fails. The picture is written beside the
-// file, as <file without .pdf>-pdf.png.
-QImage dwPdfPage(const QString &pdf);
+// Whether pdftoppm is there to turn PDF pages into pictures.
+bool dwCanRasterisePdf();
+// The first page of a PDF file rasterised by pdftoppm at 96 dpi: paper at
+// the screen's scale, to lay beside a rendering at 100 %. The picture is
+// kept beside the file as <name>-pdf.png (for "<name>.pdf"); a null image
+// when pdftoppm is missing or fails.
+QImage dwPdfPicture(const QString &pdfFile);
+// What `print` draws on a PDF page of `paper` at 600 dpi without margins,
+// as dwPdfPicture gives it. With DW_RENDER_DIR set, <name>.pdf and
+// <name>-pdf.png are kept there.
+QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseReport &)> &print,
+                           QPageSize::PageSizeId paper = QPageSize::Letter,
+                           QPageLayout::Orientation orientation = QPageLayout::Portrait);
+// The same through a PDF printer whose Letter paper has `marginInches` on
+// every side that it cannot print: the report knows them as its waste.
+QImage dwPrintedThroughPdfPrinter(const QString &name, double marginInches,
+                                  const std::function<void(TBaseReport &)> &print);
+// Writes what `print` draws as a PDF page of `paper` at 600 dpi without
+// margins.
+void dwWritePdf(const QString &file, const std::function<void(TBaseReport &)> &print,
+                QPageSize::PageSizeId paper = QPageSize::Letter,
+                QPageLayout::Orientation orientation = QPageLayout::Portrait);
 // What pdftotext reads in a PDF file, given `options` (-raw, -bbox ...);
 // empty when pdftotext is missing or fails.
 QString dwPdfText(const QString &pdf, const QStringList &options = {});
-// True when pdftoppm and pdftotext are installed.
+// Whether pdftoppm and pdftotext are both there.
 bool dwPopplerInstalled();
 
 // The smallest rectangle holding the ink of `box` (the pixels whose grey
