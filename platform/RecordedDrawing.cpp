@@ -291,8 +291,8 @@ void TRecordedDrawing::Play(QPainter &painter, const QRectF &target) const
             if (c.polygonMode == QPaintEngine::PolylineMode)
                 painter.drawPolyline(OnWholeDots(painter, c.polygon));
             else
-                painter.drawPolygon(OnWholeDots(painter, c.polygon), c.polygonMode == QPaintEngine::WindingMode ? Qt::WindingFill
-                                                                                          : Qt::OddEvenFill);
+                painter.drawPolygon(OnWholeDots(painter, c.polygon),
+                                    c.polygonMode == QPaintEngine::WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
             break;
         case Command::Image: painter.drawImage(c.rect, c.image, c.source); break;
         case Command::TiledImage: painter.drawTiledPixmap(c.rect, QPixmap::fromImage(c.image), c.offset); break;
