@@ -59,6 +59,20 @@ TShownPage::~TShownPage() = default;
 
 // --- a mixed page -----------------------------------------------------------------
 
+bool WriteBenchPhoto(const QString &file)
+{
+    QImage photo(200, 200, QImage::Format_RGB32);
+    QPainter p(&photo);
+    QLinearGradient sky(0, 0, 200, 200);
+    sky.setColorAt(0, QColor(30, 90, 200));
+    sky.setColorAt(1, QColor(250, 200, 80));
+    p.fillRect(photo.rect(), sky);
+    for (int i = 0; i < 40; ++i)
+        p.fillRect(QRect((i * 37) % 190, (i * 53) % 190, 10, 10), QColor::fromHsv((i * 9) % 360, 200, 220));
+    p.end();
+    return photo.save(file, "JPG", 90);
+}
+
 namespace {
 
 enum TMixedKind { mkLabel, mkCalendar, mkSuperText, mkJpg, mkEmf, mkRichLabel, mkKinds };
@@ -73,16 +87,7 @@ struct TMixedPictures {
 
     TMixedPictures()
     {
-        QImage photo(200, 200, QImage::Format_RGB32);
-        QPainter p(&photo);
-        QLinearGradient sky(0, 0, 200, 200);
-        sky.setColorAt(0, QColor(90, 150, 230));
-        sky.setColorAt(1, QColor(250, 220, 160));
-        p.fillRect(photo.rect(), sky);
-        for (int i = 0; i < 9; ++i)
-            p.fillRect(i * 23 % 170, i * 37 % 170, 30, 24, QColor::fromHsv(i * 40, 180, 200));
-        p.end();
-        if (!photo.save(jpg, "JPG", 85))
+        if (!WriteBenchPhoto(jpg))
             throw std::runtime_error("cannot write the JPG");
     }
 };

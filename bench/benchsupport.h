@@ -36,6 +36,10 @@ private:
     TCalendarPanel32 *m_page;
 };
 
+// Writes a 200 x 200 photograph-like JPG (shaded, with detail a JPEG
+// keeps) as `file`; false when it cannot be written.
+bool WriteBenchPhoto(const QString &file);
+
 // Places `count` page objects on `page` the way a user draws them: the
 // page's tool, then a rectangle through the page's own creation path,
 // with each kind's first edit step (its dialog) left out; then each gets
