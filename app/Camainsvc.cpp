@@ -1,15 +1,18 @@
 #include "app/Camainsvc.h"
 
 #include "app/Apputil.h"
+#include "platform/AtomicFile.h"
 #include "platform/Printers.h"
 #include "platform/Report.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCursor>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 
 QString MessageLines(const QString &text)
@@ -141,18 +144,40 @@ bool TQtPrintService::Run(const std::function<void(TBaseReport &)> &draw, QStrin
     printer.setPageLayout(layout);
     printer.setFullPage(false);
 
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return runToPdfFile(printer, draw, error);
     std::unique_ptr<TBaseReport> report = TBaseReport::OnPrinter(printer);
     if (!report->Active()) {
         if (error)
-            *error = printer.outputFileName().isEmpty()
-                         ? QStringLiteral("The printer %1 could not be opened.")
-                               .arg(printer.printerName())
-                         : QStringLiteral("The file %1 could not be written.")
-                               .arg(printer.outputFileName());
+            *error = QStringLiteral("The printer %1 could not be opened.").arg(printer.printerName());
         return false;
     }
     draw(*report);
     const bool ended = report->Painter()->end();
     if (!ended && error) *error = QStringLiteral("The print job could not be finished.");
     return ended;
+}
+
+bool TQtPrintService::runToPdfFile(const QPrinter &printer, const std::function<void(TBaseReport &)> &draw,
+                                   QString *error)
+{
+    // Qt's PDF printer writes its file unchecked: on a full disk it leaves
+    // a file cut short, or empty, and reports nothing. The job is made in
+    // memory and written as every file of the program is, checked.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&bytes);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        writer.setTitle(printer.docName());
+        std::unique_ptr<TBaseReport> report = TBaseReport::OnPdf(writer);
+        if (!report->Active()) {
+            if (error)
+                *error = QStringLiteral("The file %1 could not be written.").arg(printer.outputFileName());
+            return false;
+        }
+        draw(*report);
+    }
+    return WriteFileAtomically(printer.outputFileName(), bytes.data(), error);
 }

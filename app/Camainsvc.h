@@ -51,6 +51,8 @@ private:
     };
     void rememberChosenPrinter() const;
     void restoreChosenPrinter();
+    static bool runToPdfFile(const QPrinter &printer, const std::function<void(TBaseReport &)> &draw,
+                             QString *error);
 
     QWidget *m_parent;
     mutable std::unique_ptr<QPrinter> m_printer;

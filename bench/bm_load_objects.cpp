@@ -20,9 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <map>
@@ -37,17 +34,7 @@ QTemporaryDir &folder()
         // The program folder, so that the window keeps its settings there.
         SetAppDir(dir.path());
         QDir(dir.path()).mkdir(QStringLiteral("pictures"));
-        // A photograph-like picture: shaded, with detail a JPEG keeps.
-        QImage photo(200, 200, QImage::Format_RGB32);
-        QPainter p(&photo);
-        QLinearGradient sky(0, 0, 200, 200);
-        sky.setColorAt(0, QColor(30, 90, 200));
-        sky.setColorAt(1, QColor(250, 200, 80));
-        p.fillRect(photo.rect(), sky);
-        for (int i = 0; i < 40; ++i)
-            p.fillRect(QRect((i * 37) % 190, (i * 53) % 190, 10, 10), QColor::fromHsv((i * 9) % 360, 200, 220));
-        p.end();
-        photo.save(dir.filePath(QStringLiteral("pictures/photo.JPG")), "JPG", 90);
+        WriteBenchPhoto(dir.filePath(QStringLiteral("pictures/photo.JPG")));
         QFile::copy(QStringLiteral(DW_SOURCE_DIR "/data/ClipArt/Balloons.wmf"),
                     dir.filePath(QStringLiteral("pictures/Balloons.wmf")));
         return true;

@@ -302,6 +302,16 @@ QByteArray EncodeRecordedEmf(const TRecordedDrawing &drawing)
             out.Picture(image, source, s.transform.mapRect(c.rect));
             continue;
         }
+        if (c.kind == TRecordedDrawing::Command::Text) {
+            // Letters are filled in the pen's colour, as their outlines.
+            QPainterPath letters = s.transform.map(TRecordedDrawing::GlyphOutlines(c.glyphs));
+            letters.setFillRule(Qt::WindingFill);
+            if (s.clipOn)
+                letters = letters.intersected(s.clip);
+            if (const std::optional<QColor> ink = brushColor(s.pen.brush()); ink && s.pen.style() != Qt::NoPen)
+                out.Shape(letters, colorRef(*ink, s.opacity), std::nullopt, 0, s.pen);
+            continue;
+        }
         QPainterPath shape;
         if (c.kind == TRecordedDrawing::Command::Path) {
             shape = c.path;

@@ -1,5 +1,7 @@
 #include "platform/MetafileDevice.h"
 
+#include "platform/TCanvas.h"
+
 #include <QPaintEngine>
 #include <cmath>
 
@@ -264,7 +266,7 @@ void TMetafileDevice::fillAndStroke(const QPainterPath &shape, bool fill, bool s
     }
     if (!applyTransform() || !setRop())
         return;
-    QPainterPath s = shape;
+    QPainterPath s = OnWholeDots(p, shape);
     s.setFillRule(dc.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     if (fill && dc.brush.style != 1) {
         const QBrush br = qbrush();
@@ -296,7 +298,7 @@ void TMetafileDevice::drawPolyline(const QPolygonF &poly)
         return;
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(poly);
+    p.drawPolyline(OnWholeDots(p, poly));
 }
 
 void TMetafileDevice::drawPolygon(const QPolygonF &poly)
@@ -477,7 +479,7 @@ void TMetafileDevice::applyClip()
     p.save();
     if (dc.clipOn) {
         p.setWorldTransform(QTransform());
-        p.setClipPath(dc.clip, Qt::IntersectClip);
+        p.setClipPath(OnWholeDots(p, dc.clip), Qt::IntersectClip);
     }
     clipDirty = false;
     transformDirty = true;

@@ -1,7 +1,51 @@
 #include "platform/RecordedDrawing.h"
 
+#include "platform/TCanvas.h"
+
 #include <QPaintEngine>
 #include <QPixmap>
+#include <QRawFont>
+#include <cmath>
+
+// The glyphs and positions a text item was laid out with are described
+// only by Qt's private headers.
+#include <QtGui/private/qfontengine_p.h>
+#include <QtGui/private/qrawfont_p.h>
+#include <QtGui/private/qtextengine_p.h>
+
+namespace {
+
+// The glyphs of a text item at the positions Qt laid them out, with the
+// item's baseline origin at `origin`; an empty run where the item's font
+// is not a font file (no glyphs to name then) or draws coloured glyphs.
+QGlyphRun laidOutGlyphs(const QPointF &origin, const QTextItem &item)
+{
+    const auto &ti = static_cast<const QTextItemInt &>(item);
+    QFontEngine *engine = ti.fontEngine;
+    if (!engine || ti.glyphs.numGlyphs == 0 || engine->type() != QFontEngine::Freetype ||
+        engine->glyphFormat == QFontEngine::Format_ARGB)
+        return {};
+    QVarLengthArray<glyph_t> glyphs;
+    QVarLengthArray<QFixedPoint> positions;
+    engine->getGlyphPositions(ti.glyphs, QTransform::fromTranslate(origin.x(), origin.y()), ti.flags, glyphs,
+                              positions);
+    if (glyphs.isEmpty())
+        return {};
+    QRawFont font;
+    QRawFontPrivate::get(font)->setFontEngine(engine);
+    QList<quint32> indexes(glyphs.begin(), glyphs.end());
+    QList<QPointF> points;
+    points.reserve(positions.size());
+    for (const QFixedPoint &p : positions)
+        points.append(p.toPointF());
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(points);
+    return run;
+}
+
+} // namespace
 
 class TRecordingEngine : public QPaintEngine {
 public:
@@ -65,7 +109,11 @@ public:
         }
         if (f & DirtyClipEnabled)
             s->clipOn = state.isClipEnabled() && m_clipExists;
-        m_state = s;
+        // Painters restate pens and fonts before each text: a state equal
+        // to the last one stays the same state, so the replay sets nothing
+        // again and texts drawn alike stay together.
+        if (*s != *m_state)
+            m_state = s;
     }
 
     void drawPath(const QPainterPath &path) override
@@ -84,6 +132,30 @@ public:
         c.polygon = QPolygonF(QList<QPointF>(points, points + count));
         c.polygonMode = int(mode);
         m_target->m_commands.push_back(std::move(c));
+    }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        QGlyphRun glyphs = laidOutGlyphs(p, item);
+        if (glyphs.isEmpty()) {
+            // Filled as outlines (or coloured glyphs as pictures).
+            QPaintEngine::drawTextItem(p, item);
+            return;
+        }
+        // Texts drawn one after the other alike (a calendar's day numbers)
+        // are one run: a PDF then writes one text object, not one each.
+        auto &commands = m_target->m_commands;
+        if (!commands.empty() && commands.back().kind == TRecordedDrawing::Command::Text &&
+            commands.back().state == m_state && commands.back().glyphs.rawFont() == glyphs.rawFont()) {
+            QGlyphRun &run = commands.back().glyphs;
+            run.setGlyphIndexes(run.glyphIndexes() + glyphs.glyphIndexes());
+            run.setPositions(run.positions() + glyphs.positions());
+            return;
+        }
+        TRecordedDrawing::Command c;
+        c.kind = TRecordedDrawing::Command::Text;
+        c.state = m_state;
+        c.glyphs = std::move(glyphs);
+        commands.push_back(std::move(c));
     }
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
     {
@@ -149,6 +221,32 @@ int TRecordedDrawing::metric(PaintDeviceMetric metric) const
     }
 }
 
+QPainterPath TRecordedDrawing::GlyphOutlines(const QGlyphRun &glyphs)
+{
+    QPainterPath outlines;
+    outlines.setFillRule(Qt::WindingFill);
+    const QRawFont font = glyphs.rawFont();
+    const QList<quint32> indexes = glyphs.glyphIndexes();
+    const QList<QPointF> positions = glyphs.positions();
+    for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+        outlines.addPath(font.pathForGlyph(indexes[i]).translated(positions[i]));
+    return outlines;
+}
+
+bool TRecordedDrawing::KeepsTextShape(const QTransform &t)
+{
+    if (!t.isAffine())
+        return false;
+    // The images of the unit axes: as long as each other and at right
+    // angles, within what the rounding of a printed rectangle leaves.
+    const qreal sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
+    if (sx <= 0 || sy <= 0)
+        return false;
+    const qreal uneven = std::abs(sx - sy) / std::max(sx, sy);
+    const qreal slant = std::abs(t.m11() * t.m21() + t.m12() * t.m22()) / (sx * sy);
+    return uneven <= 0.02 && slant <= 0.02;
+}
+
 void TRecordedDrawing::Play(QPainter &painter, const QRectF &target) const
 {
     if (m_commands.empty() || !painter.isActive())
@@ -167,7 +265,7 @@ void TRecordedDrawing::Play(QPainter &painter, const QRectF &target) const
                 painter.save();
                 if (s.clipOn) {
                     painter.setWorldTransform(play);
-                    painter.setClipPath(s.clip, Qt::IntersectClip);
+                    painter.setClipPath(OnWholeDots(painter, s.clip), Qt::IntersectClip);
                 }
             }
             painter.setWorldTransform(s.transform * play);
@@ -188,18 +286,36 @@ void TRecordedDrawing::Play(QPainter &painter, const QRectF &target) const
             last = &s;
         }
         switch (c.kind) {
-        case Command::Path: painter.drawPath(c.path); break;
+        case Command::Path: painter.drawPath(OnWholeDots(painter, c.path)); break;
         case Command::Polygon:
             if (c.polygonMode == QPaintEngine::PolylineMode)
-                painter.drawPolyline(c.polygon);
+                painter.drawPolyline(OnWholeDots(painter, c.polygon));
             else
-                painter.drawPolygon(c.polygon, c.polygonMode == QPaintEngine::WindingMode ? Qt::WindingFill
-                                                                                          : Qt::OddEvenFill);
+                painter.drawPolygon(OnWholeDots(painter, c.polygon),
+                                    c.polygonMode == QPaintEngine::WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
             break;
         case Command::Image: painter.drawImage(c.rect, c.image, c.source); break;
         case Command::TiledImage: painter.drawTiledPixmap(c.rect, QPixmap::fromImage(c.image), c.offset); break;
+        case Command::Text: playText(painter, c, s.transform * play); break;
         }
     }
     painter.restore();
+    painter.restore();
+}
+
+void TRecordedDrawing::playText(QPainter &painter, const Command &c, const QTransform &transform)
+{
+    if (KeepsTextShape(transform)) {
+        // The recording holds an opaque background as a fill of its own.
+        const Qt::BGMode background = painter.backgroundMode();
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.drawGlyphRun(QPointF(), c.glyphs);
+        painter.setBackgroundMode(background);
+        return;
+    }
+    // Filled as Qt fills the letters it cannot draw as text.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::TextAntialiasing));
+    painter.fillPath(GlyphOutlines(c.glyphs), painter.pen().brush());
     painter.restore();
 }

@@ -1,5 +1,7 @@
 #include "platform/Report.h"
 
+#include "platform/TPicture.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -15,6 +17,7 @@ TBaseReport::TBaseReport(QPaintDevice *device, double xdpi, double ydpi, double 
 {
     if (m_device)
         m_painter->begin(m_device);
+    m_paged = dynamic_cast<QPagedPaintDevice *>(m_device) != nullptr;
     if (m_painter->isActive()) {
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -113,7 +116,9 @@ void TBaseReport::printAt(const QString &text, double xInch, int align)
         x -= w;
     const double y = (m_baseline - m_topWaste) * m_ydpi;
     if (m_pathOpen) {
-        m_path.addText(QPointF(x, y), f, text);
+        QPainterPath glyphs;
+        glyphs.addText(QPointF(x, y), f, text);
+        m_path.addPath(OnWholeDots(*m_painter, glyphs));
         return;
     }
     if (m_bkMode == bkOpaque && m_brush.Style != bsClear)
@@ -197,6 +202,10 @@ void TBaseReport::FillRect(const TRect &device)
 {
     if (!Active() || device.IsEmpty() || m_brush.Style == bsClear)
         return;
+    // What lies outside the clip would leave no trace (and would still
+    // fill the PDF).
+    if (m_clipBounds && !m_clipBounds->intersects(device.ToQRect()))
+        return;
     m_painter->fillRect(device.ToQRect(), ToQBrush(m_brush));
 }
 
@@ -210,8 +219,26 @@ void TBaseReport::StretchDrawDevice(const TRect &device, const TGraphic &graphic
     if (!Active() || graphic.Empty() || device.Width() == 0 || device.Height() == 0)
         return;
     m_painter->save();
-    graphic.Draw(*m_painter, QRectF(device.Left, device.Top, device.Width(), device.Height()));
+    const QRectF target(device.Left, device.Top, device.Width(), device.Height());
+    const TGraphic *shown = &graphic;
+    if (auto *picture = dynamic_cast<const TPicture *>(shown); picture && picture->Graphic())
+        shown = picture->Graphic();
+    if (auto *bitmap = dynamic_cast<const TBitmap *>(shown); bitmap && m_paged)
+        TBitmap(sharedPicture(bitmap->Image())).Draw(*m_painter, target);
+    else
+        shown->Draw(*m_painter, target);
     m_painter->restore();
+}
+
+const QImage &TBaseReport::sharedPicture(const QImage &image)
+{
+    const QByteArrayView pixels(image.constBits(), image.sizeInBytes());
+    const size_t key = qHashMulti(0, image.width(), image.height(), int(image.format()), qHash(pixels));
+    for (auto it = m_pictures.constFind(key); it != m_pictures.constEnd() && it.key() == key; ++it) {
+        if (*it == image)
+            return *it;
+    }
+    return *m_pictures.insert(key, image);
 }
 
 void TBaseReport::BeginPath()
@@ -232,6 +259,7 @@ bool TBaseReport::SelectClipPath()
     if (!Active() || m_pathOpen || m_path.isEmpty())
         return false;
     m_painter->setClipPath(m_path, Qt::ReplaceClip);
+    m_clipBounds = m_path.boundingRect().toAlignedRect();
     m_path = QPainterPath();
     return true;
 }
@@ -253,13 +281,16 @@ void TBaseReport::StrokePath()
 void TBaseReport::RemoveClip()
 {
     if (Active())
-        m_painter->setClipping(false);
+        RemovePainterClip(*m_painter);
+    m_clipBounds.reset();
 }
 
 void TBaseReport::SetClipRectDevice(const TRect &device)
 {
-    if (Active())
+    if (Active()) {
         m_painter->setClipRect(device.ToQRect(), Qt::ReplaceClip);
+        m_clipBounds = device.ToQRect();
+    }
 }
 
 void TBaseReport::NewPage()

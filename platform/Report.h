@@ -3,10 +3,13 @@
 #include "platform/TCanvas.h"
 #include "platform/Types.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPainterPath>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QPaintDevice;
 class QPrinter;
@@ -121,6 +124,10 @@ protected:
     void printAt(const QString &text, double xInch, int align);
 
 private:
+    // The first picture printed that has the pixels of `image`, so that a
+    // printer or PDF takes equal pictures once.
+    const QImage &sharedPicture(const QImage &image);
+
     std::unique_ptr<QPainter> m_painter;
     QPaintDevice *m_device;
     double m_xdpi, m_ydpi, m_leftWaste, m_topWaste;
@@ -135,6 +142,10 @@ private:
     QPointF m_penPos;
     bool m_pathOpen = false;
     QPainterPath m_path;
+    bool m_paged = false;
+    // The device rectangle the clip lies within, while there is one.
+    std::optional<QRect> m_clipBounds;
+    QMultiHash<size_t, QImage> m_pictures;
 };
 
 // A report that also writes a line for each drawing call, for tests that

@@ -4,8 +4,10 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QStaticText>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 QPainter::CompositionMode ToCompositionMode(TPenMode mode)
@@ -62,6 +64,67 @@ QPen PathPen(TColor color, TPenStyle style, double width)
     p.setJoinStyle(Qt::RoundJoin);
     p.setCapStyle(Qt::RoundCap);
     return p;
+}
+
+void RemovePainterClip(QPainter &painter)
+{
+    painter.setClipRect(QRect(), Qt::NoClip);
+}
+
+namespace {
+
+// The painter's transform to device dots and back, when its device is
+// fine paper and the transform can be undone.
+bool wholeDotsTransforms(const QPainter &painter, QTransform *toDots, QTransform *back)
+{
+    const QPaintDevice *device = painter.device();
+    if (!device || !dynamic_cast<const QPagedPaintDevice *>(device) ||
+        std::min(device->logicalDpiX(), device->logicalDpiY()) < 300)
+        return false;
+    *toDots = painter.combinedTransform();
+    bool invertible = false;
+    *back = toDots->inverted(&invertible);
+    return invertible;
+}
+
+// A point moved onto the nearest whole dot. It lands a billionth of a dot
+// further from 0 than the dot, so that the rounding errors of the way
+// back and forth never leave it just short of the whole number, which the
+// PDF writer would spell out in all its digits.
+QPointF onWholeDot(QPointF at, const QTransform &toDots, const QTransform &back)
+{
+    const QPointF d = toDots.map(at);
+    auto whole = [](qreal v) {
+        const qreal n = std::round(v);
+        return n == 0 ? 0.0 : n + std::copysign(1e-9, n);
+    };
+    return back.map(QPointF(whole(d.x()), whole(d.y())));
+}
+
+} // namespace
+
+QPainterPath OnWholeDots(const QPainter &painter, const QPainterPath &path)
+{
+    QTransform toDots, back;
+    if (path.isEmpty() || !wholeDotsTransforms(painter, &toDots, &back))
+        return path;
+    QPainterPath moved = path;
+    for (int i = 0; i < moved.elementCount(); ++i) {
+        const QPointF at = onWholeDot(moved.elementAt(i), toDots, back);
+        moved.setElementPositionAt(i, at.x(), at.y());
+    }
+    return moved;
+}
+
+QPolygonF OnWholeDots(const QPainter &painter, const QPolygonF &polygon)
+{
+    QTransform toDots, back;
+    if (polygon.isEmpty() || !wholeDotsTransforms(painter, &toDots, &back))
+        return polygon;
+    QPolygonF moved = polygon;
+    for (QPointF &at : moved)
+        at = onWholeDot(at, toDots, back);
+    return moved;
 }
 
 QBrush ToQBrush(const TBrush &brush)
@@ -470,7 +533,7 @@ int TCanvas::drawSingleLine(const QString &text, const TRect &r, unsigned flags,
     if (hadClip)
         m_painter->restore();
     else if (clip)
-        m_painter->setClipping(false);
+        RemovePainterClip(*m_painter);
     return h;
 }
 
@@ -599,7 +662,7 @@ void TCanvas::SetClipPath(const QPainterPath &path)
 void TCanvas::RemoveClip()
 {
     if (m_painter)
-        m_painter->setClipping(false);
+        RemovePainterClip(*m_painter);
 }
 
 TRect TCanvas::ClipRect() const

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QPolygonF>
 #include <QFontMetrics>
 #include <QString>
 #include <optional>
@@ -71,6 +72,17 @@ QPen ToQPen(const TPen &pen, double widthScale = 1.0);
 QPen PathPen(TColor color, TPenStyle style, double width);
 QBrush ToQBrush(const TBrush &brush);
 QPainter::CompositionMode ToCompositionMode(TPenMode mode);
+// Ends a painter's clipping altogether. Only switching it off keeps the
+// clip in the painter's state, which every later restore hands to the
+// paint engine again: a PDF then writes the old clip path out each time.
+void RemovePainterClip(QPainter &painter);
+// On a printer or PDF of 300 dots per inch or more, `path` (`polygon`)
+// moved so that its points fall on whole dots of that device through the
+// painter's transform: nobody sees a dot's fraction, and a PDF then holds
+// short whole numbers that compress well. Elsewhere (screens, bitmaps,
+// coarse paper) unchanged.
+QPainterPath OnWholeDots(const QPainter &painter, const QPainterPath &path);
+QPolygonF OnWholeDots(const QPainter &painter, const QPolygonF &polygon);
 
 // Drawing with the platform's pixel rules over a QPainter the caller owns:
 // right and bottom edges are exclusive, a line leaves out its last pixel,

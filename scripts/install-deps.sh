@@ -18,7 +18,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev qt6-image-formats-plugins
   libgl-dev libxkbcommon-dev libfontconfig-dev libxcb1-dev
   libbenchmark-dev
   clang libclang-rt-14-dev

@@ -7,7 +7,10 @@
 #include "platform/Types.h"
 
 #include <QImage>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
+#include <cmath>
 #include <limits>
 
 class TestDrawingLayer : public QObject {
@@ -26,6 +29,8 @@ private slots:
     void fillRectExclusiveEdges();
     void textOutPlacesTopAndMeasures();
     void reportConvertsInchesAndPens();
+    void pathsOnWholeDotsOfFinePaper_data();
+    void pathsOnWholeDotsOfFinePaper();
 };
 
 void TestDrawingLayer::cp1252_data()
@@ -211,6 +216,63 @@ void TestDrawingLayer::reportConvertsInchesAndPens()
     QVERIFY(std::abs(report.YPos() - (1.0 + report.FontAscent())) < 1e-9);
     report.PrintCenter(QStringLiteral("X"), 4.25);
     QCOMPARE(report.Log.last().left(13), QStringLiteral("PrintCenter X"));
+}
+
+void TestDrawingLayer::pathsOnWholeDotsOfFinePaper_data()
+{
+    QTest::addColumn<int>("pdfDpi");  // 0: an image
+    QTest::addColumn<bool>("snapped");
+    QTest::newRow("PDF at 1200 dpi") << 1200 << true;
+    QTest::newRow("PDF at 300 dpi") << 300 << true;
+    QTest::newRow("PDF at 150 dpi") << 150 << false;
+    QTest::newRow("image") << 0 << false;
+}
+
+// Shapes on fine paper are moved onto whole dots of the device, through
+// whatever transform the painter has, by less than half a dot; on coarse
+// paper and on pictures of the screen they stay as they are.
+void TestDrawingLayer::pathsOnWholeDotsOfFinePaper()
+{
+    QFETCH(int, pdfDpi);
+    QFETCH(bool, snapped);
+    QTemporaryDir dir;
+    QImage image(100, 100, QImage::Format_RGB32);
+    std::unique_ptr<QPdfWriter> pdf;
+    if (pdfDpi) {
+        pdf = std::make_unique<QPdfWriter>(dir.filePath(QStringLiteral("dots.pdf")));
+        pdf->setResolution(pdfDpi);
+    }
+    QPainter painter;
+    QVERIFY(pdf ? painter.begin(pdf.get()) : painter.begin(&image));
+    painter.translate(3.3, 7.7);
+    painter.scale(6.25, 6.25);
+    painter.rotate(30);
+    QPainterPath shape;
+    shape.addEllipse(QRectF(10.13, 4.71, 33.3, 17.9));
+    shape.addPolygon(QPolygonF({QPointF(1.11, 2.22), QPointF(50.5, 3.03), QPointF(20.07, 40.4)}));
+    const QPolygonF line({QPointF(0.37, 0.61), QPointF(77.7, 12.12)});
+    const QPainterPath moved = OnWholeDots(painter, shape);
+    const QPolygonF movedLine = OnWholeDots(painter, line);
+    const QTransform toDots = painter.combinedTransform();
+    painter.end();
+    if (!snapped) {
+        QCOMPARE(moved, shape);
+        QCOMPARE(movedLine, line);
+        return;
+    }
+    QCOMPARE(moved.elementCount(), shape.elementCount());
+    auto check = [&](QPointF before, QPointF after) {
+        const QPointF d = toDots.map(after), wanted = toDots.map(before);
+        for (qreal v : {d.x(), d.y()})
+            QVERIFY2(std::abs(v - std::round(v)) < 1e-6, qPrintable(QString::number(v, 'f', 9)));
+        QVERIFY(std::abs(d.x() - wanted.x()) <= 0.5 + 1e-6 && std::abs(d.y() - wanted.y()) <= 0.5 + 1e-6);
+    };
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        QCOMPARE(moved.elementAt(i).type, shape.elementAt(i).type);
+        check(shape.elementAt(i), moved.elementAt(i));
+    }
+    for (int i = 0; i < line.size(); ++i)
+        check(line[i], movedLine[i]);
 }
 
 DW_TEST_MAIN(TestDrawingLayer)

@@ -345,9 +345,10 @@ void TestMainWindow::printToPdf()
                  + bytes.count("/Type /Page ") + bytes.count("/Type /Page>")), 2);
 
     // A file that cannot be created fails the job and says so.
-    printer.Printer().setOutputFileName(m_dir.filePath(QStringLiteral("no/such/dir/x.pdf")));
+    const QString nowhere = m_dir.filePath(QStringLiteral("no/such/dir/x.pdf"));
+    printer.Printer().setOutputFileName(nowhere);
     QVERIFY(!printer.Run([](TBaseReport &) {}, &error));
-    QVERIFY(error.contains(QStringLiteral("could not be written")));
+    QVERIFY2(error.contains(QStringLiteral("Cannot create file")) && error.contains(nowhere), qPrintable(error));
 }
 
 void TestMainWindow::cellEditorOverPage()

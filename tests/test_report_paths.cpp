@@ -3,8 +3,12 @@
 #include "platform/Report.h"
 #include "platform/TPicture.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtEndian>
 
 // Outline text, clipping to it, stroking it and stretching a picture into
 // inches, on an image, in a PDF and on a printer that cannot reach the
@@ -15,6 +19,12 @@ private slots:
     void clipStrokeAndPictureOnEveryDevice_data();
     void clipStrokeAndPictureOnEveryDevice();
     void pathsAreConsumedAndEmptyOnesRefused();
+    void equalPicturesAreKeptOnce_data();
+    void equalPicturesAreKeptOnce();
+    void removedClipIsNotWrittenAgain();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 namespace {
@@ -25,18 +35,25 @@ enum Device { OnImage, OnPdf, OnPrinter };
 // clipped red fill over (0.5, 0.5)-(4, 3); after the clip is gone a green
 // picture in (1, 4)-(2, 4.5); a 0.05-inch dashed stroke of the same
 // outline moved to y 5.
-void draw(TBaseReport &r)
+// `text` in 72-point Liberation Sans Bold from (x, 1) inch as the clip of
+// a red fill over (0.5, 0.5)-(4, 3), then the clip removed.
+void fillThroughLetters(TBaseReport &r, const QString &text, double x)
 {
     r.SetFont(QStringLiteral("Liberation Sans"), 72);
     r.SetBold(true);
     r.SetYPos(1 + r.FontAscent());
     r.BeginPath();
-    r.PrintLeft(QStringLiteral("I  I"), 1);
+    r.PrintLeft(text, x);
     r.EndPath();
     QVERIFY(r.SelectClipPath());
     r.SetBrush(clRed, bsSolid);
     r.FillRect(r.InchRectToDevice(0.5, 0.5, 4, 3));
     r.RemoveClip();
+}
+
+void draw(TBaseReport &r)
+{
+    fillThroughLetters(r, QStringLiteral("I  I"), 1);
     QImage green(4, 4, QImage::Format_RGB32);
     green.fill(qRgb(0, 255, 0));
     r.StretchDraw(1, 4, 2, 4.5, TBitmap(green));
@@ -46,6 +63,43 @@ void draw(TBaseReport &r)
     r.PrintLeft(QStringLiteral("I"), 1);
     r.EndPath();
     r.StrokePath();
+}
+
+// A Letter PDF of what `draw` prints, on a PDF writer or a printer
+// printing to a file, at 600 dpi.
+QByteArray printedPdf(const QString &file, Device device, const std::function<void(TBaseReport &)> &draw)
+{
+    if (device == OnPdf) {
+        dwWritePdf(file, draw);
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        draw(*TBaseReport::OnPrinter(printer));
+    }
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The bytes of the page's drawing: every compressed stream of the PDF
+// inflated that is not a picture or a font.
+qsizetype drawingBytes(const QByteArray &pdf)
+{
+    qsizetype total = 0;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end")
+            continue;
+        const qsizetype dict = pdf.lastIndexOf("<<", at);
+        const QByteArray head = pdf.mid(dict, at - dict);
+        if (!head.contains("/FlateDecode") || head.contains("/Subtype") || head.contains("/Length1"))
+            continue;
+        const qsizetype start = at + 7, end = pdf.indexOf("endstream", start);
+        QByteArray packed(4, '\0');
+        qToBigEndian<quint32>(quint32(64 << 20), packed.data());
+        total += qUncompress(packed + pdf.mid(start, end - start)).size();
+    }
+    return total;
 }
 
 } // namespace
@@ -124,6 +178,73 @@ void TestReportPaths::pathsAreConsumedAndEmptyOnesRefused()
     r->SetBrush(clRed, bsSolid);
     r->FillRect({0, 0, 200, 200});
     QCOMPARE(img.pixel(199, 199) & 0xFFFFFF, 0xFF0000u);
+}
+
+void TestReportPaths::equalPicturesAreKeptOnce_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::newRow("pdf") << int(OnPdf);
+    QTest::newRow("printer") << int(OnPrinter);
+}
+
+// Pictures read one by one (each its own image) but with equal pixels go
+// into the PDF once, and each still shows in its own place.
+void TestReportPaths::equalPicturesAreKeptOnce()
+{
+    QFETCH(int, device);
+    auto picture = [](QRgb colour) {
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(colour);
+        for (int i = 0; i < 64; ++i)
+            img.setPixel(i, i, qRgb(0, 0, 0));
+        return img;
+    };
+    const QString file = m_dir.filePath(QStringLiteral("pictures%1.pdf").arg(device));
+    const QByteArray pdf = printedPdf(file, Device(device), [&](TBaseReport &r) {
+        for (int k = 0; k < 3; ++k)
+            r.StretchDraw(1 + k, 1, 1.5 + k, 1.5, TBitmap(picture(qRgb(0, 200, 0))));
+        TPicture held;
+        held.SetBitmap(picture(qRgb(0, 200, 0)));
+        r.StretchDraw(4, 1, 4.5, 1.5, held);
+        r.StretchDraw(1, 2, 1.5, 2.5, TBitmap(picture(qRgb(200, 0, 0))));
+    });
+    QCOMPARE(pdf.count("/Subtype /Image"), 2);
+    const QImage page = dwPdfPicture(file);
+    if (page.isNull())
+        QSKIP("pdftoppm is not installed");
+    for (int k = 0; k < 4; ++k)
+        QVERIFY2(qGreen(page.pixel(96 + 96 * k + 40, 96 + 10)) > 150, qPrintable(QString::number(k)));
+    QVERIFY(qRed(page.pixel(96 + 40, 192 + 10)) > 150);
+}
+
+// A clip, once removed, is not written again with what is drawn after
+// it: pictures that clip their own drawing, drawn after a clip, cost what
+// they cost without it.
+void TestReportPaths::removedClipIsNotWrittenAgain()
+{
+    auto clip = [](TBaseReport &r) { fillThroughLetters(r, QStringLiteral("Clipped through letters"), 0.5); };
+    TMetafile framed;
+    {
+        TMetafileCanvas c(framed, 40, 20);
+        c.Canvas().IntersectClipRect({2, 2, 38, 18});
+        c.Canvas().SetBrushColor(clLime);
+        c.Canvas().FillRect({0, 0, 40, 20});
+    }
+    auto pictures = [&](TBaseReport &r) {
+        for (int k = 0; k < 30; ++k)
+            r.StretchDraw(0.5 + k * 0.25, 4, 0.7 + k * 0.25, 4.2, framed);
+    };
+    const qsizetype clipAlone = drawingBytes(printedPdf(m_dir.filePath(QStringLiteral("clip.pdf")), OnPdf, clip));
+    const qsizetype picturesAlone =
+        drawingBytes(printedPdf(m_dir.filePath(QStringLiteral("pictures.pdf")), OnPdf, pictures));
+    const qsizetype both = drawingBytes(printedPdf(m_dir.filePath(QStringLiteral("both.pdf")), OnPdf,
+                                                   [&](TBaseReport &r) {
+                                                       clip(r);
+                                                       pictures(r);
+                                                   }));
+    QVERIFY(clipAlone > 2000 && picturesAlone > 0);
+    QVERIFY2(both < clipAlone + picturesAlone + clipAlone / 4,
+             qPrintable(QStringLiteral("%1 + %2 -> %3").arg(clipAlone).arg(picturesAlone).arg(both)));
 }
 
 DW_TEST_MAIN(TestReportPaths)

@@ -7,6 +7,7 @@
 #include "app/Apputil.h"
 #include "app/Calprop.h"
 #include "app/Camain.h"
+#include "app/Camainsvc.h"
 #include "app/Recd.h"
 #include "calendar/Calfiles.h"
 #include "pageobject_fixture.h"
@@ -169,6 +170,7 @@ void TestSaves::fullDiskKeepsEarlierFile_data()
         << (QStringList{"result=0", "Unable to save the recurring dates."} + told);
     QTest::newRow("object clipboard") << "clipboard" << "Clipbrd.tmp" << told;
     QTest::newRow("JPG export") << "export" << "May2026.JPG" << QStringList{"written=0"};
+    QTest::newRow("print to a PDF file") << "print" << "May2026.pdf" << (QStringList{"ok=0"} + told);
 }
 
 void TestSaves::fullDiskKeepsEarlierFile()
@@ -276,6 +278,17 @@ void TestSaves::child()
         w.CalendarPanel()->show();
         report(QStringLiteral("written"),
                QString::number(w.Controller().SaveCalendarToBitmap(file, true)));
+    } else if (kind == QLatin1String("print")) {
+        // File > Print with "Print to File" chosen in the dialog.
+        TCalendarMain w;
+        TQtPrintService printer(&w);
+        printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+        printer.Printer().setOutputFileName(file);
+        QString error;
+        TMainController &ctl = w.Controller();
+        report(QStringLiteral("ok"),
+               QString::number(printer.Run([&](TBaseReport &page) { ctl.PrintPages(page); }, &error)));
+        report(QStringLiteral("error"), error);
     }
     for (const auto &call : messages.calls)
         report(QStringLiteral("message"), call.text);

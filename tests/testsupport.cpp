@@ -66,15 +66,19 @@ QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseRe
     QTemporaryDir tmp;
     const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
     const QString pdf = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name + QStringLiteral(".pdf"));
-    {
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(paper));
-        writer.setPageOrientation(orientation);
-        auto report = TBaseReport::OnPdf(writer);
-        print(*report);
-    }
+    dwWritePdf(pdf, print, paper, orientation);
     return dwPdfPicture(pdf);
+}
+
+void dwWritePdf(const QString &file, const std::function<void(TBaseReport &)> &print, QPageSize::PageSizeId paper,
+                QPageLayout::Orientation orientation)
+{
+    QPdfWriter writer(file);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(paper));
+    writer.setPageOrientation(orientation);
+    auto report = TBaseReport::OnPdf(writer);
+    print(*report);
 }
 
 QImage dwPrintedThroughPdfPrinter(const QString &name, double marginInches,
@@ -94,6 +98,23 @@ QImage dwPrintedThroughPdfPrinter(const QString &name, double marginInches,
         print(*report);
     }
     return dwPdfPicture(pdf);
+}
+
+QString dwPdfText(const QString &pdf, const QStringList &options)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess run;
+    run.start(pdftotext, options + QStringList{pdf, QStringLiteral("-")});
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+bool dwPopplerInstalled()
+{
+    return dwCanRasterisePdf() && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
 QRect dwInkBounds(const QImage &img, const QRect &box, int threshold)

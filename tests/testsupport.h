@@ -51,6 +51,16 @@ QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseRe
 // every side that it cannot print: the report knows them as its waste.
 QImage dwPrintedThroughPdfPrinter(const QString &name, double marginInches,
                                   const std::function<void(TBaseReport &)> &print);
+// Writes what `print` draws as a PDF page of `paper` at 600 dpi without
+// margins.
+void dwWritePdf(const QString &file, const std::function<void(TBaseReport &)> &print,
+                QPageSize::PageSizeId paper = QPageSize::Letter,
+                QPageLayout::Orientation orientation = QPageLayout::Portrait);
+// What pdftotext reads in a PDF file, given `options` (-raw, -bbox ...);
+// empty when pdftotext is missing or fails.
+QString dwPdfText(const QString &pdf, const QStringList &options = {});
+// Whether pdftoppm and pdftotext are both there.
+bool dwPopplerInstalled();
 
 // The smallest rectangle holding the ink of `box` (the pixels whose grey
 // is below `threshold`); a null rectangle for a clean box.
