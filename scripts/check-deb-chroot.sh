@@ -108,16 +108,7 @@ chroot --userspec="$user:$user" "$root" env -i HOME="/home/$user" USER="$user" L
   sh -c "cd '${start_in:-/home/$user}' && exec $exec_line" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-shot() { import -window root "$shots/$1.png"; }
-wait_for() { # window name, seconds; prints the window
-  local id
-  for _ in $(seq 1 $(( $2 * 4 ))); do
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.25
-  done
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 # Clicks at x y within a window (there is no window manager).
 click_in() {
   eval "$(xdotool getwindowgeometry --shell "$1")"

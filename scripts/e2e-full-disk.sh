@@ -52,13 +52,7 @@ export DISPLAY="$display" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work" DW_PROGRAM_
 export QT_QPA_PLATFORM=xcb
 sleep 2
 
-shot() {
-  if command -v import >/dev/null; then
-    import -window root "$shots/$1.png"
-  else
-    xwd -root -silent -out "$shots/$1.xwd"
-  fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 
 # The main window and where it stands (there is no window manager).
 main_window() { xdotool search --sync --onlyvisible --name '^Datewright' | head -1; }
@@ -68,28 +62,21 @@ click() { # x y, relative to the main window
   sleep 0.7
 }
 file_menu() { click 19 9; }
-wait_for() { # window name, seconds
-  for _ in $(seq 1 $(( $2 * 4 ))); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
-    sleep 0.25
-  done
-  return 1
-}
 start_app() {
   "$app" >>"$work/app.log" 2>&1 &
   app_pid=$!
-  wait_for '^Datewright' 20 || fail "the main window did not appear"
+  wait_for '^Datewright' 20 >/dev/null || fail "the main window did not appear"
   sleep 1
 }
 
 start_app
 # File > New, the properties dialog's OK.
 file_menu; xdotool key n
-wait_for '^Calendar Properties$' 10 || fail "File > New showed no properties dialog"
+wait_for '^Calendar Properties$' 10 >/dev/null || fail "File > New showed no properties dialog"
 xdotool key alt+o; sleep 1.5
 # File > Save As onto the small file system.
 file_menu; xdotool key a Return
-wait_for '^Save Calendar File$' 10 || fail "Save As showed no file dialog"
+wait_for '^Save Calendar File$' 10 >/dev/null || fail "Save As showed no file dialog"
 xdotool type --delay 20 "$doc"; xdotool key Return; sleep 1.5
 [ -s "$doc" ] || fail "Save As wrote no document"
 cp "$doc" "$work/earlier.DWF"
@@ -100,7 +87,7 @@ dd if=/dev/zero of="$work/disk/filler" bs=1k 2>/dev/null || true
 # Type into a day and save.
 click 318 314; xdotool type --delay 30 'Dentist 9:00'; sleep 0.5
 xdotool key ctrl+s
-wait_for '^Information$' 10 || fail "a save onto a full disk gave no message"
+wait_for '^Information$' 10 >/dev/null || fail "a save onto a full disk gave no message"
 shot 2-full-disk-message
 cmp -s "$doc" "$work/earlier.DWF" || fail "the earlier document changed"
 ls -A "$work/disk" | grep -q '^\.dw-' && fail "a temporary file was left behind"

@@ -55,16 +55,7 @@ start() {
   (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
     XDG_RUNTIME_DIR="$home/run" "$work/inst/bin/Datewright")
 }
-shot() { import -window root "$shots/$1.png"; }
-wait_for() { # window name, seconds; prints the window
-  local id
-  for _ in $(seq 1 $(( $2 * 4 ))); do
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.25
-  done
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 focused() { xdotool getwindowfocus getwindowname 2>/dev/null || true; }
 geometry() { xdotool getwindowgeometry --shell "$1"; }
 menu() { # the main window's menu title at x, then its item at y below it
