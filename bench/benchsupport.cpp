@@ -339,29 +339,16 @@ void RemovePictures(TCalendarPanel32 &page)
             delete page.Object(i);
 }
 
-bool WriteMixedDocument(const QString &file, int count, bool pictures)
-{
-    TShownPage shown;
-    BuildMixedPageUnpainted(shown.Page(), count);
-    if (!pictures)
-        RemovePictures(shown.Page());
-    try {
-        shown.Page().SaveToFile(file);
-    } catch (const std::exception &) {
-        return false;
-    }
-    return true;
-}
-
-QString MixedDocument(int count, bool pictures)
+QString MixedDocument(int count)
 {
     static QTemporaryDir folder;
-    static std::map<std::pair<int, bool>, QString> written;
-    QString &file = written[{count, pictures}];
+    static std::map<int, QString> written;
+    QString &file = written[count];
     if (file.isEmpty()) {
-        const QString name = folder.filePath(QStringLiteral("mixed-%1%2.DWF").arg(count).arg(pictures ? "" : "-np"));
-        if (!WriteMixedDocument(name, count, pictures))
-            throw std::runtime_error("cannot write the mixed document");
+        TShownPage shown;
+        BuildMixedPageUnpainted(shown.Page(), count);
+        const QString name = folder.filePath(QStringLiteral("mixed-%1.DWF").arg(count));
+        shown.Page().SaveToFile(name);
         file = name;
     }
     return file;

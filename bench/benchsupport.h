@@ -116,11 +116,9 @@ int BuildMixedPage(TCalendarPanel32 &page, int count, const std::function<bool()
 void BuildMixedPageUnpainted(TCalendarPanel32 &page, int count);
 // Deletes the page's pictures.
 void RemovePictures(TCalendarPanel32 &page);
-// Writes the mixed page of `count` objects, made unpainted, as a document;
-// without its pictures when `pictures` is false. False when it cannot.
-bool WriteMixedDocument(const QString &file, int count, bool pictures = true);
-// The same document in a temporary folder, written once per run.
-QString MixedDocument(int count, bool pictures = true);
+// The mixed page of `count` objects, made unpainted, as a document in a
+// temporary folder, written once per run.
+QString MixedDocument(int count);
 
 // The text that object `index` of a mixed page shows: "Label <index>" for
 // 3D labels, "Super <index>" for super text, "Rich <index>" for rich-text

@@ -1,10 +1,13 @@
 // Writes the benchmarks' mixed page of <count> objects as the document
-// <file>, and prints the text of each of its labels, one a line, for the
-// by-hand checks that look for them (scripts/e2e-drag.sh).
+// <file>, and prints "<left> <top> <width> <height> <text>" (on the page at
+// 100 %) for each object that shows a text, in the order they were made,
+// for the by-hand checks that look for them (scripts/e2e-drag.sh).
 //
 //   mixed_document <count> <file>
 #include "benchsupport.h"
 
+#include "calendar/Calpanel32.h"
+#include "framework/KGraphc.h"
 #include "platform/ScreenInfo.h"
 
 #include <QApplication>
@@ -22,12 +25,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: mixed_document <count> <file>\n");
         return 2;
     }
-    if (!WriteMixedDocument(QString::fromLocal8Bit(argv[2]), count)) {
-        std::fprintf(stderr, "mixed_document: cannot write %s\n", argv[2]);
+    TShownPage shown;
+    TCalendarPanel32 &page = shown.Page();
+    BuildMixedPageUnpainted(page, count);
+    try {
+        page.SaveToFile(QString::fromLocal8Bit(argv[2]));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "mixed_document: %s\n", e.what());
         return 1;
     }
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < page.ObjectCount(); ++i) {
+        const TKGraphicControl *o = page.Object(i);
         if (const QString text = MixedPageText(i); !text.isEmpty())
-            std::printf("%s\n", qPrintable(text));
+            std::printf("%d %d %d %d %s\n", o->Left(), o->Top(), o->Width(), o->Height(), qPrintable(text));
+    }
     return 0;
 }
