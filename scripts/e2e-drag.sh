@@ -36,21 +36,10 @@ cmake --install "$here/build" --prefix "$work/inst" >/dev/null
 doc="$home/Documents/Mixed.DWF"
 pdf="$home/Documents/Mixed.pdf"
 log="$work/app.log"
-
-app_pid=""
-xvfb_pid=""
-passed=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  if [ -n "$passed" ]; then rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e-drag: FAILED: $*" >&2
-  echo "screenshots in $shots, the program's log in $log" >&2
-  exit 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+app_pid="" xvfb_pid="" passed=""
+trap 'stop_started; remove_work' EXIT
+fail() { check_failed e2e-drag "$*"; }
 
 # "<left> <top> <width> <height> <text>" for each object that shows a text.
 QT_QPA_PLATFORM=offscreen "$maker" 1000 "$doc" >"$work/objects.txt" 2>"$work/maker.log" ||
@@ -60,11 +49,7 @@ read -r left top width height text < <(grep ' Label [0-9]*$' "$work/objects.txt"
 # The document reopens at start, as the last one used, at 100 %.
 printf "[Zooming]\r\nMain=100\r\n[MRU]\r\nF0=%s\r\n" "$doc" >"$home/.local/share/Datewright/DW.ini"
 
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-sleep 2
-. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+start_xvfb 1600x1200
 # Qt's log of the mouse events taken and of each repaint and flush, with
 # the time since the start in milliseconds. No print server: the print
 # dialog offers only its PDF file, and nothing goes to a queue of this

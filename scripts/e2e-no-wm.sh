@@ -32,30 +32,16 @@ ini="$home/.local/share/Datewright/DW.ini"
 # The document reopens at start, as the last one used.
 printf "[Zooming]\r\nMain=60\r\n[MRU]\r\nF0=%s\r\n" "$doc" >"$ini"
 
-app_pid=""
-xvfb_pid=""
-passed=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  if [ -n "$passed" ]; then rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e-no-wm: FAILED: $*" >&2
-  echo "screenshots in $shots, the program's log in $work/app.log" >&2
-  exit 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+app_pid="" xvfb_pid="" passed=""
+trap 'stop_started; remove_work' EXIT
+fail() { check_failed e2e-no-wm "$*"; }
 
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-sleep 2
+start_xvfb 1600x1200
 start() {
   (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
     XDG_RUNTIME_DIR="$home/run" "$work/inst/bin/Datewright")
 }
-. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 focused() { xdotool getwindowfocus getwindowname 2>/dev/null || true; }
 geometry() { xdotool getwindowgeometry --shell "$1"; }
 menu() { # the main window's menu title at x, then its item at y below it
