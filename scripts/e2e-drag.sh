@@ -29,17 +29,14 @@ moves="${DW_DRAG_MOVES:-80}"
 step_ms="${DW_DRAG_STEP_MS:-30}"
 work="$(mktemp -d)"
 shots="${1:-$work/shots}"
-home="$work/home"
-mkdir -p "$home/run" "$home/Documents" "$home/.local/share/Datewright" "$shots"
-chmod 700 "$home/run"
-cmake --install "$here/build" --prefix "$work/inst" >/dev/null
-doc="$home/Documents/Mixed.DWF"
-pdf="$home/Documents/Mixed.pdf"
-log="$work/app.log"
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 app_pid="" xvfb_pid="" passed=""
 trap 'stop_started; remove_work' EXIT
 fail() { check_failed e2e-drag "$*"; }
+install_with_home
+doc="$home/Documents/Mixed.DWF"
+pdf="$home/Documents/Mixed.pdf"
+log="$work/app.log"
 
 # "<left> <top> <width> <height> <text>" for each object that shows a text.
 QT_QPA_PLATFORM=offscreen "$maker" 1000 "$doc" >"$work/objects.txt" 2>"$work/maker.log" ||
@@ -54,9 +51,9 @@ start_xvfb 1600x1200
 # the time since the start in milliseconds. No print server: the print
 # dialog offers only its PDF file, and nothing goes to a queue of this
 # machine.
-(cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
-  XDG_RUNTIME_DIR="$home/run" CUPS_SERVER="$work/no-print-server" QT_LOGGING_RULES="qt.qpa.input.events=true;qt.widgets.painting=true" \
-  QT_MESSAGE_PATTERN="%{time process} %{category} %{message}" "$work/inst/bin/Datewright") >"$log" 2>&1 &
+run_installed CUPS_SERVER="$work/no-print-server" \
+  QT_LOGGING_RULES="qt.qpa.input.events=true;qt.widgets.painting=true" \
+  QT_MESSAGE_PATTERN="%{time process} %{category} %{message}" >"$log" 2>&1 &
 app_pid=$!
 main="$(wait_for '^Datewright .*Mixed' 60)" || fail "the main window did not appear with the document"
 # No window manager: room for the whole page, the icon palette beside it.

@@ -17,6 +17,23 @@ wait_for() { # name, seconds
   return 1
 }
 
+# The program installed into $work/inst, with a home of its own, $home
+# ($work/home): its documents and data folders and a private runtime
+# folder. $here is the source tree, built.
+install_with_home() {
+  home="$work/home"
+  mkdir -p "$home/run" "$home/Documents" "$home/.local/share/Datewright" "$shots"
+  chmod 700 "$home/run"
+  cmake --install "$here/build" --prefix "$work/inst" >/dev/null
+}
+
+# Runs the installed program in its home on $display, with nothing of this
+# environment but the variables given (NAME=value ...).
+run_installed() {
+  (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
+    XDG_RUNTIME_DIR="$home/run" "$@" "$work/inst/bin/Datewright")
+}
+
 # Starts Xvfb on $display with a screen of <width>x<height> (its process in
 # $xvfb_pid) and points DISPLAY at it.
 start_xvfb() { # size

@@ -22,26 +22,18 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 display="${DW_E2E_DISPLAY:-:22}"
 work="$(mktemp -d)"
 shots="${1:-$work/shots}"
-home="$work/home"
-mkdir -p "$home/run" "$home/Documents" "$home/.local/share/Datewright" "$shots"
-chmod 700 "$home/run"
-cmake --install "$here/build" --prefix "$work/inst" >/dev/null
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+app_pid="" xvfb_pid="" passed=""
+trap 'stop_started; remove_work' EXIT
+fail() { check_failed e2e-no-wm "$*"; }
+install_with_home
 doc="$home/Documents/Month.DWF"
 cp "$here/fuzz/corpus/document/v1_plain.dwf" "$doc"
 ini="$home/.local/share/Datewright/DW.ini"
 # The document reopens at start, as the last one used.
 printf "[Zooming]\r\nMain=60\r\n[MRU]\r\nF0=%s\r\n" "$doc" >"$ini"
 
-. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-app_pid="" xvfb_pid="" passed=""
-trap 'stop_started; remove_work' EXIT
-fail() { check_failed e2e-no-wm "$*"; }
-
 start_xvfb 1600x1200
-start() {
-  (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
-    XDG_RUNTIME_DIR="$home/run" "$work/inst/bin/Datewright")
-}
 focused() { xdotool getwindowfocus getwindowname 2>/dev/null || true; }
 geometry() { xdotool getwindowgeometry --shell "$1"; }
 menu() { # the main window's menu title at x, then its item at y below it
@@ -52,7 +44,7 @@ menu() { # the main window's menu title at x, then its item at y below it
   sleep 1.5
 }
 
-start >"$work/app.log" 2>&1 &
+run_installed >"$work/app.log" 2>&1 &
 app_pid=$!
 main="$(wait_for '^Datewright .*Month' 30)" || fail "the main window did not appear with the document"
 sleep 2
@@ -83,7 +75,7 @@ menu 57 52
 about="$(wait_for '^About' 10)" || fail "Help > About showed no About box"
 xdotool windowraise "$main"
 sleep 0.5
-start >"$work/second.log" 2>&1 &
+run_installed >"$work/second.log" 2>&1 &
 second=$!
 for _ in $(seq 80); do kill -0 "$second" 2>/dev/null || break; sleep 0.25; done
 if kill -0 "$second" 2>/dev/null; then kill "$second"; fail "the second start did not end by itself"; fi
