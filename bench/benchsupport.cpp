@@ -330,6 +330,9 @@ void BuildMixedPageUnpainted(TCalendarPanel32 &page, int count)
     BuildMixedPage(page, count);
     page.PaintSuppressed = false;
     page.repaint();
+    // What the making asked to repaint is painted now, not at the first
+    // event loop of the benchmark.
+    QCoreApplication::processEvents();
 }
 
 void RemovePictures(TCalendarPanel32 &page)

@@ -112,7 +112,8 @@ int BuildMixedPage(TCalendarPanel32 &page, int count, const std::function<bool()
 // The same with the page's painting held back until all are made, then one
 // paint: for the benchmarks that time what comes after the making (each
 // creation still repaints the whole page, which makes 5000 objects take
-// many minutes), never for timing the creation itself.
+// many minutes), never for timing the creation itself. Nothing is left to
+// repaint when it returns.
 void BuildMixedPageUnpainted(TCalendarPanel32 &page, int count);
 // Deletes the page's pictures.
 void RemovePictures(TCalendarPanel32 &page);

@@ -48,7 +48,7 @@ void createMixed(benchmark::State &state, TCalendarPanel32 &page, const std::fun
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         if (made < count) {
             state.SkipWithError(qPrintable(
-                QStringLiteral("over the budget of %1 s: %2 of %3 objects made, the last ones at %4 ms each")
+                QStringLiteral("over the budget of %1 s: %2 of %3 objects made, %4 ms each on average")
                     .arg(budgetMs / 1000)
                     .arg(made)
                     .arg(count)
@@ -166,16 +166,17 @@ void loadMixed(benchmark::State &state, bool paint)
 void BM_LoadMixedDocument(benchmark::State &state) { loadMixed(state, false); }
 void BM_LoadMixedDocumentAndPaint(benchmark::State &state) { loadMixed(state, true); }
 
-double processCpuMs()
+double threadCpuMs()
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // The page written to its file as File > Save writes it (the disk's sync
 // included), with its pictures (second argument 1) or without them (0).
-// Time is wall time, CPU the process's.
+// Time is wall time, CPU the main thread's (Qt's helper threads are left
+// out: they run whatever the save does).
 void BM_SaveMixedDocument(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -184,14 +185,14 @@ void BM_SaveMixedDocument(benchmark::State &state)
     if (state.range(1) == 0)
         RemovePictures(shown.Page());
     const QString file = shown.FolderPath() + QStringLiteral("/saved.DWF");
-    const double cpuBefore = processCpuMs();
+    const double cpuBefore = threadCpuMs();
     for (auto _ : state)
         shown.Page().SaveToFile(file);
     const int objects = shown.Page().ObjectCount();
     state.counters["objects"] = objects;
     state.counters["file_bytes"] = double(QFileInfo(file).size());
     state.counters["cpu_us_per_object"] = benchmark::Counter(
-        (processCpuMs() - cpuBefore) * 1000 / objects, benchmark::Counter::kAvgIterations);
+        (threadCpuMs() - cpuBefore) * 1000 / objects, benchmark::Counter::kAvgIterations);
 }
 
 void counts(benchmark::internal::Benchmark *b)
@@ -210,7 +211,6 @@ BENCHMARK(BM_SaveMixedDocument)
     ->ArgNames({"objects", "pictures"})
     ->ArgsProduct({{10, 100, 1000, 5000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 } // namespace
