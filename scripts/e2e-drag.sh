@@ -30,9 +30,7 @@ step_ms="${DW_DRAG_STEP_MS:-30}"
 work="$(mktemp -d)"
 shots="${1:-$work/shots}"
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-app_pid="" xvfb_pid="" passed=""
-trap 'stop_started; remove_work' EXIT
-fail() { check_failed e2e-drag "$*"; }
+begin_check e2e-drag
 install_with_home
 doc="$home/Documents/Mixed.DWF"
 pdf="$home/Documents/Mixed.pdf"

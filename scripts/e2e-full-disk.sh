@@ -29,9 +29,8 @@ chmod 700 "$work/run"
 doc="$work/disk/Dec.DWF"
 
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-app_pid="" xvfb_pid="" passed=""
+begin_check e2e-full-disk
 trap 'stop_started; umount "$work/disk" 2>/dev/null || true; remove_work' EXIT
-fail() { check_failed e2e-full-disk "$*"; }
 
 mount -t tmpfs -o size=200k tmpfs "$work/disk"
 start_xvfb 1600x1000

@@ -59,3 +59,11 @@ check_failed() { # name, why
   echo "screenshots in $shots, the program's log in $work/app.log" >&2
   exit 1
 }
+
+# The start of the check <name>, before it starts anything: nothing started
+# yet, the end above for its exit, and `fail <why>` to end it as failed.
+begin_check() { # name
+  check="$1" app_pid="" xvfb_pid="" passed=""
+  trap 'stop_started; remove_work' EXIT
+  fail() { check_failed "$check" "$*"; }
+}

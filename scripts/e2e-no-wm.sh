@@ -23,9 +23,7 @@ display="${DW_E2E_DISPLAY:-:22}"
 work="$(mktemp -d)"
 shots="${1:-$work/shots}"
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-app_pid="" xvfb_pid="" passed=""
-trap 'stop_started; remove_work' EXIT
-fail() { check_failed e2e-no-wm "$*"; }
+begin_check e2e-no-wm
 install_with_home
 doc="$home/Documents/Month.DWF"
 cp "$here/fuzz/corpus/document/v1_plain.dwf" "$doc"
