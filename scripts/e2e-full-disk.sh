@@ -28,31 +28,14 @@ mkdir -p "$work/run" "$work/prog" "$work/disk" "$shots"
 chmod 700 "$work/run"
 doc="$work/disk/Dec.DWF"
 
-app_pid=""
-xvfb_pid=""
-passed=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  umount "$work/disk" 2>/dev/null || true
-  if [ -n "$passed" ]; then rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "e2e-full-disk: FAILED: $*" >&2
-  echo "screenshots in $shots, the program's log in $work/app.log" >&2
-  exit 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+begin_check e2e-full-disk
+trap 'stop_started; umount "$work/disk" 2>/dev/null || true; remove_work' EXIT
 
 mount -t tmpfs -o size=200k tmpfs "$work/disk"
-Xvfb "$display" -screen 0 1600x1000x24 >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work" DW_PROGRAM_DIR="$work/prog"
+start_xvfb 1600x1000
+export XDG_RUNTIME_DIR="$work/run" TMPDIR="$work" DW_PROGRAM_DIR="$work/prog"
 export QT_QPA_PLATFORM=xcb
-sleep 2
-
-. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 
 # The main window and where it stands (there is no window manager).
 main_window() { xdotool search --sync --onlyvisible --name '^Datewright' | head -1; }

@@ -22,40 +22,16 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 display="${DW_E2E_DISPLAY:-:22}"
 work="$(mktemp -d)"
 shots="${1:-$work/shots}"
-home="$work/home"
-mkdir -p "$home/run" "$home/Documents" "$home/.local/share/Datewright" "$shots"
-chmod 700 "$home/run"
-cmake --install "$here/build" --prefix "$work/inst" >/dev/null
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+begin_check e2e-no-wm
+install_with_home
 doc="$home/Documents/Month.DWF"
 cp "$here/fuzz/corpus/document/v1_plain.dwf" "$doc"
 ini="$home/.local/share/Datewright/DW.ini"
 # The document reopens at start, as the last one used.
 printf "[Zooming]\r\nMain=60\r\n[MRU]\r\nF0=%s\r\n" "$doc" >"$ini"
 
-app_pid=""
-xvfb_pid=""
-passed=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  if [ -n "$passed" ]; then rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e-no-wm: FAILED: $*" >&2
-  echo "screenshots in $shots, the program's log in $work/app.log" >&2
-  exit 1
-}
-
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-sleep 2
-start() {
-  (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
-    XDG_RUNTIME_DIR="$home/run" "$work/inst/bin/Datewright")
-}
-. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+start_xvfb 1600x1200
 focused() { xdotool getwindowfocus getwindowname 2>/dev/null || true; }
 geometry() { xdotool getwindowgeometry --shell "$1"; }
 menu() { # the main window's menu title at x, then its item at y below it
@@ -66,7 +42,7 @@ menu() { # the main window's menu title at x, then its item at y below it
   sleep 1.5
 }
 
-start >"$work/app.log" 2>&1 &
+run_installed >"$work/app.log" 2>&1 &
 app_pid=$!
 main="$(wait_for '^Datewright .*Month' 30)" || fail "the main window did not appear with the document"
 sleep 2
@@ -97,7 +73,7 @@ menu 57 52
 about="$(wait_for '^About' 10)" || fail "Help > About showed no About box"
 xdotool windowraise "$main"
 sleep 0.5
-start >"$work/second.log" 2>&1 &
+run_installed >"$work/second.log" 2>&1 &
 second=$!
 for _ in $(seq 80); do kill -0 "$second" 2>/dev/null || break; sleep 0.25; done
 if kill -0 "$second" 2>/dev/null; then kill "$second"; fail "the second start did not end by itself"; fi
