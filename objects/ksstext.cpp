@@ -444,7 +444,6 @@ void TKSuperText::FitToText()
 {
     OwnCanvas own;
     applyZoomedFont(own.canvas);
-    QCoreApplication::processEvents();
     const QSize extent = CaptionExtent();
     const int cx = extent.width(), cy = extent.height();
     CalculateLayout(own.canvas);
