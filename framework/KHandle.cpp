@@ -109,8 +109,11 @@ TRect dragOutlineRect(const TRect &b)
 
 QRegion TKHandle::drawnArea() const
 {
-    // The grab marks of the selected objects lie inside the frame.
-    QRegion area(QRect(m_left - 1, m_top - 1, m_width + 2, m_height + 2));
+    // The grab marks lie around the selected objects, within their paint
+    // areas; the frame's own rectangle shows nothing.
+    QRegion area;
+    for (const TKGraphicControl *o : m_selection)
+        area += o->PaintArea();
     if (m_outline != TRect{})
         area += outlineEdges(dragOutlineRect(m_outline));
     if (m_nudging)
@@ -125,7 +128,6 @@ void TKHandle::Invalidate()
 
 void TKHandle::SetFrameBounds(int left, int top, int width, int height)
 {
-    Invalidate();
     m_left = left;
     m_top = top;
     m_width = width;
