@@ -11,11 +11,48 @@
 #include "platform/WholeFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QtEndian>
 #include <cmath>
 #include <optional>
 
 namespace {
+
+// What was made of some bytes (a decoded bitmap, a metafile's bytes),
+// shared by every picture read again from the same bytes: a document
+// repeating a picture holds it once. The bytes are known by two 64-bit
+// hashes; an entry goes once no picture holds its value any more.
+template <class T> class TSharedByContent {
+public:
+    template <class Make> T Get(QByteArrayView bytes, Make &&make)
+    {
+        const Key key{qHash(bytes, 0x9e3779b97f4a7c15u), qHash(bytes, 0x6a09e667f3bcc909u), bytes.size()};
+        if (const auto it = m_values.constFind(key); it != m_values.cend())
+            return *it;
+        T value = make();
+        if (value.isNull())
+            return value;
+        if (m_values.size() >= m_pruneAt) {
+            // Only the values nobody else holds are dropped.
+            for (auto it = m_values.begin(); it != m_values.end();)
+                it = it->isDetached() ? m_values.erase(it) : std::next(it);
+            m_pruneAt = std::max<qsizetype>(64, 2 * m_values.size());
+        }
+        m_values.insert(key, value);
+        return value;
+    }
+
+private:
+    struct Key {
+        size_t a, b;
+        qsizetype size;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &k, size_t seed = 0) { return k.a ^ seed; }
+    };
+    QHash<Key, T> m_values;
+    qsizetype m_pruneAt = 64;
+};
+
 
 void setError(QString *error, const QString &text)
 {
@@ -209,7 +246,8 @@ QByteArray TBitmap::SaveToBmp() const
 
 bool TBitmap::LoadFromBmp(QByteArrayView bytes, QString *error)
 {
-    QImage img = DecodeBmpOrDib(bytes, error);
+    static TSharedByContent<QImage> decoded;
+    QImage img = decoded.Get(bytes, [&] { return DecodeBmpOrDib(bytes, error); });
     if (img.isNull())
         return false;
     m_image = img;
@@ -357,8 +395,9 @@ bool TMetafile::LoadFromBytes(QByteArray &&bytes, QString *error)
         w = int(std::lround(std::abs(h.frame.width())));
         hgt = int(std::lround(std::abs(h.frame.height())));
     }
+    static TSharedByContent<QByteArray> kept;
     Clear();
-    m_bytes = std::move(bytes);
+    m_bytes = kept.Get(bytes, [&] { return std::move(bytes); });
     m_enhanced = h.enhanced;
     m_width = std::clamp(w, 0, kMaxPictureSide);
     m_height = std::clamp(hgt, 0, kMaxPictureSide);
