@@ -20,13 +20,14 @@ namespace {
 
 // What was made of some bytes (a decoded bitmap, a metafile's bytes),
 // shared by every picture read again from the same bytes: a document
-// repeating a picture holds it once. The bytes are known by two 64-bit
-// hashes; an entry goes once no picture holds its value any more.
+// repeating a picture holds it once. The bytes are known by their size
+// and a 64-bit hash; an entry goes once no picture holds its value any
+// more.
 template <class T> class TSharedByContent {
 public:
     template <class Make> T Get(QByteArrayView bytes, Make &&make)
     {
-        const Key key{qHash(bytes, 0x9e3779b97f4a7c15u), qHash(bytes, 0x6a09e667f3bcc909u), bytes.size()};
+        const Key key{qHash(bytes, 0x9e3779b97f4a7c15u), bytes.size()};
         if (const auto it = m_values.constFind(key); it != m_values.cend())
             return *it;
         T value = make();
@@ -44,10 +45,10 @@ public:
 
 private:
     struct Key {
-        size_t a, b;
+        size_t hash;
         qsizetype size;
         bool operator==(const Key &) const = default;
-        friend size_t qHash(const Key &k, size_t seed = 0) { return k.a ^ seed; }
+        friend size_t qHash(const Key &k, size_t seed = 0) { return k.hash ^ seed; }
     };
     QHash<Key, T> m_values;
     qsizetype m_pruneAt = 64;
