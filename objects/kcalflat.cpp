@@ -428,7 +428,8 @@ void TKFlatCalendar::Paint()
                                m_showYear, m_dayNameBGColor, int(m_calendarBorderStyle),
                                int(m_dayNameBorderStyle), int(m_cellBorderStyle), int(m_dayNameStyle),
                                m_titleBGcolor, m_backgroundcolor, m_shadowColor, m_shadowDepth,
-                               int(m_shadowPosition), int(m_language), m_calTransparent};
+                               int(m_shadowPosition), int(m_language), m_calTransparent,
+                               int(p->renderHints())};
             const QImage &look = m_look.Get(key, [&] {
                 // A shadow leaves corners where the page shows through.
                 QImage image(Width(), Height(), QImage::Format_ARGB32_Premultiplied);

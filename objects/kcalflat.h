@@ -162,6 +162,7 @@ private:
         TColor titleBG, background, shadowColor;
         int shadowDepth, shadowPosition, language;
         bool transparent;
+        int renderHints;
         bool operator==(const TLookKey &) const = default;
     };
     TDerived<TLookKey, QImage> m_look;

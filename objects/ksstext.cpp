@@ -654,7 +654,7 @@ void TKSuperText::Paint()
                        int(m_shadowOrientation), m_shadowColor, m_shadowOffset, int(m_borderStyle),
                        m_controlTransparent, m_bgColor, int(m_fillDirection), m_gradientToColor,
                        m_gradientFromColor, m_image.Image().cacheKey(), m_outlineColor, int(m_outlineStyle),
-                       m_outlineWidth, int(m_surfaceType), m_faceRect, m_shadowRect};
+                       m_outlineWidth, int(m_surfaceType), m_faceRect, m_shadowRect, int(p->renderHints())};
     const TLook &look = m_look.Get(key, [&] {
         // Glyphs and their marks may reach past the bounds: the drawing is
         // made a line of text larger on every side, then cut to its ink.

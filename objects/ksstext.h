@@ -208,6 +208,7 @@ private:
         TColor outlineColor;
         int outlineStyle, outlineWidth, surfaceType;
         TRect faceRect, shadowRect;
+        int renderHints;
         bool operator==(const TLookKey &) const = default;
     };
     // The object as drawn on a pixel surface, cut to its ink, and where
