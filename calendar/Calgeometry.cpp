@@ -64,7 +64,8 @@ int InchesToPixels(float inches, int ppi)
     return int(ppi * double(inches));
 }
 
-QSize PageSize(uint8_t paperSize, TCalendarOrientation orientation, int ppi)
+void ComputePageSize(TPageLayout &layout, uint8_t paperSize, TCalendarOrientation orientation,
+                     int ppi)
 {
     int w, h;
     if (paperSize == 1) {
@@ -76,7 +77,8 @@ QSize PageSize(uint8_t paperSize, TCalendarOrientation orientation, int ppi)
     }
     if (orientation == coLandscape)
         std::swap(w, h);
-    return {w, h};
+    layout.PageWidth = w;
+    layout.PageHeight = h;
 }
 
 void AddMonths(int &month, int &year, int n)
@@ -136,10 +138,8 @@ TPageLayout LayoutPage(const TCalendarSettings &settings, bool borderDrawn, int 
 
     const int layout = int(s.CalendarLayout);
     const bool landscape = layout <= 17 && layout % 2 == 1;
-    const QSize size = PageSize(s.PaperSize, landscape ? coLandscape : coPortrait, ppi);
-    const int W = size.width(), H = size.height();
-    g.PageWidth = W;
-    g.PageHeight = H;
+    ComputePageSize(g, s.PaperSize, landscape ? coLandscape : coPortrait, ppi);
+    const int W = g.PageWidth, H = g.PageHeight;
     g.MarginRect = {P(s.LeftMarginInch), P(s.TopMarginInch), W - P(s.RightMarginInch),
                     H - P(s.BottomMarginInch)};
     g.ShowMonthCalendar = layout <= 7;

@@ -43,8 +43,10 @@ struct TPageLayout {
 
 // Trunc(ppi x inches), the inches held in single precision.
 int InchesToPixels(float inches, int ppi);
-// The paper in the orientation: Letter or A4 (`paperSize` 1).
-QSize PageSize(uint8_t paperSize, TCalendarOrientation orientation, int ppi);
+// The page's width and height: the paper, Letter or A4 (`paperSize` 1),
+// in the orientation.
+void ComputePageSize(TPageLayout &layout, uint8_t paperSize, TCalendarOrientation orientation,
+                     int ppi);
 // Moves (month, year) n months on (n > 0) or back (n < 0).
 void AddMonths(int &month, int &year, int n);
 // Small months firstIndex.. in a grid of rows x columns over `area`, the

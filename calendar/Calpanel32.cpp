@@ -112,6 +112,14 @@ TPageGeometry TCalendarPanel32::PrintGeometry(TBaseReport &report, double xInch,
     return m_doc->ReportGeometry(report, xInch, yInch);
 }
 
+TCalendarAttributes TCalendarPanel32::MainAttributes() const
+{
+    TCalendarAttributes a = ScreenGeometry().Main;
+    for (int i = 1; i <= CellCount; ++i)
+        a.Cells[i] = cell(i);
+    return a;
+}
+
 TRect TCalendarPanel32::CellPrintRect() const
 {
     TRect r = cell(1).rFree;

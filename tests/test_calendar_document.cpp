@@ -211,8 +211,8 @@ void TestCalendarDocument::neverPaintedPageAnswersHitTests()
     p.OnClickedHeader = [&](TCalendarPanel32 *) { ++headers; };
     // Never shown, never drawn.
     QVERIFY(!p.isVisible());
-    QCOMPARE(p.ScreenGeometry().Main.TitleRect, (TRect{50, 51, 765, 213}));
-    QCOMPARE(p.ScreenGeometry().Main.DayNamesRect, (TRect{50, 214, 765, 245}));
+    QCOMPARE(p.MainAttributes().TitleRect, (TRect{50, 51, 765, 213}));
+    QCOMPARE(p.MainAttributes().DayNamesRect, (TRect{50, 214, 765, 245}));
     QCOMPARE(p.CellAtPoint(259, 372), 10);
     QCOMPARE(p.CellAtPoint(349, 495), 10);
     QVERIFY(p.CellAtPoint(258, 372) != 10);
