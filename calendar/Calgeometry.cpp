@@ -124,37 +124,126 @@ void LayoutMiniGrid(TPageLayout &layout, int rows, int columns, int firstIndex, 
     }
 }
 
+namespace {
+
+// The page's measures the layouts are written in: its size, and its
+// margins each plus the border inset, held in single precision.
+struct TLayoutFrame {
+    int ppi, W, H;
+    float L, T, R, B;
+    int M, Y; // the main calendar's month and year
+
+    int P(float inches) const { return InchesToPixels(inches, ppi); }
+    // The page inside the inset margins, less two pixels each side.
+    TRect Standard() const { return {P(L) + 2, P(T) + 2, W - P(R) - 2, H - P(B) - 2}; }
+    // Small months first.. show the count months from the main one + `fromOffset`.
+    void SetMonths(TPageLayout &g, int first, int count, int fromOffset) const
+    {
+        for (int i = 0; i < count; ++i) {
+            int m = M, y = Y;
+            AddMonths(m, y, fromOffset + i);
+            g.MiniMonths[first + i] = {m, y};
+        }
+    }
+};
+
+// The month with the months before and after it in its title's corners.
+void layMinisInTitle(TPageLayout &g, const TLayoutFrame &f)
+{
+    g.MainCalendarRect = f.Standard();
+    const TRect &C = g.MainCalendarRect;
+    const int Q = int(f.ppi * double(1.5f));
+    const int e = f.ppi / 8;
+    g.MiniRects[1] = {C.Left + e, C.Top + e, C.Left + Q - e, C.Top + Q - e};
+    g.MiniRects[2] = {C.Right - Q + e, C.Top + e, C.Right - e, C.Top + Q - e};
+    g.MiniCount = 2;
+    f.SetMonths(g, 1, 1, -1);
+    f.SetMonths(g, 2, 1, 1);
+}
+
+// The month between strips of the six months before and the six after:
+// above and below it, on the left and right of a landscape page.
+void laySixBeforeSixAfter(TPageLayout &g, const TLayoutFrame &f, bool landscape)
+{
+    auto P = [&f](float inches) { return f.P(inches); };
+    const float L = f.L, T = f.T, R = f.R, B = f.B;
+    const int W = f.W, H = f.H;
+    if (landscape) {
+        g.MainCalendarRect = {P(inchSum(L, 1.3)) + 4, P(T) + 2, W - P(inchSum(R, 1.3)) - 4,
+                              H - P(B) - 2};
+        LayoutMiniGrid(g, 6, 1, 1, 6, {P(L) + 2, P(T) + 2, P(inchSum(L, 1.3)), H - P(B) - 2});
+        LayoutMiniGrid(g, 6, 1, 7, 12,
+                       {W - P(inchSum(R, 1.3)) + 2, P(T) + 2, W - P(R) - 2, H - P(B) - 2});
+    } else {
+        g.MainCalendarRect = {P(L) + 2, P(inchSum(T, 1.3)) + 2, W - P(R) - 2,
+                              H - P(inchSum(B, 1.3)) - 2};
+        LayoutMiniGrid(g, 1, 6, 1, 6, {P(L) + 2, P(T) + 2, W - P(R) - 2, P(inchSum(T, 1.3)) - 2});
+        LayoutMiniGrid(g, 1, 6, 7, 12,
+                       {P(L) + 2, H - P(inchSum(B, 1.3)) + 2, W - P(R) - 2, H - P(B) - 2});
+    }
+    g.MiniCount = 12;
+    f.SetMonths(g, 1, 6, -6);
+    f.SetMonths(g, 7, 6, 1);
+}
+
+// The month with the twelve after it in a strip of 2 x 6 below it, or of
+// 6 x 2 on its right on a landscape page.
+void layTwelveAfter(TPageLayout &g, const TLayoutFrame &f, bool landscape)
+{
+    auto P = [&f](float inches) { return f.P(inches); };
+    const float L = f.L, T = f.T, R = f.R, B = f.B;
+    const int W = f.W, H = f.H;
+    if (landscape) {
+        g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(inchSum(R, 2.9)) + 8, H - P(B) - 2};
+        LayoutMiniGrid(g, 6, 2, 1, 12,
+                       {W - P(inchSum(R, 2.8)) + 2, P(T) + 2, W - P(R) - 4, H - P(B) - 2});
+    } else {
+        g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(R) - 2, H - P(inchSum(B, 2.9)) - 2};
+        LayoutMiniGrid(g, 2, 6, 1, 12,
+                       {P(L) + 2, H - P(inchSum(B, 2.8)) + 2, W - P(R) - 2, H - P(B) - 4});
+    }
+    g.MiniCount = 12;
+    f.SetMonths(g, 1, 12, 1);
+}
+
+// Pages of small months (layouts 8..17): rows x columns for portrait,
+// swapped for landscape.
+void layMonthPages(TPageLayout &g, const TLayoutFrame &f, int layout, bool landscape)
+{
+    static const int grid[5][3] = {{3, 2, 6}, {4, 3, 12}, {6, 4, 24}, {8, 6, 48}, {10, 6, 60}};
+    const int k = (layout - 8) / 2;
+    const int rows = landscape ? grid[k][1] : grid[k][0];
+    const int cols = landscape ? grid[k][0] : grid[k][1];
+    LayoutMiniGrid(g, rows, cols, 1, grid[k][2], f.Standard());
+    g.MiniCount = grid[k][2];
+    f.SetMonths(g, 1, g.MiniCount, 0);
+}
+
+} // namespace
+
 TPageLayout LayoutPage(const TCalendarSettings &settings, bool borderDrawn, int ppi,
                        TPageLayout kept)
 {
     TPageLayout g = std::move(kept);
     const TCalendarStyle &s = settings.Style;
     const float inset = borderDrawn ? kBorderInset : 0.0f;
-    const float L = inchSum(s.LeftMarginInch, inset);
-    const float T = inchSum(s.TopMarginInch, inset);
-    const float Rm = inchSum(s.RightMarginInch, inset);
-    const float B = inchSum(s.BottomMarginInch, inset);
-    auto P = [ppi](float inches) { return InchesToPixels(inches, ppi); };
-
     const int layout = int(s.CalendarLayout);
     const bool landscape = layout <= 17 && layout % 2 == 1;
     ComputePageSize(g, s.PaperSize, landscape ? coLandscape : coPortrait, ppi);
-    const int W = g.PageWidth, H = g.PageHeight;
-    g.MarginRect = {P(s.LeftMarginInch), P(s.TopMarginInch), W - P(s.RightMarginInch),
-                    H - P(s.BottomMarginInch)};
+    const TLayoutFrame f{ppi,
+                         g.PageWidth,
+                         g.PageHeight,
+                         inchSum(s.LeftMarginInch, inset),
+                         inchSum(s.TopMarginInch, inset),
+                         inchSum(s.RightMarginInch, inset),
+                         inchSum(s.BottomMarginInch, inset),
+                         settings.MainCalMonth,
+                         settings.MainCalYear};
+    g.MarginRect = {f.P(s.LeftMarginInch), f.P(s.TopMarginInch), f.W - f.P(s.RightMarginInch),
+                    f.H - f.P(s.BottomMarginInch)};
     g.ShowMonthCalendar = layout <= 7;
     g.ShowMiniCalendars = layout >= 2 && layout <= 17;
     g.IsPlanner = layout >= 18;
-
-    const TRect S{P(L) + 2, P(T) + 2, W - P(Rm) - 2, H - P(B) - 2};
-    const int M = settings.MainCalMonth, Y = settings.MainCalYear;
-    auto setMonths = [&](int first, int count, int fromOffset) {
-        for (int i = 0; i < count; ++i) {
-            int m = M, y = Y;
-            AddMonths(m, y, fromOffset + i);
-            g.MiniMonths[first + i] = {m, y};
-        }
-    };
 
     switch (s.CalendarLayout) {
     case loFullCalendar:
@@ -162,67 +251,14 @@ TPageLayout LayoutPage(const TCalendarSettings &settings, bool borderDrawn, int 
     case loWeek:
     case lo2Week:
     case loDay10:
-    case loDay15:
-        g.MainCalendarRect = S;
-        break;
+    case loDay15: g.MainCalendarRect = f.Standard(); break;
     case loFCMinisInTitle:
-    case loFCMinisInTitleLS: {
-        g.MainCalendarRect = S;
-        const TRect &C = g.MainCalendarRect;
-        const int Q = int(ppi * double(1.5f));
-        const int e = ppi / 8;
-        g.MiniRects[1] = {C.Left + e, C.Top + e, C.Left + Q - e, C.Top + Q - e};
-        g.MiniRects[2] = {C.Right - Q + e, C.Top + e, C.Right - e, C.Top + Q - e};
-        g.MiniCount = 2;
-        setMonths(1, 1, -1);
-        setMonths(2, 1, 1);
-        break;
-    }
+    case loFCMinisInTitleLS: layMinisInTitle(g, f); break;
     case loFC6Before6After:
-        g.MainCalendarRect = {P(L) + 2, P(inchSum(T, 1.3)) + 2, W - P(Rm) - 2,
-                              H - P(inchSum(B, 1.3)) - 2};
-        LayoutMiniGrid(g, 1, 6, 1, 6, {P(L) + 2, P(T) + 2, W - P(Rm) - 2, P(inchSum(T, 1.3)) - 2});
-        LayoutMiniGrid(g, 1, 6, 7, 12,
-                       {P(L) + 2, H - P(inchSum(B, 1.3)) + 2, W - P(Rm) - 2, H - P(B) - 2});
-        g.MiniCount = 12;
-        setMonths(1, 6, -6);
-        setMonths(7, 6, 1);
-        break;
-    case loFC6Before6AfterLS:
-        g.MainCalendarRect = {P(inchSum(L, 1.3)) + 4, P(T) + 2, W - P(inchSum(Rm, 1.3)) - 4,
-                              H - P(B) - 2};
-        LayoutMiniGrid(g, 6, 1, 1, 6, {P(L) + 2, P(T) + 2, P(inchSum(L, 1.3)), H - P(B) - 2});
-        LayoutMiniGrid(g, 6, 1, 7, 12,
-                       {W - P(inchSum(Rm, 1.3)) + 2, P(T) + 2, W - P(Rm) - 2, H - P(B) - 2});
-        g.MiniCount = 12;
-        setMonths(1, 6, -6);
-        setMonths(7, 6, 1);
-        break;
+    case loFC6Before6AfterLS: laySixBeforeSixAfter(g, f, landscape); break;
     case loFC12After:
-        g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(Rm) - 2, H - P(inchSum(B, 2.9)) - 2};
-        LayoutMiniGrid(g, 2, 6, 1, 12,
-                       {P(L) + 2, H - P(inchSum(B, 2.8)) + 2, W - P(Rm) - 2, H - P(B) - 4});
-        g.MiniCount = 12;
-        setMonths(1, 12, 1);
-        break;
-    case loFC12AfterLS:
-        g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(inchSum(Rm, 2.9)) + 8, H - P(B) - 2};
-        LayoutMiniGrid(g, 6, 2, 1, 12,
-                       {W - P(inchSum(Rm, 2.8)) + 2, P(T) + 2, W - P(Rm) - 4, H - P(B) - 2});
-        g.MiniCount = 12;
-        setMonths(1, 12, 1);
-        break;
-    default: {
-        // Pages of small months: rows x columns for portrait, swapped for landscape.
-        static const int grid[5][3] = {{3, 2, 6}, {4, 3, 12}, {6, 4, 24}, {8, 6, 48}, {10, 6, 60}};
-        const int k = (layout - 8) / 2;
-        const int rows = landscape ? grid[k][1] : grid[k][0];
-        const int cols = landscape ? grid[k][0] : grid[k][1];
-        LayoutMiniGrid(g, rows, cols, 1, grid[k][2], S);
-        g.MiniCount = grid[k][2];
-        setMonths(1, g.MiniCount, 0);
-        break;
-    }
+    case loFC12AfterLS: layTwelveAfter(g, f, landscape); break;
+    default: layMonthPages(g, f, layout, landscape); break;
     }
     return g;
 }
