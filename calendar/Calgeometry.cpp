@@ -1,5 +1,7 @@
 #include "calendar/Calgeometry.h"
 
+#include "framework/KGraphc.h"
+#include "framework/ObjectList.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
 #include "platform/TCanvas.h"
@@ -482,22 +484,38 @@ TCalendarAttributes TPageGeometry::MiniRecord(int k) const
     return a;
 }
 
-namespace {
-
-// What differs between the screen and paper: where page rectangles land,
-// how font sizes and the least title height scale, and how fonts measure.
-class TTarget {
+// What differs between the screen and paper: where page rectangles and
+// page objects land, how font sizes and the least title height scale, and
+// how fonts measure.
+class TPageTarget {
 public:
-    virtual ~TTarget() = default;
+    virtual ~TPageTarget() = default;
     virtual TRect Place(const TRect &pageRect) const = 0;
     // Small months on paper are one screen pixel wider and taller.
     virtual TRect PlaceMini(const TRect &pageRect) const = 0;
+    virtual TRect PlaceObject(const TKGraphicControl &object) const = 0;
     virtual int FontSize(const TFont &font) const = 0;
     virtual int MinTitleHeight() const = 0;
     virtual TCalendarMetrics Measure(const TCalendarAttributes &a) const = 0;
 };
 
-class TScreenTarget : public TTarget {
+TRect TPageGeometry::ObjectRect(const TKGraphicControl &object) const
+{
+    return Target ? Target->PlaceObject(object) : object.BoundsRect();
+}
+
+const TKGraphicControl *TPageGeometry::ObjectAt(const TPageObjectList &objects, int x, int y) const
+{
+    const QList<TKGraphicControl *> &list = objects.Objects();
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (ObjectRect(*list[i]).Contains(x, y))
+            return list[i];
+    return nullptr;
+}
+
+namespace {
+
+class TScreenTarget : public TPageTarget {
 public:
     explicit TScreenTarget(double zoom) : m_zoom(zoom) {}
     TRect Place(const TRect &r) const override
@@ -506,6 +524,10 @@ public:
                 int(r.Bottom * m_zoom)};
     }
     TRect PlaceMini(const TRect &r) const override { return Place(r); }
+    TRect PlaceObject(const TKGraphicControl &object) const override
+    {
+        return object.BoundsAtZoom(float(m_zoom));
+    }
     int FontSize(const TFont &font) const override { return int(font.Size() * m_zoom); }
     int MinTitleHeight() const override { return int(ScreenPixelsPerInch() * 1.5 * m_zoom); }
     TCalendarMetrics Measure(const TCalendarAttributes &a) const override { return MeasureOnScreen(a); }
@@ -514,7 +536,7 @@ private:
     double m_zoom;
 };
 
-class TReportTarget : public TTarget {
+class TReportTarget : public TPageTarget {
 public:
     TReportTarget(TBaseReport &report, double xInch, double yInch)
         : m_report(report), m_x(xInch), m_y(yInch)
@@ -529,6 +551,11 @@ public:
     TRect PlaceMini(const TRect &r) const override
     {
         return Place({r.Left, r.Top, r.Right + 1, r.Bottom + 1});
+    }
+    TRect PlaceObject(const TKGraphicControl &object) const override
+    {
+        const TInchRect r = object.PrintRect(m_x, m_y);
+        return m_report.InchRectToDevice(r.X1, r.Y1, r.X2, r.Y2);
     }
     int FontSize(const TFont &font) const override { return font.Size(); }
     int MinTitleHeight() const override { return int(m_report.XDPI() * 1.5); }
@@ -553,7 +580,7 @@ struct TCalendarLook {
 };
 
 void fillLook(TCalendarAttributes &a, const TCalendarLook &look, const TCalendarStyle &s,
-              const TTarget &target)
+              const TPageTarget &target)
 {
     auto size = [&](const TFont &f) { return target.FontSize(f); };
     a.CalendarBorder = look.CalendarBorder;
@@ -578,7 +605,7 @@ void fillLook(TCalendarAttributes &a, const TCalendarLook &look, const TCalendar
     a.DayNames = s.DayNames;
 }
 
-TCalendarAttributes mainRecord(const TCalendarSettings &settings, const TTarget &target)
+TCalendarAttributes mainRecord(const TCalendarSettings &settings, const TPageTarget &target)
 {
     const TCalendarStyle &s = settings.Style;
     TCalendarAttributes a;
@@ -596,7 +623,7 @@ TCalendarAttributes mainRecord(const TCalendarSettings &settings, const TTarget 
     return a;
 }
 
-TCalendarAttributes miniRecord(const TCalendarSettings &settings, const TTarget &target)
+TCalendarAttributes miniRecord(const TCalendarSettings &settings, const TPageTarget &target)
 {
     const TCalendarStyle &s = settings.Style;
     TCalendarAttributes a;
@@ -625,7 +652,7 @@ TCalendarKind calendarKind(const TCalendarStyle &s, const TPageLayout &layout)
 }
 
 void layMainCalendar(TPageGeometry &g, const TCalendarSettings &settings, const TPageLayout &layout,
-                     const TTarget &target)
+                     const TPageTarget &target)
 {
     const TCalendarLayout kind = settings.Style.CalendarLayout;
     TCalendarAttributes &a = g.Main;
@@ -657,9 +684,11 @@ void layMainCalendar(TPageGeometry &g, const TCalendarSettings &settings, const 
 }
 
 TPageGeometry pageGeometry(const TCalendarSettings &settings, const TPageLayout &layout,
-                           const TTarget &target)
+                           std::shared_ptr<const TPageTarget> on)
 {
     TPageGeometry g;
+    const TPageTarget &target = *on;
+    g.Target = std::move(on);
     g.Border = target.Place(layout.MarginRect);
     g.Calendar = calendarKind(settings.Style, layout);
     g.Main = mainRecord(settings, target);
@@ -694,11 +723,11 @@ TPageGeometry pageGeometry(const TCalendarSettings &settings, const TPageLayout 
 
 TPageGeometry ScreenGeometry(const TCalendarSettings &settings, const TPageLayout &layout, double zoom)
 {
-    return pageGeometry(settings, layout, TScreenTarget(zoom));
+    return pageGeometry(settings, layout, std::make_shared<TScreenTarget>(zoom));
 }
 
 TPageGeometry ReportGeometry(const TCalendarSettings &settings, const TPageLayout &layout,
                              TBaseReport &report, double xInch, double yInch)
 {
-    return pageGeometry(settings, layout, TReportTarget(report, xInch, yInch));
+    return pageGeometry(settings, layout, std::make_shared<TReportTarget>(report, xInch, yInch));
 }

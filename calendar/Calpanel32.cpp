@@ -325,7 +325,8 @@ void TCalendarPanel32::Click(int x, int y)
     if (g.Main.DayNamesRect.Contains(x, y) && OnClickedDaysArea)
         OnClickedDaysArea(this);
     if (i != 0 && (ShowMonthCalendar() || IsPlanner())) {
-        if (!ClickedInCellEvent || IsObjectAt(x, y))
+        // A click on an object over the cell is the object's.
+        if (!ClickedInCellEvent || g.ObjectAt(m_doc->Objects(), x, y))
             return;
         CellEvent(i);
         return;

@@ -114,6 +114,9 @@ public:
     void AssignZoom(float zoom) { m_zoom = zoom; }
     // Rescales the bounds to a new zoom; a zoom of 0 or below is refused.
     void SetObjectZoom(float z);
+    // The bounds as SetObjectZoom(z) would make them, the object left as
+    // it is; its own bounds for a zoom it refuses.
+    TRect BoundsAtZoom(float z) const;
 
     // The canvas Paint draws on, in the object's own coordinates; only set
     // while the object paints.
