@@ -129,7 +129,8 @@ void LayoutMiniGrid(TPageLayout &layout, int rows, int columns, int firstIndex, 
 namespace {
 
 // The page's measures the layouts are written in: its size, and its
-// margins each plus the border inset, held in single precision.
+// margins each plus the border inset, held in single precision; and the
+// layouts of the pages with small months over them.
 struct TLayoutFrame {
     int ppi, W, H;
     float L, T, R, B;
@@ -147,79 +148,74 @@ struct TLayoutFrame {
             g.MiniMonths[first + i] = {m, y};
         }
     }
+
+    // The month with the months before and after it in its title's corners.
+    void MinisInTitle(TPageLayout &g) const
+    {
+        g.MainCalendarRect = Standard();
+        const TRect &C = g.MainCalendarRect;
+        const int Q = int(ppi * double(1.5f));
+        const int e = ppi / 8;
+        g.MiniRects[1] = {C.Left + e, C.Top + e, C.Left + Q - e, C.Top + Q - e};
+        g.MiniRects[2] = {C.Right - Q + e, C.Top + e, C.Right - e, C.Top + Q - e};
+        g.MiniCount = 2;
+        SetMonths(g, 1, 1, -1);
+        SetMonths(g, 2, 1, 1);
+    }
+
+    // The month between strips of the six months before and the six
+    // after: above and below it, on the left and right of a landscape page.
+    void SixBeforeSixAfter(TPageLayout &g, bool landscape) const
+    {
+        if (landscape) {
+            g.MainCalendarRect = {P(inchSum(L, 1.3)) + 4, P(T) + 2, W - P(inchSum(R, 1.3)) - 4,
+                                  H - P(B) - 2};
+            LayoutMiniGrid(g, 6, 1, 1, 6, {P(L) + 2, P(T) + 2, P(inchSum(L, 1.3)), H - P(B) - 2});
+            LayoutMiniGrid(g, 6, 1, 7, 12,
+                           {W - P(inchSum(R, 1.3)) + 2, P(T) + 2, W - P(R) - 2, H - P(B) - 2});
+        } else {
+            g.MainCalendarRect = {P(L) + 2, P(inchSum(T, 1.3)) + 2, W - P(R) - 2,
+                                  H - P(inchSum(B, 1.3)) - 2};
+            LayoutMiniGrid(g, 1, 6, 1, 6,
+                           {P(L) + 2, P(T) + 2, W - P(R) - 2, P(inchSum(T, 1.3)) - 2});
+            LayoutMiniGrid(g, 1, 6, 7, 12,
+                           {P(L) + 2, H - P(inchSum(B, 1.3)) + 2, W - P(R) - 2, H - P(B) - 2});
+        }
+        g.MiniCount = 12;
+        SetMonths(g, 1, 6, -6);
+        SetMonths(g, 7, 6, 1);
+    }
+
+    // The month with the twelve after it in a strip of 2 x 6 below it, or
+    // of 6 x 2 on its right on a landscape page.
+    void TwelveAfter(TPageLayout &g, bool landscape) const
+    {
+        if (landscape) {
+            g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(inchSum(R, 2.9)) + 8, H - P(B) - 2};
+            LayoutMiniGrid(g, 6, 2, 1, 12,
+                           {W - P(inchSum(R, 2.8)) + 2, P(T) + 2, W - P(R) - 4, H - P(B) - 2});
+        } else {
+            g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(R) - 2, H - P(inchSum(B, 2.9)) - 2};
+            LayoutMiniGrid(g, 2, 6, 1, 12,
+                           {P(L) + 2, H - P(inchSum(B, 2.8)) + 2, W - P(R) - 2, H - P(B) - 4});
+        }
+        g.MiniCount = 12;
+        SetMonths(g, 1, 12, 1);
+    }
+
+    // Pages of small months (layouts 8..17): rows x columns for portrait,
+    // swapped for landscape.
+    void MonthPages(TPageLayout &g, int layout, bool landscape) const
+    {
+        static const int grid[5][3] = {{3, 2, 6}, {4, 3, 12}, {6, 4, 24}, {8, 6, 48}, {10, 6, 60}};
+        const int k = (layout - 8) / 2;
+        const int rows = landscape ? grid[k][1] : grid[k][0];
+        const int cols = landscape ? grid[k][0] : grid[k][1];
+        LayoutMiniGrid(g, rows, cols, 1, grid[k][2], Standard());
+        g.MiniCount = grid[k][2];
+        SetMonths(g, 1, g.MiniCount, 0);
+    }
 };
-
-// The month with the months before and after it in its title's corners.
-void layMinisInTitle(TPageLayout &g, const TLayoutFrame &f)
-{
-    g.MainCalendarRect = f.Standard();
-    const TRect &C = g.MainCalendarRect;
-    const int Q = int(f.ppi * double(1.5f));
-    const int e = f.ppi / 8;
-    g.MiniRects[1] = {C.Left + e, C.Top + e, C.Left + Q - e, C.Top + Q - e};
-    g.MiniRects[2] = {C.Right - Q + e, C.Top + e, C.Right - e, C.Top + Q - e};
-    g.MiniCount = 2;
-    f.SetMonths(g, 1, 1, -1);
-    f.SetMonths(g, 2, 1, 1);
-}
-
-// The month between strips of the six months before and the six after:
-// above and below it, on the left and right of a landscape page.
-void laySixBeforeSixAfter(TPageLayout &g, const TLayoutFrame &f, bool landscape)
-{
-    auto P = [&f](float inches) { return f.P(inches); };
-    const float L = f.L, T = f.T, R = f.R, B = f.B;
-    const int W = f.W, H = f.H;
-    if (landscape) {
-        g.MainCalendarRect = {P(inchSum(L, 1.3)) + 4, P(T) + 2, W - P(inchSum(R, 1.3)) - 4,
-                              H - P(B) - 2};
-        LayoutMiniGrid(g, 6, 1, 1, 6, {P(L) + 2, P(T) + 2, P(inchSum(L, 1.3)), H - P(B) - 2});
-        LayoutMiniGrid(g, 6, 1, 7, 12,
-                       {W - P(inchSum(R, 1.3)) + 2, P(T) + 2, W - P(R) - 2, H - P(B) - 2});
-    } else {
-        g.MainCalendarRect = {P(L) + 2, P(inchSum(T, 1.3)) + 2, W - P(R) - 2,
-                              H - P(inchSum(B, 1.3)) - 2};
-        LayoutMiniGrid(g, 1, 6, 1, 6, {P(L) + 2, P(T) + 2, W - P(R) - 2, P(inchSum(T, 1.3)) - 2});
-        LayoutMiniGrid(g, 1, 6, 7, 12,
-                       {P(L) + 2, H - P(inchSum(B, 1.3)) + 2, W - P(R) - 2, H - P(B) - 2});
-    }
-    g.MiniCount = 12;
-    f.SetMonths(g, 1, 6, -6);
-    f.SetMonths(g, 7, 6, 1);
-}
-
-// The month with the twelve after it in a strip of 2 x 6 below it, or of
-// 6 x 2 on its right on a landscape page.
-void layTwelveAfter(TPageLayout &g, const TLayoutFrame &f, bool landscape)
-{
-    auto P = [&f](float inches) { return f.P(inches); };
-    const float L = f.L, T = f.T, R = f.R, B = f.B;
-    const int W = f.W, H = f.H;
-    if (landscape) {
-        g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(inchSum(R, 2.9)) + 8, H - P(B) - 2};
-        LayoutMiniGrid(g, 6, 2, 1, 12,
-                       {W - P(inchSum(R, 2.8)) + 2, P(T) + 2, W - P(R) - 4, H - P(B) - 2});
-    } else {
-        g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(R) - 2, H - P(inchSum(B, 2.9)) - 2};
-        LayoutMiniGrid(g, 2, 6, 1, 12,
-                       {P(L) + 2, H - P(inchSum(B, 2.8)) + 2, W - P(R) - 2, H - P(B) - 4});
-    }
-    g.MiniCount = 12;
-    f.SetMonths(g, 1, 12, 1);
-}
-
-// Pages of small months (layouts 8..17): rows x columns for portrait,
-// swapped for landscape.
-void layMonthPages(TPageLayout &g, const TLayoutFrame &f, int layout, bool landscape)
-{
-    static const int grid[5][3] = {{3, 2, 6}, {4, 3, 12}, {6, 4, 24}, {8, 6, 48}, {10, 6, 60}};
-    const int k = (layout - 8) / 2;
-    const int rows = landscape ? grid[k][1] : grid[k][0];
-    const int cols = landscape ? grid[k][0] : grid[k][1];
-    LayoutMiniGrid(g, rows, cols, 1, grid[k][2], f.Standard());
-    g.MiniCount = grid[k][2];
-    f.SetMonths(g, 1, g.MiniCount, 0);
-}
 
 } // namespace
 
@@ -255,12 +251,12 @@ TPageLayout LayoutPage(const TCalendarSettings &settings, bool borderDrawn, int 
     case loDay10:
     case loDay15: g.MainCalendarRect = f.Standard(); break;
     case loFCMinisInTitle:
-    case loFCMinisInTitleLS: layMinisInTitle(g, f); break;
+    case loFCMinisInTitleLS: f.MinisInTitle(g); break;
     case loFC6Before6After:
-    case loFC6Before6AfterLS: laySixBeforeSixAfter(g, f, landscape); break;
+    case loFC6Before6AfterLS: f.SixBeforeSixAfter(g, landscape); break;
     case loFC12After:
-    case loFC12AfterLS: layTwelveAfter(g, f, landscape); break;
-    default: layMonthPages(g, f, layout, landscape); break;
+    case loFC12AfterLS: f.TwelveAfter(g, landscape); break;
+    default: f.MonthPages(g, layout, landscape); break;
     }
     return g;
 }

@@ -60,24 +60,19 @@ void TPagePainter::PaintMonth(QImage &image, const TCalendarDocument &doc,
 void TPagePainter::PaintWeek(QImage &image, const TCalendarDocument &doc,
                              const TPageGeometry &screen)
 {
-    paintPlanner(image, doc, screen);
-}
-
-void TPagePainter::PaintDay(QImage &image, const TCalendarDocument &doc,
-                            const TPageGeometry &screen)
-{
-    paintPlanner(image, doc, screen);
-}
-
-void TPagePainter::paintPlanner(QImage &image, const TCalendarDocument &doc,
-                                const TPageGeometry &screen)
-{
     {
         QPainter p(&image);
         TCanvas canvas(&p);
         DrawPlannerGrid(canvas, screen.Main, screen.PlannerFrame, screen.Planner);
     }
     drawCellTexts(image, doc, screen);
+}
+
+void TPagePainter::PaintDay(QImage &image, const TCalendarDocument &doc,
+                            const TPageGeometry &screen)
+{
+    // The hours' rows and labels are the geometry's: a day draws as a week.
+    PaintWeek(image, doc, screen);
 }
 
 void TPagePainter::PaintMiniCalendars(QImage &image, const TPageGeometry &screen)
@@ -123,15 +118,11 @@ void TPagePainter::DrawObjects(QImage &image, const TPageObjectList &objects)
     QPainter p(&image);
     TCanvas canvas(&p);
     const QList<TKGraphicControl *> list = objects.Objects();
-    for (TKGraphicControl *o : list) {
-        if (!o->Visible())
-            continue;
-        try {
+    // Painting an object throws nothing, as on the screen; a failure
+    // would reach the caller (the picture export tells it).
+    for (TKGraphicControl *o : list)
+        if (o->Visible())
             o->PaintToCanvas(canvas, o->Left(), o->Top());
-        } catch (const std::exception &) {
-            // An object that cannot paint leaves the others to theirs.
-        }
-    }
 }
 
 QImage TPagePainter::Render(const TCalendarDocument &doc, double zoom)
@@ -175,20 +166,14 @@ void TPagePainter::PrintMonth(TBaseReport &report, const TCalendarDocument &doc,
 void TPagePainter::PrintWeek(TBaseReport &report, const TCalendarDocument &doc,
                              const TPageGeometry &paper)
 {
-    printPlanner(report, doc, paper);
+    PrintPlannerGrid(report, paper.Main, paper.PlannerFrame, paper.Planner);
+    printCellTexts(report, doc, paper);
 }
 
 void TPagePainter::PrintDay(TBaseReport &report, const TCalendarDocument &doc,
                             const TPageGeometry &paper)
 {
-    printPlanner(report, doc, paper);
-}
-
-void TPagePainter::printPlanner(TBaseReport &report, const TCalendarDocument &doc,
-                                const TPageGeometry &paper)
-{
-    PrintPlannerGrid(report, paper.Main, paper.PlannerFrame, paper.Planner);
-    printCellTexts(report, doc, paper);
+    PrintWeek(report, doc, paper);
 }
 
 void TPagePainter::PrintMiniCalendars(TBaseReport &report, const TPageGeometry &paper)

@@ -52,8 +52,6 @@ private:
     // The painter's document as a new metafile of width x height.
     std::unique_ptr<TGraphic> CellToMetafile(int width, int height);
 
-    void paintPlanner(QImage &image, const TCalendarDocument &doc, const TPageGeometry &screen);
-    void printPlanner(TBaseReport &report, const TCalendarDocument &doc, const TPageGeometry &paper);
     void drawCellTexts(QImage &image, const TCalendarDocument &doc, const TPageGeometry &screen);
     void printCellTexts(TBaseReport &report, const TCalendarDocument &doc,
                         const TPageGeometry &paper);
