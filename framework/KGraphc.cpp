@@ -186,8 +186,7 @@ void TKGraphicControl::SetUnselectable(bool value)
 
 void TKGraphicControl::showFailure(const std::exception &e)
 {
-    if (TKBasePanel *panel = Panel())
-        panel->ShowCommandError(QString::fromLocal8Bit(e.what()));
+    TKBasePanel::ShowCommandError(QString::fromLocal8Bit(e.what()));
 }
 
 namespace {
@@ -447,8 +446,7 @@ void TKGraphicControl::CloneObject()
     try {
         copy = filer.DuplicateObject(this, parent(), panel);
     } catch (const EStreamError &e) {
-        if (panel)
-            panel->ShowCommandError(e.Message());
+        TKBasePanel::ShowCommandError(e.Message());
         return;
     }
     QCoreApplication::processEvents();

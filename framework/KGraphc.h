@@ -195,7 +195,7 @@ public:
 
 private:
     // A failure of the change notice of Locked or Unselectable, told in
-    // the panel's error box.
+    // the panels' error box, with or without a panel.
     void showFailure(const std::exception &e);
     void fontChanged();
     void centerOnPanel(Qt::Orientation direction);
