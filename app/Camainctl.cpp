@@ -6,6 +6,7 @@
 #include "platform/ImageLibrary.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
+#include "platform/SysUtils.h"
 
 #include <QFileInfo>
 
@@ -80,9 +81,7 @@ int ZoomToPercent(float zoom)
 
 QString ZoomCaptionText(float zoom)
 {
-    // Round to nearest, ties to even, like the rest of the program's rounding.
-    return QString::number(static_cast<long long>(std::nearbyint(double(zoom) * 100.0))) +
-           QLatin1Char('%');
+    return QString::number(RoundHalfEven(double(zoom) * 100.0)) + QLatin1Char('%');
 }
 
 // --- captions and names ----------------------------------------------------
@@ -181,7 +180,7 @@ QSize ExportPictureSize(const QRect &crop)
 
 int PixelsToTwips(int pixels, int ppi)
 {
-    return static_cast<int>(std::nearbyint(double(pixels) / double(ppi) * 1440.0));
+    return RoundHalfEven(double(pixels) / double(ppi) * 1440.0);
 }
 
 TCellEditorPlace PlaceCellEditor(const QPoint &pageTopLeft, int freeLeft, int freeTop,

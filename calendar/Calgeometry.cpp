@@ -1,5 +1,7 @@
 #include "calendar/Calgeometry.h"
 
+#include "framework/KGraphc.h"
+#include "framework/ObjectList.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
 #include "platform/TCanvas.h"
@@ -64,7 +66,8 @@ int InchesToPixels(float inches, int ppi)
     return int(ppi * double(inches));
 }
 
-QSize PageSize(uint8_t paperSize, TCalendarOrientation orientation, int ppi)
+void ComputePageSize(TPageLayout &layout, uint8_t paperSize, TCalendarOrientation orientation,
+                     int ppi)
 {
     int w, h;
     if (paperSize == 1) {
@@ -76,7 +79,8 @@ QSize PageSize(uint8_t paperSize, TCalendarOrientation orientation, int ppi)
     }
     if (orientation == coLandscape)
         std::swap(w, h);
-    return {w, h};
+    layout.PageWidth = w;
+    layout.PageHeight = h;
 }
 
 void AddMonths(int &month, int &year, int n)
@@ -122,39 +126,122 @@ void LayoutMiniGrid(TPageLayout &layout, int rows, int columns, int firstIndex, 
     }
 }
 
+namespace {
+
+// The page's measures the layouts are written in: its size, and its
+// margins each plus the border inset, held in single precision; and the
+// layouts of the pages with small months over them.
+struct TLayoutFrame {
+    int ppi, W, H;
+    float L, T, R, B;
+    int M, Y; // the main calendar's month and year
+
+    int P(float inches) const { return InchesToPixels(inches, ppi); }
+    // The page inside the inset margins, less two pixels each side.
+    TRect Standard() const { return {P(L) + 2, P(T) + 2, W - P(R) - 2, H - P(B) - 2}; }
+    // Small months first.. show the count months from the main one + `fromOffset`.
+    void SetMonths(TPageLayout &g, int first, int count, int fromOffset) const
+    {
+        for (int i = 0; i < count; ++i) {
+            int m = M, y = Y;
+            AddMonths(m, y, fromOffset + i);
+            g.MiniMonths[first + i] = {m, y};
+        }
+    }
+
+    // The month with the months before and after it in its title's corners.
+    void MinisInTitle(TPageLayout &g) const
+    {
+        g.MainCalendarRect = Standard();
+        const TRect &C = g.MainCalendarRect;
+        const int Q = int(ppi * double(1.5f));
+        const int e = ppi / 8;
+        g.MiniRects[1] = {C.Left + e, C.Top + e, C.Left + Q - e, C.Top + Q - e};
+        g.MiniRects[2] = {C.Right - Q + e, C.Top + e, C.Right - e, C.Top + Q - e};
+        g.MiniCount = 2;
+        SetMonths(g, 1, 1, -1);
+        SetMonths(g, 2, 1, 1);
+    }
+
+    // The month between strips of the six months before and the six
+    // after: above and below it, on the left and right of a landscape page.
+    void SixBeforeSixAfter(TPageLayout &g, bool landscape) const
+    {
+        if (landscape) {
+            g.MainCalendarRect = {P(inchSum(L, 1.3)) + 4, P(T) + 2, W - P(inchSum(R, 1.3)) - 4,
+                                  H - P(B) - 2};
+            LayoutMiniGrid(g, 6, 1, 1, 6, {P(L) + 2, P(T) + 2, P(inchSum(L, 1.3)), H - P(B) - 2});
+            LayoutMiniGrid(g, 6, 1, 7, 12,
+                           {W - P(inchSum(R, 1.3)) + 2, P(T) + 2, W - P(R) - 2, H - P(B) - 2});
+        } else {
+            g.MainCalendarRect = {P(L) + 2, P(inchSum(T, 1.3)) + 2, W - P(R) - 2,
+                                  H - P(inchSum(B, 1.3)) - 2};
+            LayoutMiniGrid(g, 1, 6, 1, 6,
+                           {P(L) + 2, P(T) + 2, W - P(R) - 2, P(inchSum(T, 1.3)) - 2});
+            LayoutMiniGrid(g, 1, 6, 7, 12,
+                           {P(L) + 2, H - P(inchSum(B, 1.3)) + 2, W - P(R) - 2, H - P(B) - 2});
+        }
+        g.MiniCount = 12;
+        SetMonths(g, 1, 6, -6);
+        SetMonths(g, 7, 6, 1);
+    }
+
+    // The month with the twelve after it in a strip of 2 x 6 below it, or
+    // of 6 x 2 on its right on a landscape page.
+    void TwelveAfter(TPageLayout &g, bool landscape) const
+    {
+        if (landscape) {
+            g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(inchSum(R, 2.9)) + 8, H - P(B) - 2};
+            LayoutMiniGrid(g, 6, 2, 1, 12,
+                           {W - P(inchSum(R, 2.8)) + 2, P(T) + 2, W - P(R) - 4, H - P(B) - 2});
+        } else {
+            g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(R) - 2, H - P(inchSum(B, 2.9)) - 2};
+            LayoutMiniGrid(g, 2, 6, 1, 12,
+                           {P(L) + 2, H - P(inchSum(B, 2.8)) + 2, W - P(R) - 2, H - P(B) - 4});
+        }
+        g.MiniCount = 12;
+        SetMonths(g, 1, 12, 1);
+    }
+
+    // Pages of small months (layouts 8..17): rows x columns for portrait,
+    // swapped for landscape.
+    void MonthPages(TPageLayout &g, int layout, bool landscape) const
+    {
+        static const int grid[5][3] = {{3, 2, 6}, {4, 3, 12}, {6, 4, 24}, {8, 6, 48}, {10, 6, 60}};
+        const int k = (layout - 8) / 2;
+        const int rows = landscape ? grid[k][1] : grid[k][0];
+        const int cols = landscape ? grid[k][0] : grid[k][1];
+        LayoutMiniGrid(g, rows, cols, 1, grid[k][2], Standard());
+        g.MiniCount = grid[k][2];
+        SetMonths(g, 1, g.MiniCount, 0);
+    }
+};
+
+} // namespace
+
 TPageLayout LayoutPage(const TCalendarSettings &settings, bool borderDrawn, int ppi,
                        TPageLayout kept)
 {
     TPageLayout g = std::move(kept);
     const TCalendarStyle &s = settings.Style;
     const float inset = borderDrawn ? kBorderInset : 0.0f;
-    const float L = inchSum(s.LeftMarginInch, inset);
-    const float T = inchSum(s.TopMarginInch, inset);
-    const float Rm = inchSum(s.RightMarginInch, inset);
-    const float B = inchSum(s.BottomMarginInch, inset);
-    auto P = [ppi](float inches) { return InchesToPixels(inches, ppi); };
-
     const int layout = int(s.CalendarLayout);
     const bool landscape = layout <= 17 && layout % 2 == 1;
-    const QSize size = PageSize(s.PaperSize, landscape ? coLandscape : coPortrait, ppi);
-    const int W = size.width(), H = size.height();
-    g.PageWidth = W;
-    g.PageHeight = H;
-    g.MarginRect = {P(s.LeftMarginInch), P(s.TopMarginInch), W - P(s.RightMarginInch),
-                    H - P(s.BottomMarginInch)};
+    ComputePageSize(g, s.PaperSize, landscape ? coLandscape : coPortrait, ppi);
+    const TLayoutFrame f{ppi,
+                         g.PageWidth,
+                         g.PageHeight,
+                         inchSum(s.LeftMarginInch, inset),
+                         inchSum(s.TopMarginInch, inset),
+                         inchSum(s.RightMarginInch, inset),
+                         inchSum(s.BottomMarginInch, inset),
+                         settings.MainCalMonth,
+                         settings.MainCalYear};
+    g.MarginRect = {f.P(s.LeftMarginInch), f.P(s.TopMarginInch), f.W - f.P(s.RightMarginInch),
+                    f.H - f.P(s.BottomMarginInch)};
     g.ShowMonthCalendar = layout <= 7;
     g.ShowMiniCalendars = layout >= 2 && layout <= 17;
     g.IsPlanner = layout >= 18;
-
-    const TRect S{P(L) + 2, P(T) + 2, W - P(Rm) - 2, H - P(B) - 2};
-    const int M = settings.MainCalMonth, Y = settings.MainCalYear;
-    auto setMonths = [&](int first, int count, int fromOffset) {
-        for (int i = 0; i < count; ++i) {
-            int m = M, y = Y;
-            AddMonths(m, y, fromOffset + i);
-            g.MiniMonths[first + i] = {m, y};
-        }
-    };
 
     switch (s.CalendarLayout) {
     case loFullCalendar:
@@ -162,67 +249,14 @@ TPageLayout LayoutPage(const TCalendarSettings &settings, bool borderDrawn, int 
     case loWeek:
     case lo2Week:
     case loDay10:
-    case loDay15:
-        g.MainCalendarRect = S;
-        break;
+    case loDay15: g.MainCalendarRect = f.Standard(); break;
     case loFCMinisInTitle:
-    case loFCMinisInTitleLS: {
-        g.MainCalendarRect = S;
-        const TRect &C = g.MainCalendarRect;
-        const int Q = int(ppi * double(1.5f));
-        const int e = ppi / 8;
-        g.MiniRects[1] = {C.Left + e, C.Top + e, C.Left + Q - e, C.Top + Q - e};
-        g.MiniRects[2] = {C.Right - Q + e, C.Top + e, C.Right - e, C.Top + Q - e};
-        g.MiniCount = 2;
-        setMonths(1, 1, -1);
-        setMonths(2, 1, 1);
-        break;
-    }
+    case loFCMinisInTitleLS: f.MinisInTitle(g); break;
     case loFC6Before6After:
-        g.MainCalendarRect = {P(L) + 2, P(inchSum(T, 1.3)) + 2, W - P(Rm) - 2,
-                              H - P(inchSum(B, 1.3)) - 2};
-        LayoutMiniGrid(g, 1, 6, 1, 6, {P(L) + 2, P(T) + 2, W - P(Rm) - 2, P(inchSum(T, 1.3)) - 2});
-        LayoutMiniGrid(g, 1, 6, 7, 12,
-                       {P(L) + 2, H - P(inchSum(B, 1.3)) + 2, W - P(Rm) - 2, H - P(B) - 2});
-        g.MiniCount = 12;
-        setMonths(1, 6, -6);
-        setMonths(7, 6, 1);
-        break;
-    case loFC6Before6AfterLS:
-        g.MainCalendarRect = {P(inchSum(L, 1.3)) + 4, P(T) + 2, W - P(inchSum(Rm, 1.3)) - 4,
-                              H - P(B) - 2};
-        LayoutMiniGrid(g, 6, 1, 1, 6, {P(L) + 2, P(T) + 2, P(inchSum(L, 1.3)), H - P(B) - 2});
-        LayoutMiniGrid(g, 6, 1, 7, 12,
-                       {W - P(inchSum(Rm, 1.3)) + 2, P(T) + 2, W - P(Rm) - 2, H - P(B) - 2});
-        g.MiniCount = 12;
-        setMonths(1, 6, -6);
-        setMonths(7, 6, 1);
-        break;
+    case loFC6Before6AfterLS: f.SixBeforeSixAfter(g, landscape); break;
     case loFC12After:
-        g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(Rm) - 2, H - P(inchSum(B, 2.9)) - 2};
-        LayoutMiniGrid(g, 2, 6, 1, 12,
-                       {P(L) + 2, H - P(inchSum(B, 2.8)) + 2, W - P(Rm) - 2, H - P(B) - 4});
-        g.MiniCount = 12;
-        setMonths(1, 12, 1);
-        break;
-    case loFC12AfterLS:
-        g.MainCalendarRect = {P(L) + 2, P(T) + 2, W - P(inchSum(Rm, 2.9)) + 8, H - P(B) - 2};
-        LayoutMiniGrid(g, 6, 2, 1, 12,
-                       {W - P(inchSum(Rm, 2.8)) + 2, P(T) + 2, W - P(Rm) - 4, H - P(B) - 2});
-        g.MiniCount = 12;
-        setMonths(1, 12, 1);
-        break;
-    default: {
-        // Pages of small months: rows x columns for portrait, swapped for landscape.
-        static const int grid[5][3] = {{3, 2, 6}, {4, 3, 12}, {6, 4, 24}, {8, 6, 48}, {10, 6, 60}};
-        const int k = (layout - 8) / 2;
-        const int rows = landscape ? grid[k][1] : grid[k][0];
-        const int cols = landscape ? grid[k][0] : grid[k][1];
-        LayoutMiniGrid(g, rows, cols, 1, grid[k][2], S);
-        g.MiniCount = grid[k][2];
-        setMonths(1, g.MiniCount, 0);
-        break;
-    }
+    case loFC12AfterLS: f.TwelveAfter(g, landscape); break;
+    default: f.MonthPages(g, layout, landscape); break;
     }
     return g;
 }
@@ -446,22 +480,38 @@ TCalendarAttributes TPageGeometry::MiniRecord(int k) const
     return a;
 }
 
-namespace {
-
-// What differs between the screen and paper: where page rectangles land,
-// how font sizes and the least title height scale, and how fonts measure.
-class TTarget {
+// What differs between the screen and paper: where page rectangles and
+// page objects land, how font sizes and the least title height scale, and
+// how fonts measure.
+class TPageTarget {
 public:
-    virtual ~TTarget() = default;
+    virtual ~TPageTarget() = default;
     virtual TRect Place(const TRect &pageRect) const = 0;
     // Small months on paper are one screen pixel wider and taller.
     virtual TRect PlaceMini(const TRect &pageRect) const = 0;
+    virtual TRect PlaceObject(const TKGraphicControl &object) const = 0;
     virtual int FontSize(const TFont &font) const = 0;
     virtual int MinTitleHeight() const = 0;
     virtual TCalendarMetrics Measure(const TCalendarAttributes &a) const = 0;
 };
 
-class TScreenTarget : public TTarget {
+TRect TPageGeometry::ObjectRect(const TKGraphicControl &object) const
+{
+    return Target ? Target->PlaceObject(object) : object.BoundsRect();
+}
+
+const TKGraphicControl *TPageGeometry::ObjectAt(const TPageObjectList &objects, int x, int y) const
+{
+    const QList<TKGraphicControl *> &list = objects.Objects();
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (ObjectRect(*list[i]).Contains(x, y))
+            return list[i];
+    return nullptr;
+}
+
+namespace {
+
+class TScreenTarget : public TPageTarget {
 public:
     explicit TScreenTarget(double zoom) : m_zoom(zoom) {}
     TRect Place(const TRect &r) const override
@@ -470,6 +520,10 @@ public:
                 int(r.Bottom * m_zoom)};
     }
     TRect PlaceMini(const TRect &r) const override { return Place(r); }
+    TRect PlaceObject(const TKGraphicControl &object) const override
+    {
+        return object.BoundsAtZoom(float(m_zoom));
+    }
     int FontSize(const TFont &font) const override { return int(font.Size() * m_zoom); }
     int MinTitleHeight() const override { return int(ScreenPixelsPerInch() * 1.5 * m_zoom); }
     TCalendarMetrics Measure(const TCalendarAttributes &a) const override { return MeasureOnScreen(a); }
@@ -478,7 +532,7 @@ private:
     double m_zoom;
 };
 
-class TReportTarget : public TTarget {
+class TReportTarget : public TPageTarget {
 public:
     TReportTarget(TBaseReport &report, double xInch, double yInch)
         : m_report(report), m_x(xInch), m_y(yInch)
@@ -493,6 +547,11 @@ public:
     TRect PlaceMini(const TRect &r) const override
     {
         return Place({r.Left, r.Top, r.Right + 1, r.Bottom + 1});
+    }
+    TRect PlaceObject(const TKGraphicControl &object) const override
+    {
+        const TInchRect r = object.PrintRect(m_x, m_y);
+        return m_report.InchRectToDevice(r.X1, r.Y1, r.X2, r.Y2);
     }
     int FontSize(const TFont &font) const override { return font.Size(); }
     int MinTitleHeight() const override { return int(m_report.XDPI() * 1.5); }
@@ -517,7 +576,7 @@ struct TCalendarLook {
 };
 
 void fillLook(TCalendarAttributes &a, const TCalendarLook &look, const TCalendarStyle &s,
-              const TTarget &target)
+              const TPageTarget &target)
 {
     auto size = [&](const TFont &f) { return target.FontSize(f); };
     a.CalendarBorder = look.CalendarBorder;
@@ -542,7 +601,7 @@ void fillLook(TCalendarAttributes &a, const TCalendarLook &look, const TCalendar
     a.DayNames = s.DayNames;
 }
 
-TCalendarAttributes mainRecord(const TCalendarSettings &settings, const TTarget &target)
+TCalendarAttributes mainRecord(const TCalendarSettings &settings, const TPageTarget &target)
 {
     const TCalendarStyle &s = settings.Style;
     TCalendarAttributes a;
@@ -560,7 +619,7 @@ TCalendarAttributes mainRecord(const TCalendarSettings &settings, const TTarget 
     return a;
 }
 
-TCalendarAttributes miniRecord(const TCalendarSettings &settings, const TTarget &target)
+TCalendarAttributes miniRecord(const TCalendarSettings &settings, const TPageTarget &target)
 {
     const TCalendarStyle &s = settings.Style;
     TCalendarAttributes a;
@@ -589,7 +648,7 @@ TCalendarKind calendarKind(const TCalendarStyle &s, const TPageLayout &layout)
 }
 
 void layMainCalendar(TPageGeometry &g, const TCalendarSettings &settings, const TPageLayout &layout,
-                     const TTarget &target)
+                     const TPageTarget &target)
 {
     const TCalendarLayout kind = settings.Style.CalendarLayout;
     TCalendarAttributes &a = g.Main;
@@ -621,9 +680,11 @@ void layMainCalendar(TPageGeometry &g, const TCalendarSettings &settings, const 
 }
 
 TPageGeometry pageGeometry(const TCalendarSettings &settings, const TPageLayout &layout,
-                           const TTarget &target)
+                           std::shared_ptr<const TPageTarget> on)
 {
     TPageGeometry g;
+    const TPageTarget &target = *on;
+    g.Target = std::move(on);
     g.Border = target.Place(layout.MarginRect);
     g.Calendar = calendarKind(settings.Style, layout);
     g.Main = mainRecord(settings, target);
@@ -658,11 +719,11 @@ TPageGeometry pageGeometry(const TCalendarSettings &settings, const TPageLayout 
 
 TPageGeometry ScreenGeometry(const TCalendarSettings &settings, const TPageLayout &layout, double zoom)
 {
-    return pageGeometry(settings, layout, TScreenTarget(zoom));
+    return pageGeometry(settings, layout, std::make_shared<TScreenTarget>(zoom));
 }
 
 TPageGeometry ReportGeometry(const TCalendarSettings &settings, const TPageLayout &layout,
                              TBaseReport &report, double xInch, double yInch)
 {
-    return pageGeometry(settings, layout, TReportTarget(report, xInch, yInch));
+    return pageGeometry(settings, layout, std::make_shared<TReportTarget>(report, xInch, yInch));
 }

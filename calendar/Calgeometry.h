@@ -5,7 +5,8 @@
 // and the small months stand, which months they show); then every
 // rectangle of the page drawn on a target, the screen at a zoom or a
 // report page: the border picture's place, the title and day-name bands,
-// the 42 or planner cells, the small months' frames. Nothing here draws:
+// the 42 or planner cells, the small months' frames, the page objects'
+// places. Nothing here draws:
 // painting, printing and the hit tests all ask these functions, and the
 // answers depend only on the settings, the target's resolution and the
 // fonts' metrics.
@@ -14,11 +15,15 @@
 #include "calendar/Calsettings.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TBaseReport;
 class TCanvas;
+class TKGraphicControl;
+class TPageObjectList;
+class TPageTarget;
 
 // --- the page at 100 % ---------------------------------------------------------
 
@@ -43,8 +48,10 @@ struct TPageLayout {
 
 // Trunc(ppi x inches), the inches held in single precision.
 int InchesToPixels(float inches, int ppi);
-// The paper in the orientation: Letter or A4 (`paperSize` 1).
-QSize PageSize(uint8_t paperSize, TCalendarOrientation orientation, int ppi);
+// The page's width and height: the paper, Letter or A4 (`paperSize` 1),
+// in the orientation.
+void ComputePageSize(TPageLayout &layout, uint8_t paperSize, TCalendarOrientation orientation,
+                     int ppi);
 // Moves (month, year) n months on (n > 0) or back (n < 0).
 void AddMonths(int &month, int &year, int n);
 // Small months firstIndex.. in a grid of rows x columns over `area`, the
@@ -183,6 +190,20 @@ struct TPageGeometry {
     int CellAt(int x, int y) const;
     // The record small month k (1..) is drawn from.
     TCalendarAttributes MiniRecord(int k) const;
+
+    // Where a page object stands on the target, from its bounds at the
+    // time of asking: on the screen its bounds at the geometry's zoom (an
+    // object holds them at the zoom it was last scaled to), on a report
+    // the device rectangle it prints into. Nothing is kept per object, so
+    // no answer goes stale, and one object is answered without the others.
+    // A report's geometry answers while its report lives.
+    TRect ObjectRect(const TKGraphicControl &object) const;
+    // The topmost of `objects` whose rectangle holds the point, shown or
+    // not; nullptr when none does.
+    const TKGraphicControl *ObjectAt(const TPageObjectList &objects, int x, int y) const;
+
+    // The target the rectangles are on.
+    std::shared_ptr<const TPageTarget> Target;
 };
 
 // The page on the screen, or a bitmap, at `zoom` (1.0 = 100 %).

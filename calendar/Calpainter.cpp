@@ -32,20 +32,51 @@ void TPagePainter::DrawBackground(QImage &image, const TCalendarDocument &doc,
         }
     }
     if (screen.CalendarLaidOut) {
-        {
-            QPainter p(&image);
-            TCanvas canvas(&p);
-            if (screen.Calendar == TCalendarKind::Month)
-                DrawMonthCalendar(canvas, screen.Main, screen.MonthFrame, doc.Settings().UserTitle);
-            else
-                DrawPlannerGrid(canvas, screen.Main, screen.PlannerFrame, screen.Planner);
-        }
         m_cellPainter.SetZooming(int(zoom * 100));
         m_textZoom = zoom;
-        if (screen.Calendar == TCalendarKind::Month)
-            m_cellPainter.SetPaintOptions(0);
-        drawCellTexts(image, doc, screen);
+        switch (screen.Calendar) {
+        case TCalendarKind::Month: PaintMonth(image, doc, screen); break;
+        case TCalendarKind::Week: PaintWeek(image, doc, screen); break;
+        case TCalendarKind::Day: PaintDay(image, doc, screen); break;
+        case TCalendarKind::None: break;
+        }
     }
+    PaintMiniCalendars(image, screen);
+}
+
+void TPagePainter::PaintMonth(QImage &image, const TCalendarDocument &doc,
+                              const TPageGeometry &screen)
+{
+    {
+        QPainter p(&image);
+        TCanvas canvas(&p);
+        DrawMonthCalendar(canvas, screen.Main, screen.MonthFrame, doc.Settings().UserTitle);
+    }
+    // A month's texts are painted with no paint option set.
+    m_cellPainter.SetPaintOptions(0);
+    drawCellTexts(image, doc, screen);
+}
+
+void TPagePainter::PaintWeek(QImage &image, const TCalendarDocument &doc,
+                             const TPageGeometry &screen)
+{
+    {
+        QPainter p(&image);
+        TCanvas canvas(&p);
+        DrawPlannerGrid(canvas, screen.Main, screen.PlannerFrame, screen.Planner);
+    }
+    drawCellTexts(image, doc, screen);
+}
+
+void TPagePainter::PaintDay(QImage &image, const TCalendarDocument &doc,
+                            const TPageGeometry &screen)
+{
+    // The hours' rows and labels are the geometry's: a day draws as a week.
+    PaintWeek(image, doc, screen);
+}
+
+void TPagePainter::PaintMiniCalendars(QImage &image, const TPageGeometry &screen)
+{
     if (screen.Minis.empty())
         return;
     QPainter p(&image);
@@ -87,15 +118,11 @@ void TPagePainter::DrawObjects(QImage &image, const TPageObjectList &objects)
     QPainter p(&image);
     TCanvas canvas(&p);
     const QList<TKGraphicControl *> list = objects.Objects();
-    for (TKGraphicControl *o : list) {
-        if (!o->Visible())
-            continue;
-        try {
+    // Painting an object throws nothing, as on the screen; a failure
+    // would reach the caller (the picture export tells it).
+    for (TKGraphicControl *o : list)
+        if (o->Visible())
             o->PaintToCanvas(canvas, o->Left(), o->Top());
-        } catch (const std::exception &) {
-            // An object that cannot paint leaves the others to theirs.
-        }
-    }
 }
 
 QImage TPagePainter::Render(const TCalendarDocument &doc, double zoom)
@@ -117,18 +144,43 @@ void TPagePainter::Print(TBaseReport &report, const TCalendarDocument &doc, doub
     report.SetPen(clBlack, psSolid, -1, pmCopy);
     report.SetBrush(clWhite, bsSolid);
     if (paper.CalendarLaidOut) {
-        const QString &title = doc.Settings().UserTitle;
-        if (paper.Calendar == TCalendarKind::Month)
-            PrintMonthCalendar(report, paper.Main, paper.MonthFrame, title);
-        else
-            PrintPlannerGrid(report, paper.Main, paper.PlannerFrame, paper.Planner);
-        printCellTexts(report, doc, paper);
+        switch (paper.Calendar) {
+        case TCalendarKind::Month: PrintMonth(report, doc, paper); break;
+        case TCalendarKind::Week: PrintWeek(report, doc, paper); break;
+        case TCalendarKind::Day: PrintDay(report, doc, paper); break;
+        case TCalendarKind::None: break;
+        }
     }
+    PrintMiniCalendars(report, paper);
+    for (TKGraphicControl *o : QList<TKGraphicControl *>(doc.Objects().Objects()))
+        o->PrintObject(report, xInch, yInch);
+}
+
+void TPagePainter::PrintMonth(TBaseReport &report, const TCalendarDocument &doc,
+                              const TPageGeometry &paper)
+{
+    PrintMonthCalendar(report, paper.Main, paper.MonthFrame, doc.Settings().UserTitle);
+    printCellTexts(report, doc, paper);
+}
+
+void TPagePainter::PrintWeek(TBaseReport &report, const TCalendarDocument &doc,
+                             const TPageGeometry &paper)
+{
+    PrintPlannerGrid(report, paper.Main, paper.PlannerFrame, paper.Planner);
+    printCellTexts(report, doc, paper);
+}
+
+void TPagePainter::PrintDay(TBaseReport &report, const TCalendarDocument &doc,
+                            const TPageGeometry &paper)
+{
+    PrintWeek(report, doc, paper);
+}
+
+void TPagePainter::PrintMiniCalendars(TBaseReport &report, const TPageGeometry &paper)
+{
     for (int k = 1; k <= int(paper.Minis.size()); ++k)
         if (const std::optional<TMonthFrame> &frame = paper.Minis[k - 1].Frame)
             PrintMonthCalendar(report, paper.MiniRecord(k), *frame, QString());
-    for (TKGraphicControl *o : QList<TKGraphicControl *>(doc.Objects().Objects()))
-        o->PrintObject(report, xInch, yInch);
 }
 
 void TPagePainter::printCellTexts(TBaseReport &report, const TCalendarDocument &doc,
@@ -145,7 +197,6 @@ void TPagePainter::printCellTexts(TBaseReport &report, const TCalendarDocument &
         return;
     const TPageGeometry screen = doc.ScreenGeometry(m_textZoom);
     const TRect first = screen.Main.Cells[1].rFree;
-    m_cellPainter.SetPaintOptions(4);
     for (int i = 1; i <= paper.CellCount; ++i) {
         const TRect r = paper.Main.Cells[i].rFree;
         if (!isBox(r) || doc.CellStorage(i)->IsEmpty())
@@ -156,7 +207,14 @@ void TPagePainter::printCellTexts(TBaseReport &report, const TCalendarDocument &
         if (w <= 1 || h <= 1)
             continue;
         m_cellPainter.SetRtfText(doc.CellStorage(i)->RtfText());
-        if (const std::unique_ptr<TGraphic> m = m_cellPainter.CreateMetafile(w, h))
+        if (const std::unique_ptr<TGraphic> m = CellToMetafile(w, h))
             report.StretchDrawDevice(r, *m);
     }
+}
+
+std::unique_ptr<TGraphic> TPagePainter::CellToMetafile(int width, int height)
+{
+    // The option set of metafile output.
+    m_cellPainter.SetPaintOptions(4);
+    return m_cellPainter.CreateMetafile(width, height);
 }

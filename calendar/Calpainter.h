@@ -11,6 +11,7 @@
 #include "platform/RtfPainter.h"
 
 #include <QImage>
+#include <memory>
 
 class TBaseReport;
 
@@ -35,6 +36,22 @@ public:
     const TRtfPainter &CellPainter() const { return m_cellPainter; }
 
 private:
+    // The screen's steps, each drawing its part of the page as `screen`
+    // lays it out: the main month, a week or two-week planner, a day
+    // planner of 10 or 15 hours (the days, hours and first hour are the
+    // geometry's record's), each with its day texts; the small months.
+    void PaintMonth(QImage &image, const TCalendarDocument &doc, const TPageGeometry &screen);
+    void PaintWeek(QImage &image, const TCalendarDocument &doc, const TPageGeometry &screen);
+    void PaintDay(QImage &image, const TCalendarDocument &doc, const TPageGeometry &screen);
+    static void PaintMiniCalendars(QImage &image, const TPageGeometry &screen);
+    // Paper's steps, the same parts as `paper` lays them out on a report.
+    void PrintMonth(TBaseReport &report, const TCalendarDocument &doc, const TPageGeometry &paper);
+    void PrintWeek(TBaseReport &report, const TCalendarDocument &doc, const TPageGeometry &paper);
+    void PrintDay(TBaseReport &report, const TCalendarDocument &doc, const TPageGeometry &paper);
+    static void PrintMiniCalendars(TBaseReport &report, const TPageGeometry &paper);
+    // The painter's document as a new metafile of width x height.
+    std::unique_ptr<TGraphic> CellToMetafile(int width, int height);
+
     void drawCellTexts(QImage &image, const TCalendarDocument &doc, const TPageGeometry &screen);
     void printCellTexts(TBaseReport &report, const TCalendarDocument &doc,
                         const TPageGeometry &paper);

@@ -112,6 +112,14 @@ TPageGeometry TCalendarPanel32::PrintGeometry(TBaseReport &report, double xInch,
     return m_doc->ReportGeometry(report, xInch, yInch);
 }
 
+TCalendarAttributes TCalendarPanel32::MainAttributes() const
+{
+    TCalendarAttributes a = ScreenGeometry().Main;
+    for (int i = 1; i <= CellCount; ++i)
+        a.Cells[i] = cell(i);
+    return a;
+}
+
 TRect TCalendarPanel32::CellPrintRect() const
 {
     TRect r = cell(1).rFree;
@@ -346,7 +354,8 @@ void TCalendarPanel32::Click(int x, int y)
     if (g.Main.DayNamesRect.Contains(x, y) && OnClickedDaysArea)
         OnClickedDaysArea(this);
     if (i != 0 && (ShowMonthCalendar() || IsPlanner())) {
-        if (!ClickedInCellEvent || IsObjectAt(x, y))
+        // A click on an object over the cell is the object's.
+        if (!ClickedInCellEvent || g.ObjectAt(m_doc->Objects(), x, y))
             return;
         CellEvent(i);
         return;

@@ -198,6 +198,13 @@ public:
     const TPageGeometry &ScreenGeometry() const;
     // The same on a report, with the page's top-left corner at (xInch, yInch).
     TPageGeometry PrintGeometry(TBaseReport &report, double xInch, double yInch) const;
+    // The renderer's record of the main month or planner on the screen at
+    // the current zoom, its title and day-name bands and its cells as the
+    // hit tests see them; asked of the geometry, so it needs no drawing.
+    TCalendarAttributes MainAttributes() const;
+    // The record all small months share (fonts, colours, lines); each
+    // month's own is ScreenGeometry().MiniRecord(k).
+    const TCalendarAttributes &MiniAttributes() const { return ScreenGeometry().MiniLook; }
     // The first cell's text area on the screen, with Right and Bottom each + 5.
     TRect CellPrintRect() const;
 

@@ -186,20 +186,44 @@ void TKGraphicControl::SetUnselectable(bool value)
 
 void TKGraphicControl::showFailure(const std::exception &e)
 {
-    if (TKBasePanel *panel = Panel())
-        panel->ShowCommandError(QString::fromLocal8Bit(e.what()));
+    TKBasePanel::ShowCommandError(QString::fromLocal8Bit(e.what()));
 }
+
+namespace {
+
+// Left, top, width and height scaled from one zoom to another, each
+// rounded half to even.
+struct TZoomedBounds {
+    int left, top, width, height;
+    TZoomedBounds(int l, int t, int w, int h, float from, float to)
+    {
+        const float ratio = to / (from > 0 ? from : 1.0f);
+        left = RoundHalfEven(l * double(ratio));
+        top = RoundHalfEven(t * double(ratio));
+        width = RoundHalfEven(w * double(ratio));
+        height = RoundHalfEven(h * double(ratio));
+    }
+};
+
+} // namespace
 
 void TKGraphicControl::SetObjectZoom(float z)
 {
     if (!(z > 0) || z == m_zoom)
         return;
-    const float ratio = z / (m_zoom > 0 ? m_zoom : 1.0f);
-    SetBounds(RoundHalfEven(m_left * double(ratio)), RoundHalfEven(m_top * double(ratio)),
-              RoundHalfEven(m_width * double(ratio)), RoundHalfEven(m_height * double(ratio)));
+    const TZoomedBounds b(m_left, m_top, m_width, m_height, m_zoom, z);
+    SetBounds(b.left, b.top, b.width, b.height);
     m_zoom = z;
     if (!m_loading)
         BoundsChanged();
+}
+
+TRect TKGraphicControl::BoundsAtZoom(float z) const
+{
+    if (!(z > 0) || z == m_zoom)
+        return BoundsRect();
+    const TZoomedBounds b(m_left, m_top, m_width, m_height, m_zoom, z);
+    return BoundsToRect(b.left, b.top, b.width, b.height);
 }
 
 QMenu *TKGraphicControl::ObjectMenu()
@@ -419,8 +443,7 @@ void TKGraphicControl::CloneObject()
     try {
         copy = filer.DuplicateObject(this, parent(), panel);
     } catch (const EStreamError &e) {
-        if (panel)
-            panel->ShowCommandError(e.Message());
+        TKBasePanel::ShowCommandError(e.Message());
         return;
     }
     if (!copy)

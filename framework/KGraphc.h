@@ -114,6 +114,9 @@ public:
     void AssignZoom(float zoom) { m_zoom = zoom; }
     // Rescales the bounds to a new zoom; a zoom of 0 or below is refused.
     void SetObjectZoom(float z);
+    // The bounds as SetObjectZoom(z) would make them, the object left as
+    // it is; its own bounds for a zoom it refuses.
+    TRect BoundsAtZoom(float z) const;
 
     // The canvas Paint draws on, in the object's own coordinates; only set
     // while the object paints.
@@ -192,7 +195,7 @@ public:
 
 private:
     // A failure of the change notice of Locked or Unselectable, told in
-    // the panel's error box.
+    // the panels' error box, with or without a panel.
     void showFailure(const std::exception &e);
     void fontChanged();
     void centerOnPanel(Qt::Orientation direction);

@@ -187,8 +187,9 @@ protected:
     virtual bool ChooseFont(TFont &font);
     // The text of a failed command (a damaged clipboard file, a folder
     // that cannot be written) in an error box captioned with the program's
-    // name.
-    void ShowCommandError(const QString &message);
+    // name. It needs no panel: an object off any page tells its failures
+    // the same way.
+    static void ShowCommandError(const QString &message);
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -6,6 +6,7 @@
 #include "platform/Hourglass.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
+#include "platform/SysUtils.h"
 #include "platform/TCanvas.h"
 #include "platform/TPicture.h"
 #include "platform/WPRichText.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -64,7 +64,7 @@ int LabelSizeAt100(int pixels, float zoom)
         return pixels;
     const float ratio = 1.0f / zoom;
     // Bounds read from a damaged document may be anything.
-    return int(std::clamp(std::nearbyint(pixels * double(ratio)), -1e9, 1e9));
+    return std::clamp(RoundHalfEven(pixels * double(ratio)), -1000000000, 1000000000);
 }
 
 int LabelPageTwips(int pixels, float zoom)
@@ -208,7 +208,7 @@ void TKPRichBaseLabel::PrepareEditor(TRichTextLabelEditor &editor) const
     text->SetPageSize(LabelPageTwips(Width(), zoom), LabelPageTwips(Height(), zoom));
     // Lines break at the page width, as on the page and on paper.
     text->SetWordWrap(false);
-    text->SetZooming(int(std::nearbyint(double(zoom) * 100)));
+    text->SetZooming(RoundHalfEven(double(zoom) * 100));
 }
 
 // --- painting and printing --------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "objects/Kprichle.h"
 
 #include "platform/Hourglass.h"
+#include "platform/SysUtils.h"
 #include "platform/WhatsThis.h"
 #include "platform/WPRichText.h"
 #include "platform/WPToolBar.h"
@@ -12,7 +13,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWhatsThis>
-#include <cmath>
 
 TRichTextLabelEditor::TRichTextLabelEditor(QWidget *parent)
     : TKDialog(parent), m_ui(std::make_unique<Ui::TRichTextLabelEditor>())
@@ -132,8 +132,8 @@ void TRichTextLabelEditor::resizePanel()
     if (m_rememberedZoom <= 0)
         return;
     const double zoom = m_editor->Zooming();
-    m_ui->WPPanel->resize(int(std::nearbyint(zoom * (double(m_rememberedWidth) / m_rememberedZoom))),
-                          int(std::nearbyint(zoom * (double(m_rememberedHeight) / m_rememberedZoom))));
+    m_ui->WPPanel->resize(RoundHalfEven(zoom * (double(m_rememberedWidth) / m_rememberedZoom)),
+                          RoundHalfEven(zoom * (double(m_rememberedHeight) / m_rememberedZoom)));
 }
 
 void TRichTextLabelEditor::fitScrollContents()

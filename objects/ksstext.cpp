@@ -6,6 +6,7 @@
 #include "platform/FontDialog.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
+#include "platform/SysUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -827,8 +828,8 @@ void TKSuperText::printTexture(const TRect &r, const TBitmap &bitmap)
     if (bitmap.Height() < 1 || bitmap.Width() < 1)
         return;
     TBaseReport &report = *m_printReport;
-    int tw = std::max(1, int(std::nearbyint(bitmap.Width() * double(m_printScaleX))));
-    int th = std::max(1, int(std::nearbyint(bitmap.Height() * double(m_printScaleY))));
+    int tw = std::max(1, RoundHalfEven(bitmap.Width() * double(m_printScaleX)));
+    int th = std::max(1, RoundHalfEven(bitmap.Height() * double(m_printScaleY)));
     // A tiny texture over a large object is printed as bigger tiles of
     // several copies each, so the job stays a sensible size.
     TBitmap grouped;

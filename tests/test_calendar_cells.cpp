@@ -178,8 +178,12 @@ void TestCalendarCells::clearAllCellsKeepsDays()
     QVERIFY(!p.IsPointInCell(r.Left + 1, r.Top + 1));
     QCOMPARE(p.CellOfDay(5), 5);
     QVERIFY(p.CellStorage(5)->RtfBytes().isEmpty());
+    // The page's record shows the cells as the hit tests see them.
+    QCOMPARE(p.MainAttributes().Cells[5].rTotal, TRect{});
+    QCOMPARE(p.MainAttributes().Cells[5].iDay, 5);
     p.RenderToBitmap();
     QVERIFY(p.IsPointInCell(r.Left + 1, r.Top + 1));
+    QCOMPARE(p.MainAttributes().Cells[5].rTotal, r);
 }
 
 void TestCalendarCells::cellAccessOutOfRange()

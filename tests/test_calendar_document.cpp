@@ -54,6 +54,7 @@ private slots:
     void neverPaintedPageAnswersHitTests();
     void neverPaintedPagePrintsItsTexts();
     void paperGridLinesLikeTheScreen();
+    void objectsPlacedOnEachTarget();
 };
 
 void TestCalendarDocument::readAndWrittenWithoutWidgets()
@@ -211,8 +212,8 @@ void TestCalendarDocument::neverPaintedPageAnswersHitTests()
     p.OnClickedHeader = [&](TCalendarPanel32 *) { ++headers; };
     // Never shown, never drawn.
     QVERIFY(!p.isVisible());
-    QCOMPARE(p.ScreenGeometry().Main.TitleRect, (TRect{50, 51, 765, 213}));
-    QCOMPARE(p.ScreenGeometry().Main.DayNamesRect, (TRect{50, 214, 765, 245}));
+    QCOMPARE(p.MainAttributes().TitleRect, (TRect{50, 51, 765, 213}));
+    QCOMPARE(p.MainAttributes().DayNamesRect, (TRect{50, 214, 765, 245}));
     QCOMPARE(p.CellAtPoint(259, 372), 10);
     QCOMPARE(p.CellAtPoint(349, 495), 10);
     QVERIFY(p.CellAtPoint(258, 372) != 10);
@@ -370,6 +371,44 @@ void TestCalendarDocument::paperGridLinesLikeTheScreen()
         QVERIFY2(std::abs(a.top() - b.top()) <= 8 && std::abs(a.left() - b.left()) <= 5,
                  qPrintable(QStringLiteral("cell %1").arg(cell)));
     }
+}
+
+void TestCalendarDocument::objectsPlacedOnEachTarget()
+{
+    TCalendarDocument doc;
+    auto *below = new TTestBox;
+    auto *above = new TTestBox;
+    below->SetObjectList(&doc.Objects());
+    above->SetObjectList(&doc.Objects());
+    // Half an inch in and an inch down at 96 ppi, 1.5 x 0.5 inches.
+    below->SetBounds(48, 96, 144, 48);
+    above->SetBounds(100, 100, 20, 20);
+    const TPageGeometry screen = doc.ScreenGeometry(1.0);
+    QCOMPARE(screen.ObjectRect(*below), (TRect{48, 96, 192, 144}));
+
+    // On paper at 300 dpi with the page's corner at (0.25, 0.5) inches.
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    TRecordingReport report(tiny, 300);
+    const TPageGeometry paper = doc.ReportGeometry(report, 0.25, 0.5);
+    QCOMPARE(paper.ObjectRect(*below), (TRect{225, 450, 675, 600}));
+    // Asked again after a move, both answer where the object is now.
+    below->SetLeft(96);
+    QCOMPARE(screen.ObjectRect(*below), (TRect{96, 96, 240, 144}));
+    QCOMPARE(paper.ObjectRect(*below), (TRect{375, 450, 825, 600}));
+
+    // At 150 % left, top, width and height are each scaled and rounded
+    // half to even: 7.5 -> 8, 4.5 -> 4, 16.5 -> 16, 10.5 -> 10.
+    below->SetBounds(5, 3, 11, 7);
+    QCOMPARE(doc.ScreenGeometry(1.5).ObjectRect(*below), (TRect{8, 4, 24, 14}));
+
+    // Hit tests find the topmost object, hidden or not.
+    QCOMPARE(screen.ObjectAt(doc.Objects(), 110, 110), above);
+    above->Hide();
+    QCOMPARE(screen.ObjectAt(doc.Objects(), 110, 110), above);
+    below->SetBounds(90, 90, 40, 40);
+    above->SendToBack();
+    QCOMPARE(screen.ObjectAt(doc.Objects(), 110, 110), below);
+    QCOMPARE(screen.ObjectAt(doc.Objects(), 89, 110), nullptr);
 }
 
 DW_TEST_MAIN(TestCalendarDocument)

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLocale>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(TCalendarLayout)
@@ -164,15 +163,13 @@ void TestCalendarLook::monthToPdf()
     TCalendarPanel32 p;
     preparePage(p, loFCMinisInTitleLS, 0);
     TCalendarAttributes printed;
-    {
-        QPdfWriter writer(file);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        auto report = TBaseReport::OnPdf(writer);
-        p.PrintTo(*report, 0, 0);
-        printed = p.PrintGeometry(*report, 0, 0).Main;
-    }
+    dwWritePdf(
+        file,
+        [&](TBaseReport &report) {
+            p.PrintTo(report, 0, 0);
+            printed = p.PrintGeometry(report, 0, 0).Main;
+        },
+        QPageSize::Letter, QPageLayout::Landscape);
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray head = f.read(5);

@@ -179,8 +179,11 @@ void TestCalendarPage::miniRecordsOnScreen()
     QCOMPARE(m.Month, 3);
     QCOMPARE(m.Year, 1999);
     QCOMPARE(m.CalendarRect, p.MiniRects()[12]);
+    // The record they share has their look and no least title height.
+    QCOMPARE(p.MiniAttributes().BodyColor, clYellow);
+    QCOMPARE(p.MiniAttributes().MinTitleHeight, 0);
     // The main calendar keeps its own white body.
-    QCOMPARE(p.ScreenGeometry().Main.BodyColor, clWhite);
+    QCOMPARE(p.MainAttributes().BodyColor, clWhite);
 }
 
 void TestCalendarPage::printedInchRectangle()

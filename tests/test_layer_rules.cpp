@@ -1,10 +1,12 @@
 // The rules of the layers that the compiler cannot hold: no include climbs
 // out of a folder with ".." ("../calendar/X.h" is found from the including
 // file's own folder, "platform/../app/X.h" through the layer's include
-// root, both past what the layer may see), and Qt's message boxes and file
-// dialogs and files opened for writing stay in platform/, behind its
-// services. The tree is read from the source folder; every finding is
-// reported as file:line.
+// root, both past what the layer may see); a layer includes "X/..." only
+// from its own folder and those below (a header that no file of its own
+// layer includes is compiled only where the higher layers are seen); and
+// Qt's message boxes and file dialogs and files opened for writing stay in
+// platform/, behind its services. The tree is read from the source folder;
+// every finding is reported as file:line.
 
 #include <QDirIterator>
 #include <QFile>
@@ -18,6 +20,11 @@ const QStringList kSourceFolders = {QStringLiteral("platform"), QStringLiteral("
                                     QStringLiteral("app"),      QStringLiteral("tests"),
                                     QStringLiteral("bench"),    QStringLiteral("fuzz"),
                                     QStringLiteral("scripts")};
+// The program's layers, lowest first: each may include only its own
+// folder and those before it.
+const QStringList kLayers = {QStringLiteral("platform"), QStringLiteral("framework"),
+                             QStringLiteral("calendar"), QStringLiteral("objects"),
+                             QStringLiteral("app")};
 // The program's layers above the platform, where the dialogs and writes
 // are looked for. The tests, benchmarks and fuzz targets make their own
 // fixture files, and the platform's tests look into Qt's dialogs.
@@ -120,6 +127,15 @@ QList<Finding> findings(const QString &path, const QString &source)
     static const QRegularExpression upInclude(
         QStringLiteral(R"(^[ \t]*#[ \t]*include[ \t]*["<]([^">\n]*/)?\.\./)"), QRegularExpression::MultilineOption);
     report(upInclude, code, QStringLiteral("an include climbing out with \"..\""));
+    // The tests, benchmarks and fuzz targets stand above every layer.
+    const qsizetype layer = kLayers.indexOf(folder);
+    if (layer >= 0) {
+        // The quote is written \x22: moc reads raw strings as plain ones.
+        static const QRegularExpression layerInclude(
+            QStringLiteral(R"(^[ \t]*#[ \t]*include[ \t]*[\x22<]([A-Za-z_]+)/)"), QRegularExpression::MultilineOption);
+        report(layerInclude, code, QStringLiteral("an include of a higher layer"),
+               [&](const QRegularExpressionMatch &m) { return kLayers.indexOf(m.captured(1)) <= layer; });
+    }
     if (!kLayersAbovePlatform.contains(folder))
         return found;
 
@@ -176,6 +192,20 @@ void TestLayerRules::rulesFindWhatTheyMean_data()
     QTest::newRow("include of ../ in a test") << "tests/t.cpp" << "\n  #  include <../app/Camain.h>\n" << L{2};
     QTest::newRow("include of ../ inside the path") << "objects/A.cpp" << "#include \"platform/../app/Camain.h\"\n" << L{1};
     QTest::newRow("include from the root") << "objects/A.cpp" << "#include \"calendar/Calrender.h\"\n" << L{};
+    QTest::newRow("include of a higher layer in a header") << "framework/A.h"
+        << "#pragma once\n#include \"platform/Types.h\"\n#include \"objects/Kimage.h\"\n" << L{3};
+    QTest::newRow("includes of the layers below and its own") << "calendar/A.cpp"
+        << "#include \"calendar/A.h\"\n#include \"framework/KGraphc.h\"\n#include \"platform/Types.h\"\n" << L{};
+    QTest::newRow("include of every higher layer") << "platform/A.cpp"
+        << "#include \"framework/B.h\"\n#include <calendar/C.h>\n#include \"objects/D.h\"\n#include \"app/E.h\"\n"
+        << L{1, 2, 3, 4};
+    QTest::newRow("include of the top layer from the one below") << "objects/A.cpp" << "#  include \"app/Camain.h\"\n" << L{1};
+    QTest::newRow("includes of Qt and of the form compiler") << "platform/A.cpp"
+        << "#include <QtGui/QImage>\n#include \"ui_Form.h\"\n#include <sys/stat.h>\n" << L{};
+    QTest::newRow("include of the program by a test") << "tests/t.cpp" << "#include \"app/Camain.h\"\n" << L{};
+    QTest::newRow("include of the program by a benchmark") << "bench/b.cpp" << "#include \"app/Camain.h\"\n" << L{};
+    QTest::newRow("include of a higher layer in a comment") << "framework/A.h"
+        << "// #include \"objects/Kimage.h\"\n/*\n#include \"app/Camain.h\"\n*/\n" << L{};
     QTest::newRow("include in a comment") << "app/A.cpp" << "// #include \"../x.h\"\n/* #include \"../y.h\" */\n" << L{};
     QTest::newRow("message box above the platform") << "objects/A.cpp" << "int a;\nQMessageBox::critical(w, t, m);\n" << L{2};
     QTest::newRow("message box in a test") << "tests/t.cpp" << "#include <QMessageBox>\n" << L{};
