@@ -551,14 +551,21 @@ void TKSuperText::TileBitmap(const TBitmap &bitmap, TCanvas &canvas)
         return;
     // Every tile is the bitmap stretched to the tile size, from the
     // object's corner on: one texture brush lays them all at once. The
-    // stretched tile is kept for the next paint.
-    const QImage &tile = m_tile.Get(std::make_tuple(bitmap.Image().cacheKey(), size), [&] {
+    // stretched tile is kept for the next paint. A tile beyond the
+    // gradient's cap is built at the cap and the brush stretches it the
+    // rest of the way, so a huge object costs no huge image.
+    const QSize built = size.boundedTo({kMaxGradientSide, kMaxGradientSide});
+    const QImage &tile = m_tile.Get(std::make_tuple(bitmap.Image().cacheKey(), built), [&] {
         const QImage &image = bitmap.Image();
-        return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image.size() == built ? image : image.scaled(built, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     });
+    QBrush brush(tile);
+    if (built != size)
+        brush.setTransform(QTransform::fromScale(double(size.width()) / built.width(),
+                                                 double(size.height()) / built.height()));
     PainterState state(canvas.Painter());
     canvas.Painter()->setBrushOrigin(0, 0);
-    canvas.FillPath(QBrush(tile));
+    canvas.FillPath(brush);
 }
 
 void TKSuperText::FillSurface(TCanvas &canvas)

@@ -249,6 +249,7 @@ private slots:
     void textureTiles_data();
     void textureTiles();
     void tilesRepeatFromTheCorner();
+    void hugeGradientStretchesItsBitmap();
     void shadowPlacesTheLetters_data();
     void shadowPlacesTheLetters();
     void heightFollowsTheText_data();
@@ -467,6 +468,38 @@ void TestSuperText::tilesRepeatFromTheCorner()
         QVERIFY(whites > 10);
         QVERIFY(reds > 0 || zoom != 1.0f); // thin strokes at 60 % may miss every corner
     }
+}
+
+// An object 2^24 pixels wide: its first gradient band is 2^24 / 256 =
+// 65,536 pixels wide and covers every letter in sight. The tile of the
+// object's size would take 9 GiB: the capped bitmap is stretched instead
+// (unstretched, its bands would be 16 pixels and the letters would fade
+// towards blue within 300 pixels).
+void TestSuperText::hugeGradientStretchesItsBitmap()
+{
+    TKSuperText t;
+    boxed(t, QStringLiteral("WWWWWW"));
+    t.SetBounds(0, 0, 1 << 24, 150);
+    t.SetSurfaceType(stGradientFill);
+    t.SetGradientFromColor(clRed);
+    t.SetGradientToColor(clBlue);
+    t.SetFillDirection(gdRight);
+    QImage img(600, 150, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        TCanvas canvas(&p);
+        t.PaintToCanvas(canvas, 0, 0);
+    }
+    int reds = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = pixel(img, QPoint(x, y));
+            // Red on white, edges blended: the red channel stays full.
+            QVERIFY2(qRed(c) == 255, qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(c, 6, 16)));
+            reds += c == rgbOf(clRed);
+        }
+    QVERIFY2(reds > 1000, qPrintable(QString::number(reds)));
 }
 
 void TestSuperText::shadowPlacesTheLetters_data()
