@@ -6,8 +6,9 @@ directory lists, metafiles whose text would reach the glyph rasteriser at
 absurd sizes or in many scripts, one whose hairlines vanished when it was
 stretched, rich text whose table cells and default font's code page were
 read wrongly, page objects of every kind whose bounds reach beyond the
-range of an int or to the ends of what an object holds, and a super text
-with a caption of 70,000 letters.
+range of an int or to the ends of what an object holds, a super text
+with a caption of 70,000 letters, and component streams in the format's
+less common forms.
 
     scripts/make-reader-seeds.py <repository root>
 
@@ -462,6 +463,24 @@ def long_caption_super_text():
     return b'\x01' + page_object('TKSuperText', (10, 10, 300, 60), short('Caption') + d.s(words), 'Long') + b'\x00'
 
 
+def stream_seeds():
+    """Component streams in the format's less common forms: a record of the
+    page-object base class itself, a defined property named in another
+    case, and object values given as a component name and as an empty
+    collection (and one with an item, which is refused)."""
+    d = document_seeds()
+    fuzz = b'TPF0' + short('TFuzzObject')
+    return {
+        'stream/base_class_record': b'\x01' + page_object('TKGraphicControl', (10, 20, 30, 40), name='Base') + b'\x00',
+        'stream/defined_name_any_case': (b'\x01' + fuzz + short('Blob') + short('DATA') + b'\x0a'
+                                         + struct.pack('<I', 5) + b'bytes' + b'\x00\x00\x00'),
+        'stream/object_values': (b'\x01' + fuzz + short('ByName') + short('Font') + ident('Form1.Font1') + b'\x00\x00'
+                                 + fuzz + short('Empty') + short('Font') + b'\x0e\x00' + b'\x00\x00'
+                                 + fuzz + short('Item') + short('Font') + b'\x0e\x01' + short('Color') + d.i(1)
+                                 + b'\x00\x00' + b'\x00\x00' + b'\x00'),
+    }
+
+
 def main(root):
     seeds = {
         'page_objects/regress_long_caption.bin': long_caption_super_text(),
@@ -488,6 +507,7 @@ def main(root):
             128, '\u65e5\u672c\u8a9e\u306e\u4e88\u5b9a', 'shift_jis'),
     }
     seeds.update(far_bounds_objects())
+    seeds.update(stream_seeds())
     for name, data in seeds.items():
         path = os.path.join(root, 'fuzz', 'corpus', name)
         with open(path, 'wb') as f:
