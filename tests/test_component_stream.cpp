@@ -15,18 +15,6 @@
 
 namespace {
 
-QByteArray hex(const char *h)
-{
-    return QByteArray::fromHex(h);
-}
-
-QByteArray ss(const char *s) // a short string
-{
-    QByteArray b(s);
-    b.prepend(char(b.size()));
-    return b;
-}
-
 // A day-cell document as the rich-text pack stores it: a component whose
 // RtfText sub-object holds the RTF bytes under "Data".
 struct TRtfText {

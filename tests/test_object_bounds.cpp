@@ -4,6 +4,8 @@
 // with no arithmetic beyond an int and no image of their size.
 #include "testsupport.h"
 
+#include "pageobject_fixture.h"
+
 #include "framework/ComponentStream.h"
 #include "framework/Kbasepnl.h"
 #include "framework/Kfiler.h"
@@ -19,18 +21,6 @@
 #include <limits>
 
 namespace {
-
-QByteArray hex(const char *h)
-{
-    return QByteArray::fromHex(h);
-}
-
-QByteArray ss(const char *s) // a short string
-{
-    QByteArray b(s);
-    b.prepend(char(b.size()));
-    return b;
-}
 
 // The farthest a page object's bounds reach either way from 0: 2^24.
 constexpr qint64 kFar = 16777216;

@@ -37,10 +37,10 @@ namespace {
 QRgb rgbOf(TColor c) { return ToQColor(c).rgb() & 0xFFFFFF; }
 QRgb pixel(const QImage &img, QPoint p) { return img.pixel(p) & 0xFFFFFF; }
 
-// The object drawn into an image of its own size on white.
-QImage render(TKSuperText &t)
+// The object drawn on white into an image of its own size, or of `size`.
+QImage render(TKSuperText &t, QSize size = {})
 {
-    QImage img(t.Width(), t.Height(), QImage::Format_RGB32);
+    QImage img(size.isEmpty() ? QSize(t.Width(), t.Height()) : size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     TCanvas canvas(&p);
@@ -484,13 +484,7 @@ void TestSuperText::hugeGradientStretchesItsBitmap()
     t.SetGradientFromColor(clRed);
     t.SetGradientToColor(clBlue);
     t.SetFillDirection(gdRight);
-    QImage img(600, 150, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        TCanvas canvas(&p);
-        t.PaintToCanvas(canvas, 0, 0);
-    }
+    const QImage img = render(t, QSize(600, 150));
     int reds = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
