@@ -772,11 +772,19 @@ void TKSuperText::printTexture(const TRect &r, const TBitmap &bitmap)
     TBaseReport &report = *m_printReport;
     int tw = std::max(1, int(std::nearbyint(bitmap.Width() * double(m_printScaleX))));
     int th = std::max(1, int(std::nearbyint(bitmap.Height() * double(m_printScaleY))));
+    // Tiles off the paper leave no trace: only those on it are laid, so an
+    // object far beyond the paper costs what one filling it does.
+    TRect on = r;
+    if (const QPaintDevice *paper = report.Painter() ? report.Painter()->device() : nullptr)
+        on = {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, paper->width()),
+              std::min(r.Bottom, paper->height())};
+    if (on.IsEmpty())
+        return;
     // A tiny texture over a large object is printed as bigger tiles of
     // several copies each, so the job stays a sensible size.
     TBitmap grouped;
     const TBitmap *tile = &bitmap;
-    const double count = double(r.Width() / tw + 2) * double(r.Height() / th + 2);
+    const double count = double(on.Width() / tw + 2) * double(on.Height() / th + 2);
     if (count > kMaxPrintedTiles) {
         const int k = int(std::ceil(std::sqrt(count / kMaxPrintedTiles)));
         QImage big(bitmap.Width() * k, bitmap.Height() * k, QImage::Format_RGB32);
@@ -793,8 +801,10 @@ void TKSuperText::printTexture(const TRect &r, const TBitmap &bitmap)
     }
     const double xdpi = report.XDPI(), ydpi = report.YDPI();
     const double l = report.LeftWaste(), t = report.TopWaste();
-    for (int y = 0; y < r.Height() + th; y += th)
-        for (int x = 0; x < r.Width() + tw; x += tw)
+    // The grid still starts at the box's corner; the last row and column
+    // reach up to one tile beyond it.
+    for (int y = (on.Top - r.Top) / th * th; y < on.Bottom - r.Top + th; y += th)
+        for (int x = (on.Left - r.Left) / tw * tw; x < on.Right - r.Left + tw; x += tw)
             report.StretchDraw(l + (r.Left + x) / xdpi, t + (r.Top + y) / ydpi,
                                l + (r.Left + x + tw) / xdpi + 0.01, t + (r.Top + y + th) / ydpi + 0.01, *tile);
 }

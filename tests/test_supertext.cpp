@@ -273,6 +273,7 @@ private slots:
     void copyAndPasteThroughTheClipboard();
     void printsPathsInOrder();
     void printedTexturesAndGradient();
+    void hugeTexturePrintsWhatLiesOnThePaper();
     void printedGradientUnderLettersWithMargins();
     void printedInkStandsWhereTheScreenHasIt_data();
     void printedInkStandsWhereTheScreenHasIt();
@@ -1028,6 +1029,33 @@ void TestSuperText::printedTexturesAndGradient()
     t.PrintObject(report, 0, 0);
     const QStringList bands = report.Log.filter(QStringLiteral("FillRect"));
     QCOMPARE(bands.size(), 256); // wider than 256 dots: no empty band
+}
+
+// A textured object 2^24 pixels wide and high: only the tiles on the paper
+// are laid, the letters show the texture, and no image of the tiles over
+// the whole object is made (it would take hundreds of gigabytes, and
+// failing that, the letters printed empty).
+void TestSuperText::hugeTexturePrintsWhatLiesOnThePaper()
+{
+    TKSuperText t;
+    t.SetBounds(10, 10, 1 << 24, 1 << 24);
+    t.SetCaption(QStringLiteral("WWW"));
+    t.SetOutlineStyle(psClear);
+    t.SetSurfaceType(stBrushImage);
+    const TBitmap tex = texture(32, 32, qRgb(0, 0, 255), qRgb(0, 0, 255));
+    t.SetImage(&tex);
+    QImage paper(850, 1100, QImage::Format_RGB32);
+    TRecordingReport report(paper, 100);
+    t.PrintObject(report, 0, 0);
+    // Letter paper at 100 dpi in tiles of Round(32 x 100 / 96) = 33 dots,
+    // up to one beyond: at most 27 x 35 of them.
+    const int tiles = int(report.Log.filter(QStringLiteral("StretchDraw")).size());
+    QVERIFY2(tiles > 0 && tiles <= 27 * 35, qPrintable(QString::number(tiles)));
+    int blue = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            blue += pixel(paper, QPoint(x, y)) == rgbOf(clBlue);
+    QVERIFY2(blue > 500, qPrintable(QString::number(blue)));
 }
 
 void TestSuperText::printedGradientUnderLettersWithMargins()
