@@ -96,6 +96,14 @@ TBitmap texture(int w, int h, QRgb fill, QRgb mark)
     return TBitmap(img);
 }
 
+// Letters filled with solid blue tiles of 32 x 32 pixels.
+void blueTiles(TKSuperText &t)
+{
+    t.SetSurfaceType(stBrushImage);
+    const TBitmap tex = texture(32, 32, qRgb(0, 0, 255), qRgb(0, 0, 255));
+    t.SetImage(&tex);
+}
+
 // Keeps a rendering for a person to look at when DW_RENDER_DIR is set.
 void keep(const QImage &img, const QString &name)
 {
@@ -1009,9 +1017,7 @@ void TestSuperText::printedTexturesAndGradient()
     TKSuperText t;
     t.SetBounds(0, 0, 142, 100);
     t.SetControlTransparent(false);
-    t.SetSurfaceType(stBrushImage);
-    const TBitmap tex = texture(32, 32, qRgb(0, 0, 255), qRgb(0, 0, 255));
-    t.SetImage(&tex);
+    blueTiles(t);
     QImage img(1200, 600, QImage::Format_RGB32);
     TRecordingReport report(img, 600);
     t.PrintObject(report, 0, 0);
@@ -1041,9 +1047,7 @@ void TestSuperText::hugeTexturePrintsWhatLiesOnThePaper()
     t.SetBounds(10, 10, 1 << 24, 1 << 24);
     t.SetCaption(QStringLiteral("WWW"));
     t.SetOutlineStyle(psClear);
-    t.SetSurfaceType(stBrushImage);
-    const TBitmap tex = texture(32, 32, qRgb(0, 0, 255), qRgb(0, 0, 255));
-    t.SetImage(&tex);
+    blueTiles(t);
     QImage paper(850, 1100, QImage::Format_RGB32);
     TRecordingReport report(paper, 100);
     t.PrintObject(report, 0, 0);
