@@ -1,6 +1,6 @@
 // Super text: painting a 600 x 150 object at 100 % with each surface, and
-// printing one to PDF; a caption of 70,000 letters from a document, painted
-// and printed.
+// printing one to PDF; a caption of 70,000 letters from a document opened
+// on a shown page, repainted there and printed.
 #include <benchmark/benchmark.h>
 
 #include "benchsupport.h"
@@ -72,17 +72,14 @@ void BM_PrintSuperTextToPdf(benchmark::State &state)
 }
 BENCHMARK(BM_PrintSuperTextToPdf)->Unit(benchmark::kMillisecond);
 
-// A page opened from a document whose super text holds a caption of
-// 70,000 letters: the object as placed with the tool, 600 x 150.
+// The shown page opened from a document whose super text holds a caption
+// of 70,000 letters: the object as placed with the tool, 600 x 150.
 struct LongCaptionPage {
-    QWidget window;
-    TCalendarPanel32 *page = new TCalendarPanel32(&window);
+    TShownPage shown;
     TKSuperText *text = nullptr;
 
     LongCaptionPage()
     {
-        RegisterPageObjects();
-        page->DeleteClipboardOnDestroy = false;
         QByteArray document;
         {
             QWidget writer;
@@ -94,24 +91,25 @@ struct LongCaptionPage {
             placed->SetCaption(QStringLiteral("Happy Birthday ").repeated(4667).left(70000));
             document = CalendarDocumentBytes(source->Document());
         }
-        ReadCalendarDocument(page->Document(), document, &window);
-        page->AttachObjects();
-        text = static_cast<TKSuperText *>(page->Object(0));
+        TCalendarPanel32 &page = shown.Page();
+        ReadCalendarDocument(page.Document(), document, &shown.Window());
+        page.AttachObjects();
+        text = static_cast<TKSuperText *>(page.Object(0));
+        page.repaint();
     }
 };
 
-// The first paint after opening: the caption is measured and cut to the
-// object.
+// The first repaint of the object on the page after opening: the caption
+// is measured and cut to the object.
 void BM_PaintLongCaption(benchmark::State &state)
 {
     LongCaptionPage p;
-    QImage surface(p.page->size(), QImage::Format_RGB32);
     for (auto _ : state) {
         p.text->SetLayoutDirty();
-        surface.fill(Qt::white);
-        QPainter painter(&surface);
-        static_cast<TKBasePanel *>(p.page)->PaintObjects(painter);
+        p.shown.Page().repaint(p.text->PaintArea());
     }
+    if (p.text->LayoutDirty())
+        state.SkipWithError("the object was not painted");
     state.counters["letters"] = double(p.text->Caption().size());
 }
 BENCHMARK(BM_PaintLongCaption)->Unit(benchmark::kMillisecond);

@@ -32,9 +32,13 @@ const TTypeInfo &TKGraphicControl::StaticTypeInfo()
         TClassBuilder<TKGraphicControl> b(QStringLiteral("TKGraphicControl"));
         b.Integer(QStringLiteral("Tag"), &TKGraphicControl::Tag, &TKGraphicControl::SetTag, 0)
             .Integer(QStringLiteral("Left"), &TKGraphicControl::Left, &TKGraphicControl::SetLeft)
+            .Range(-kFarthestBound, kFarthestBound)
             .Integer(QStringLiteral("Top"), &TKGraphicControl::Top, &TKGraphicControl::SetTop)
+            .Range(-kFarthestBound, kFarthestBound)
             .Integer(QStringLiteral("Width"), &TKGraphicControl::Width, &TKGraphicControl::SetWidth)
+            .Range(-kFarthestBound, kFarthestBound)
             .Integer(QStringLiteral("Height"), &TKGraphicControl::Height, &TKGraphicControl::SetHeight)
+            .Range(-kFarthestBound, kFarthestBound)
             .Cursor(QStringLiteral("Cursor"), &TKGraphicControl::Cursor, &TKGraphicControl::SetCursor, 0)
             .String(QStringLiteral("Hint"), &TKGraphicControl::Hint, &TKGraphicControl::SetHint)
             .Boolean(QStringLiteral("Locked"), &TKGraphicControl::Locked, &TKGraphicControl::SetLocked)
@@ -94,6 +98,12 @@ void TKGraphicControl::SetObjectList(TPageObjectList *list)
 
 void TKGraphicControl::SetBounds(int left, int top, int width, int height)
 {
+    // What a move or a zoom gives is held where a file's bounds are, so
+    // that whatever is saved reads back.
+    left = HeldBound(left);
+    top = HeldBound(top);
+    width = HeldBound(width);
+    height = HeldBound(height);
     if (left == m_left && top == m_top && width == m_width && height == m_height)
         return;
     Invalidate();

@@ -56,6 +56,8 @@ struct Setup {
     {
         EnsureWidgetApplication();
         RegisterClass<TFuzzObject>(TFuzzObject::StaticTypeInfo());
+        // A stored base class reads as the page reads it.
+        RegisterClass<TKGraphicControl>(TKGraphicControl::StaticTypeInfo());
         panel = new TKBasePanel;
         panel->DeleteClipboardOnDestroy = false;
         panel->resize(400, 300);

@@ -575,14 +575,21 @@ void TKSuperText::TileBitmap(const TBitmap &bitmap, TCanvas &canvas)
         return;
     // Every tile is the bitmap stretched to the tile size, from the
     // object's corner on: one texture brush lays them all at once. The
-    // stretched tile is kept for the next paint.
-    const QImage &tile = m_tile.Get(std::make_tuple(bitmap.Image().cacheKey(), size), [&] {
+    // stretched tile is kept for the next paint. A tile beyond the
+    // gradient's cap is built at the cap and the brush stretches it the
+    // rest of the way, so a huge object costs no huge image.
+    const QSize built = size.boundedTo({kMaxGradientSide, kMaxGradientSide});
+    const QImage &tile = m_tile.Get(std::make_tuple(bitmap.Image().cacheKey(), built), [&] {
         const QImage &image = bitmap.Image();
-        return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image.size() == built ? image : image.scaled(built, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     });
+    QBrush brush(tile);
+    if (built != size)
+        brush.setTransform(QTransform::fromScale(double(size.width()) / built.width(),
+                                                 double(size.height()) / built.height()));
     PainterState state(canvas.Painter());
     canvas.Painter()->setBrushOrigin(0, 0);
-    canvas.FillPath(QBrush(tile));
+    canvas.FillPath(brush);
 }
 
 void TKSuperText::FillSurface(TCanvas &canvas)
@@ -830,11 +837,19 @@ void TKSuperText::printTexture(const TRect &r, const TBitmap &bitmap)
     TBaseReport &report = *m_printReport;
     int tw = std::max(1, RoundHalfEven(bitmap.Width() * double(m_printScaleX)));
     int th = std::max(1, RoundHalfEven(bitmap.Height() * double(m_printScaleY)));
+    // Tiles off the paper leave no trace: only those on it are laid, so an
+    // object far beyond the paper costs what one filling it does.
+    TRect on = r;
+    if (const QPaintDevice *paper = report.Painter() ? report.Painter()->device() : nullptr)
+        on = {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, paper->width()),
+              std::min(r.Bottom, paper->height())};
+    if (on.IsEmpty())
+        return;
     // A tiny texture over a large object is printed as bigger tiles of
     // several copies each, so the job stays a sensible size.
     TBitmap grouped;
     const TBitmap *tile = &bitmap;
-    const double count = double(r.Width() / tw + 2) * double(r.Height() / th + 2);
+    const double count = double(on.Width() / tw + 2) * double(on.Height() / th + 2);
     if (count > kMaxPrintedTiles) {
         const int k = int(std::ceil(std::sqrt(count / kMaxPrintedTiles)));
         QImage big(bitmap.Width() * k, bitmap.Height() * k, QImage::Format_RGB32);
@@ -851,8 +866,10 @@ void TKSuperText::printTexture(const TRect &r, const TBitmap &bitmap)
     }
     const double xdpi = report.XDPI(), ydpi = report.YDPI();
     const double l = report.LeftWaste(), t = report.TopWaste();
-    for (int y = 0; y < r.Height() + th; y += th)
-        for (int x = 0; x < r.Width() + tw; x += tw)
+    // The grid still starts at the box's corner; the last row and column
+    // reach up to one tile beyond it.
+    for (int y = (on.Top - r.Top) / th * th; y < on.Bottom - r.Top + th; y += th)
+        for (int x = (on.Left - r.Left) / tw * tw; x < on.Right - r.Left + tw; x += tw)
             report.StretchDraw(l + (r.Left + x) / xdpi, t + (r.Top + y) / ydpi,
                                l + (r.Left + x + tw) / xdpi + 0.01, t + (r.Top + y + th) / ydpi + 0.01, *tile);
 }

@@ -38,6 +38,19 @@ constexpr int SaturatingAdd(int a, int b)
     return int(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
 }
 
+// How far a page object's Left, Top, Width and Height may reach either
+// way from 0: 2^24 pixels, kilometres beyond any page at any zoom. A file's
+// value beyond it is refused, and moves, pastes and zooms stop there, so
+// that a sum of a few bounds and margins, or a width times a zoom, stays
+// well inside an int.
+constexpr int kFarthestBound = 1 << 24;
+
+// A bound held within kFarthestBound.
+constexpr int HeldBound(int64_t v)
+{
+    return int(v < -kFarthestBound ? -kFarthestBound : v > kFarthestBound ? kFarthestBound : v);
+}
+
 // The rectangle (left, top, left + width, top + height) of bounds that may
 // come from a file. Each edge is held within 2^29 pixels of the origin,
 // far beyond any page, so that no sum or difference of edges, and no

@@ -16,6 +16,11 @@ QString sizeText(qint64 bytes)
     return QLocale().formattedDataSize(bytes);
 }
 
+QString bytesText(qint64 bytes)
+{
+    return QStringLiteral("%1 bytes").arg(QLocale().toString(bytes));
+}
+
 bool fail(QString *error, const QString &text)
 {
     if (error)
@@ -44,9 +49,15 @@ QString FileSizeRefusal(const QString &fileName, qint64 size)
 {
     if (size <= MaxFileBytes())
         return {};
+    QString wanted = sizeText(size), allowed = sizeText(MaxFileBytes());
+    // Just past the limit both round alike: the bytes show the difference.
+    if (wanted == allowed) {
+        wanted = bytesText(size);
+        allowed = bytesText(MaxFileBytes());
+    }
     return QStringLiteral("Cannot write file %1: it would take %2, more than the %3 a file may take "
                           "to be read back")
-        .arg(QDir::toNativeSeparators(fileName), sizeText(size), sizeText(MaxFileBytes()));
+        .arg(QDir::toNativeSeparators(fileName), wanted, allowed);
 }
 
 bool ReadWholeFile(const QString &fileName, QByteArray *bytes, QString *error)

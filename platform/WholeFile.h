@@ -30,6 +30,7 @@ private:
 // Why `size` bytes may not go into `fileName`, empty when they may:
 //   Cannot write file /home/ann/May2026.DWF: it would take 1.07 GiB, more
 //   than the 1.00 GiB a file may take to be read back
+// with the sizes in bytes where both round to the same figure.
 QString FileSizeRefusal(const QString &fileName, qint64 size);
 
 // The one reader of whole files. False, with `error` naming the file and

@@ -5,8 +5,10 @@ than their bytes hold, icons whose PNG images claim more than their
 directory lists, metafiles whose text would reach the glyph rasteriser at
 absurd sizes or in many scripts, one whose hairlines vanished when it was
 stretched, rich text whose table cells and default font's code page were
-read wrongly, and page objects whose bounds reach beyond the range of an
-int.
+read wrongly, page objects of every kind whose bounds reach beyond the
+range of an int or to the ends of what an object holds, a super text
+with a caption of 70,000 letters, and component streams in the format's
+less common forms.
 
     scripts/make-reader-seeds.py <repository root>
 
@@ -388,26 +390,100 @@ def short(text):
     return bytes([len(text)]) + text.encode('ascii')
 
 
-def far_object(cls, left, width):
-    """A page object whose right edge lies beyond the range of an int."""
+INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
+# The farthest a page object's bounds may reach either way from 0.
+FARTHEST = 2 ** 24
+
+# Bounds (Left, Top, Width, Height) at the ends of the range of an int:
+# edges beyond it, the whole range, negative sizes.
+BEYOND_INT = [(2147483000, 10, 1000, 20), (INT_MIN, 10, INT_MAX, 20), (INT_MAX, INT_MAX, INT_MAX, INT_MAX),
+              (100, 10, INT_MIN, INT_MIN), (INT_MIN, INT_MIN, INT_MIN, INT_MIN), (INT_MIN, INT_MIN, 50, 50),
+              (INT_MAX - 10, INT_MAX - 10, 50, 50), (10, 10, INT_MAX, INT_MAX), (-100, -100, INT_MIN + 1, 30)]
+# The same shapes at the ends of what a page object may hold.
+AT_THE_ENDS = [(FARTHEST, 10, FARTHEST, 20), (-FARTHEST, 10, FARTHEST, 20),
+               (FARTHEST, FARTHEST, FARTHEST, FARTHEST), (100, 10, -FARTHEST, -FARTHEST),
+               (-FARTHEST, -FARTHEST, -FARTHEST, -FARTHEST), (-FARTHEST, -FARTHEST, 50, 50),
+               (FARTHEST - 10, FARTHEST - 10, 50, 50), (10, 10, FARTHEST, FARTHEST),
+               (-100, -100, -FARTHEST + 1, 30)]
+
+PAGE_OBJECT_CLASSES = ['TKImage', 'TKPLabel', 'TKPRichBaseLabel', 'TKFlatCalendar', 'TKSuperText',
+                       'TKGraphicControl', 'TKBaseLabel']
+
+
+def ident(text):
+    return b'\x07' + short(text)
+
+
+def page_object(cls, bounds, own=b'', name='Far'):
+    """One page object of a list with the given bounds and its own
+    properties after the common ones."""
     d = document_seeds()
-    b = b'TPF0' + short(cls) + short('Far')
-    for prop, v in (('Left', left), ('Top', 10), ('Width', width), ('Height', 20)):
+    b = b'TPF0' + short(cls) + short(name)
+    for prop, v in zip(('Left', 'Top', 'Width', 'Height'), bounds):
         b += short(prop) + d.i(v)
-    return b + short('Locked') + b'\x08' + short('Unselectable') + b'\x08' + b'\x00\x00'
+    return b + short('Locked') + b'\x08' + short('Unselectable') + b'\x08' + own + b'\x00\x00'
+
+
+def own_properties(cls, variant=0):
+    """What each kind shows: a caption, a rich text, and for the super text
+    a gradient or the texture, which are tiled over its whole size."""
+    d = document_seeds()
+    if cls in ('TKPLabel', 'TKBaseLabel'):
+        return short('Caption') + d.s('Happy Birthday')
+    if cls == 'TKSuperText':
+        surface = ('stGradientFill', 'stBrushImage')[variant % 2]
+        return short('Caption') + d.s('Happy Birthday') + short('SurfaceType') + ident(surface)
+    if cls == 'TKPRichBaseLabel':
+        rtf = b'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Happy \\b Birthday\\b0\\par}'
+        return short('RTFText.Data') + b'\x0a' + struct.pack('<I', len(rtf)) + rtf
+    return b''
 
 
 def far_bounds_objects():
-    """A picture at Left 2147483000, Width 1000, a label from the smallest
-    int over the largest width, and the page-object base class itself."""
-    return (b'\x01' + far_object('TKImage', 2147483000, 1000)
-            + far_object('TKPLabel', -2147483648, 2147483647)
-            + far_object('TKGraphicControl', 2147483647, 2147483647) + b'\x00')
+    """Every page-object kind with each bounds beyond the range of an int
+    (one file each: the first such value ends the read), and with the same
+    shapes at the ends of what a page object holds (one file a kind, every
+    shape an object of it)."""
+    seeds = {}
+    for cls in PAGE_OBJECT_CLASSES:
+        for n, bounds in enumerate(BEYOND_INT):
+            seeds['page_objects/regress_far_%s_%d.bin' % (cls, n)] = (
+                b'\x01' + page_object(cls, bounds, own_properties(cls)) + b'\x00')
+        seeds['page_objects/regress_farthest_%s.bin' % cls] = (
+            b'\x01' + b''.join(page_object(cls, bounds, own_properties(cls, n), 'Far%d' % n)
+                             for n, bounds in enumerate(AT_THE_ENDS)) + b'\x00')
+    return seeds
+
+
+def long_caption_super_text():
+    """A super text whose caption of 70,000 letters was once cut one letter
+    at a time, measuring the rest at each step."""
+    d = document_seeds()
+    words = ('Happy Birthday ' * 5000)[:70000]
+    return b'\x01' + page_object('TKSuperText', (10, 10, 300, 60), short('Caption') + d.s(words), 'Long') + b'\x00'
+
+
+def stream_seeds():
+    """Component streams in the format's less common forms: a record of the
+    page-object base class itself, a defined property named in another
+    case, and object values given as a component name and as an empty
+    collection (and one with an item, which is refused)."""
+    d = document_seeds()
+    fuzz = b'TPF0' + short('TFuzzObject')
+    return {
+        'stream/base_class_record': b'\x01' + page_object('TKGraphicControl', (10, 20, 30, 40), name='Base') + b'\x00',
+        'stream/defined_name_any_case': (b'\x01' + fuzz + short('Blob') + short('DATA') + b'\x0a'
+                                         + struct.pack('<I', 5) + b'bytes' + b'\x00\x00\x00'),
+        'stream/object_values': (b'\x01' + fuzz + short('ByName') + short('Font') + ident('Form1.Font1') + b'\x00\x00'
+                                 + fuzz + short('Empty') + short('Font') + b'\x0e\x00' + b'\x00\x00'
+                                 + fuzz + short('Item') + short('Font') + b'\x0e\x01' + short('Color') + d.i(1)
+                                 + b'\x00\x00' + b'\x00\x00' + b'\x00'),
+    }
 
 
 def main(root):
     seeds = {
-        'page_objects/regress_far_bounds.bin': far_bounds_objects(),
+        'page_objects/regress_long_caption.bin': long_caption_super_text(),
         'metafile/regress_stretched_text.emf': stretched_text_emf(),
         'metafile/regress_huge_font.emf': huge_font_emf(),
         'metafile/regress_hairline.wmf': hairline_wmf(),
@@ -430,6 +506,8 @@ def main(root):
         'rtf/regress_default_font_japanese.rtf': default_font_rtf(
             128, '\u65e5\u672c\u8a9e\u306e\u4e88\u5b9a', 'shift_jis'),
     }
+    seeds.update(far_bounds_objects())
+    seeds.update(stream_seeds())
     for name, data in seeds.items():
         path = os.path.join(root, 'fuzz', 'corpus', name)
         with open(path, 'wb') as f:

@@ -82,6 +82,19 @@ struct TTestClock {
     void Advance(int64_t ms) { Now += ms; }
 };
 
+// Component-stream bytes written out by hand: bytes as hex digits, and a
+// short string (its length byte, then its letters).
+inline QByteArray hex(const char *digits)
+{
+    return QByteArray::fromHex(digits);
+}
+inline QByteArray ss(const char *s)
+{
+    QByteArray b(s);
+    b.prepend(char(b.size()));
+    return b;
+}
+
 inline void RegisterTestClasses()
 {
     RegisterClasses<TTestBox, TTestDisc>();

@@ -15,18 +15,6 @@
 
 namespace {
 
-QByteArray hex(const char *h)
-{
-    return QByteArray::fromHex(h);
-}
-
-QByteArray ss(const char *s) // a short string
-{
-    QByteArray b(s);
-    b.prepend(char(b.size()));
-    return b;
-}
-
 // A day-cell document as the rich-text pack stores it: a component whose
 // RtfText sub-object holds the RTF bytes under "Data".
 struct TRtfText {
@@ -172,9 +160,6 @@ private slots:
     void objectValues();
     void rangesReachTheirEnds_data();
     void rangesReachTheirEnds();
-    void farBoundsFromAFile_data();
-    void farBoundsFromAFile();
-    void farObjectsMoveNoFurtherThanAnInt();
 
 private:
     QByteArray special1Bytes(const TTestBox &box);
@@ -882,83 +867,5 @@ void TestComponentStream::rangesReachTheirEnds()
 // Bounds from a file may be any integers: they are kept as stored, their
 // rectangle keeps its edges in order, and zooming, selecting and painting
 // such an object does no arithmetic beyond an int.
-void TestComponentStream::farBoundsFromAFile_data()
-{
-    QTest::addColumn<int>("left");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<TRect>("rect");
-    QTest::addColumn<int>("leftAtTwice");
-    QTest::addColumn<int>("widthAtTwice");
-    constexpr int far = 1 << 29;
-    constexpr int maxInt = std::numeric_limits<int>::max();
-    constexpr int minInt = std::numeric_limits<int>::min();
-    QTest::newRow("right edge past the largest int")
-        << 2147483000 << 1000 << TRect{far, 0, far, 20} << maxInt << 2000;
-    QTest::newRow("from the smallest int to -1")
-        << minInt << maxInt << TRect{-far, 0, -1, 20} << minInt << maxInt;
-    QTest::newRow("largest int both") << maxInt << maxInt << TRect{far, 0, far, 20} << maxInt << maxInt;
-    QTest::newRow("negative width") << 100 << minInt << TRect{100, 0, -far, 20} << 200 << minInt;
-}
-
-void TestComponentStream::farBoundsFromAFile()
-{
-    QFETCH(int, left);
-    QFETCH(int, width);
-    QFETCH(TRect, rect);
-    QFETCH(int, leftAtTwice);
-    QFETCH(int, widthAtTwice);
-    auto int32 = [](int v) {
-        QByteArray b = hex("04");
-        for (int i = 0; i < 4; ++i)
-            b += char(uint32_t(v) >> (8 * i));
-        return b;
-    };
-    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TTestBox") + ss("Far") + ss("Left") + int32(left) +
-                             ss("Top") + hex("0200") + ss("Width") + int32(width) + ss("Height") + hex("0214") +
-                             hex("000000");
-    QWidget window;
-    window.resize(400, 300);
-    TKBasePanel panel(&window);
-    panel.DeleteClipboardOnDestroy = false;
-    panel.setGeometry(0, 0, 400, 300);
-    window.show();
-    TKLabelObjectFiler filer;
-    filer.LoadObjectsFromBytes(&window, &panel, bytes, false);
-    QCOMPARE(panel.ObjectCount(), 1);
-    TKGraphicControl *o = panel.Object(0);
-    QCOMPARE(o->Left(), left);
-    QCOMPARE(o->Width(), width);
-    QCOMPARE(o->BoundsRect(), rect);
-    panel.SetZoom(2.0f);
-    QCOMPARE(o->Left(), leftAtTwice);
-    QCOMPARE(o->Width(), widthAtTwice);
-    panel.SelectAllCmd();
-    panel.grab();
-    panel.AlignRightCmd();
-    panel.AlignBottomsCmd();
-    panel.AlignLeftCmd();
-    panel.grab();
-}
-
-// A paste moves objects 15 pixels, a clone 25: an object at the end of the
-// range of int stays there.
-void TestComponentStream::farObjectsMoveNoFurtherThanAnInt()
-{
-    const QByteArray bytes = QByteArray("\x01TPF0") + ss("TTestBox") + ss("Far") + ss("Left") + hex("04f6ffff7f") +
-                             ss("Top") + hex("04ffffff7f") + hex("000000");
-    QWidget window;
-    TKBasePanel panel(&window);
-    panel.DeleteClipboardOnDestroy = false;
-    TKLabelObjectFiler filer;
-    filer.LoadObjectsFromBytes(&window, &panel, bytes, true);
-    QCOMPARE(panel.ObjectCount(), 1);
-    TKGraphicControl *o = panel.Object(0);
-    QCOMPARE(o->Left(), std::numeric_limits<int>::max());
-    QCOMPARE(o->Top(), std::numeric_limits<int>::max());
-    o->CloneObject();
-    QCOMPARE(panel.ObjectCount(), 2);
-    QCOMPARE(panel.Object(1)->Top(), std::numeric_limits<int>::max());
-}
-
 DW_TEST_MAIN(TestComponentStream)
 #include "test_component_stream.moc"

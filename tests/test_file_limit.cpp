@@ -145,8 +145,8 @@ void TestFileLimit::writerRefusesBeyondTheRealLimit()
     QString error;
     QVERIFY(!WriteFileAtomically(path, bytes, &error));
     QCOMPARE(error, QStringLiteral("Cannot write file ") + path +
-                        QStringLiteral(": it would take 1.00 GiB, more than the 1.00 GiB a file may take "
-                                       "to be read back"));
+                        QStringLiteral(": it would take 1,073,741,825 bytes, more than the 1,073,741,824 bytes "
+                                       "a file may take to be read back"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -157,6 +157,7 @@ void TestFileLimit::readersRefuseFilesBeyondTheLimit_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("head");
     QTest::newRow("document") << "document" << QByteArray("\x01\x02\x04\x02\x01", 5);
+    QTest::newRow("style sheet") << "style sheet" << QByteArray("\x01\x02\x04\x02\x02", 5);
     QTest::newRow("object clipboard") << "clipboard" << QByteArray("\x01\x00", 2);
     QTest::newRow("recurring dates") << "recurring" << QByteArray("Birthday@0312\r\n");
     QTest::newRow("DW.ini") << "ini" << QByteArray("[Zooming]\r\nMain=70\r\n");
@@ -174,9 +175,17 @@ void TestFileLimit::readersRefuseFilesBeyondTheLimit()
     const QString path = dir.filePath(kind == QLatin1String("border") ? QStringLiteral("Borders/Big.wpo")
                                                                        : QStringLiteral("beyond"));
     putSparse(path, head, kMaxFileBytes + 1);
-    if (kind == QLatin1String("document")) {
+    if (kind == QLatin1String("document") || kind == QLatin1String("style sheet")) {
         TCalendarPanel32 page;
-        QVERIFY_THROWS_EXCEPTION(EStreamError, page.LoadFromFile(path, nullptr));
+        try {
+            if (kind == QLatin1String("document"))
+                page.LoadFromFile(path, nullptr);
+            else
+                page.LoadStyleSheet(path);
+            QFAIL("read");
+        } catch (const EStreamError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("Stream read error"));
+        }
     } else if (kind == QLatin1String("clipboard")) {
         QWidget window;
         TKBasePanel panel(&window);

@@ -263,6 +263,13 @@ void TestMainDocuments::saveBeyondTheSizeLimitIsRefused()
         QVERIFY(!d.ctl.Modified);
         QCOMPARE(bytesOf(file), document);
         QVERIFY(d.io.infos.isEmpty());
+        // What was saved at the limit opens again under it.
+        Desk other;
+        other.ctl.OpenCalendarFile(file);
+        QVERIFY2(other.io.infos.isEmpty(), qPrintable(other.io.infos.join('|')));
+        QCOMPARE(other.ctl.CurrentFile, file);
+        QCOMPARE(other.page->CellStorage(3)->RtfText().PlainText(), QStringLiteral("Dentist at 9"));
+        QCOMPARE(other.page->UserTitle(), QStringLiteral("Team"));
         return;
     }
     QVERIFY(!saved);

@@ -38,10 +38,10 @@ namespace {
 QRgb rgbOf(TColor c) { return ToQColor(c).rgb() & 0xFFFFFF; }
 QRgb pixel(const QImage &img, QPoint p) { return img.pixel(p) & 0xFFFFFF; }
 
-// The object drawn into an image of its own size on white.
-QImage render(TKSuperText &t)
+// The object drawn on white into an image of its own size, or of `size`.
+QImage render(TKSuperText &t, QSize size = {})
 {
-    QImage img(t.Width(), t.Height(), QImage::Format_RGB32);
+    QImage img(size.isEmpty() ? QSize(t.Width(), t.Height()) : size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     TCanvas canvas(&p);
@@ -95,6 +95,14 @@ TBitmap texture(int w, int h, QRgb fill, QRgb mark)
         for (int x = 0; x < 4 && x < w; ++x)
             img.setPixel(x, y, mark);
     return TBitmap(img);
+}
+
+// Letters filled with solid blue tiles of 32 x 32 pixels.
+void blueTiles(TKSuperText &t)
+{
+    t.SetSurfaceType(stBrushImage);
+    const TBitmap tex = texture(32, 32, qRgb(0, 0, 255), qRgb(0, 0, 255));
+    t.SetImage(&tex);
 }
 
 // Keeps a rendering for a person to look at when DW_RENDER_DIR is set.
@@ -250,6 +258,7 @@ private slots:
     void textureTiles_data();
     void textureTiles();
     void tilesRepeatFromTheCorner();
+    void hugeGradientStretchesItsBitmap();
     void shadowPlacesTheLetters_data();
     void shadowPlacesTheLetters();
     void heightFollowsTheText_data();
@@ -273,6 +282,7 @@ private slots:
     void copyAndPasteThroughTheClipboard();
     void printsPathsInOrder();
     void printedTexturesAndGradient();
+    void hugeTexturePrintsWhatLiesOnThePaper();
     void printedGradientUnderLettersWithMargins();
     void printedInkStandsWhereTheScreenHasIt_data();
     void printedInkStandsWhereTheScreenHasIt();
@@ -469,6 +479,32 @@ void TestSuperText::tilesRepeatFromTheCorner()
         QVERIFY(whites > 10);
         QVERIFY(reds > 0 || zoom != 1.0f); // thin strokes at 60 % may miss every corner
     }
+}
+
+// An object 2^24 pixels wide: its first gradient band is 2^24 / 256 =
+// 65,536 pixels wide and covers every letter in sight. The tile of the
+// object's size would take 9 GiB: the capped bitmap is stretched instead
+// (unstretched, its bands would be 16 pixels and the letters would fade
+// towards blue within 300 pixels).
+void TestSuperText::hugeGradientStretchesItsBitmap()
+{
+    TKSuperText t;
+    boxed(t, QStringLiteral("WWWWWW"));
+    t.SetBounds(0, 0, 1 << 24, 150);
+    t.SetSurfaceType(stGradientFill);
+    t.SetGradientFromColor(clRed);
+    t.SetGradientToColor(clBlue);
+    t.SetFillDirection(gdRight);
+    const QImage img = render(t, QSize(600, 150));
+    int reds = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = pixel(img, QPoint(x, y));
+            // Red on white, edges blended: the red channel stays full.
+            QVERIFY2(qRed(c) == 255, qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(c, 6, 16)));
+            reds += c == rgbOf(clRed);
+        }
+    QVERIFY2(reds > 1000, qPrintable(QString::number(reds)));
 }
 
 void TestSuperText::shadowPlacesTheLetters_data()
@@ -983,9 +1019,7 @@ void TestSuperText::printedTexturesAndGradient()
     TKSuperText t;
     t.SetBounds(0, 0, 142, 100);
     t.SetControlTransparent(false);
-    t.SetSurfaceType(stBrushImage);
-    const TBitmap tex = texture(32, 32, qRgb(0, 0, 255), qRgb(0, 0, 255));
-    t.SetImage(&tex);
+    blueTiles(t);
     QImage img(1200, 600, QImage::Format_RGB32);
     TRecordingReport report(img, 600);
     t.PrintObject(report, 0, 0);
@@ -1003,6 +1037,31 @@ void TestSuperText::printedTexturesAndGradient()
     t.PrintObject(report, 0, 0);
     const QStringList bands = report.Log.filter(QStringLiteral("FillRect"));
     QCOMPARE(bands.size(), 256); // wider than 256 dots: no empty band
+}
+
+// A textured object 2^24 pixels wide and high: only the tiles on the paper
+// are laid, the letters show the texture, and no image of the tiles over
+// the whole object is made (it would take hundreds of gigabytes, and
+// failing that, the letters printed empty).
+void TestSuperText::hugeTexturePrintsWhatLiesOnThePaper()
+{
+    TKSuperText t;
+    t.SetBounds(10, 10, 1 << 24, 1 << 24);
+    t.SetCaption(QStringLiteral("WWW"));
+    t.SetOutlineStyle(psClear);
+    blueTiles(t);
+    QImage paper(850, 1100, QImage::Format_RGB32);
+    TRecordingReport report(paper, 100);
+    t.PrintObject(report, 0, 0);
+    // Letter paper at 100 dpi in tiles of Round(32 x 100 / 96) = 33 dots,
+    // up to one beyond: at most 27 x 35 of them.
+    const int tiles = int(report.Log.filter(QStringLiteral("StretchDraw")).size());
+    QVERIFY2(tiles > 0 && tiles <= 27 * 35, qPrintable(QString::number(tiles)));
+    int blue = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            blue += pixel(paper, QPoint(x, y)) == rgbOf(clBlue);
+    QVERIFY2(blue > 500, qPrintable(QString::number(blue)));
 }
 
 void TestSuperText::printedGradientUnderLettersWithMargins()
