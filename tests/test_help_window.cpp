@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -200,15 +201,19 @@ void TestHelpWindow::missingHelpIsReported()
 void TestHelpWindow::f1InEveryWindow_data()
 {
     QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("shown");  // the properties page on show
     QTest::addColumn<QString>("page");
-    QTest::newRow("main window") << "main" << "index.html";
-    QTest::newRow("properties, margins page") << "properties" << "2108.html";
-    QTest::newRow("start time, from the planner page") << "start time" << "2106.html";
+    QTest::newRow("main window") << "main" << 0 << "index.html";
+    QTest::newRow("properties, margins page") << "properties" << 8 << "2108.html";
+    QTest::newRow("properties, tab strip, layout page") << "tab strip" << 0 << "2100.html";
+    QTest::newRow("properties, tab strip, margins page") << "tab strip" << 8 << "2108.html";
+    QTest::newRow("start time, from the planner page") << "start time" << 6 << "2106.html";
 }
 
 void TestHelpWindow::f1InEveryWindow()
 {
     QFETCH(QString, window);
+    QFETCH(int, shown);
     QFETCH(QString, page);
     QList<QUrl> opened;
     SetHelpOpener([&](const QUrl &u) {
@@ -234,10 +239,17 @@ void TestHelpWindow::f1InEveryWindow()
         pressF1(&w);
     } else {
         TCalendarProperties props;
-        props.ShowPage(window == QLatin1String("properties") ? 8 : 6);
+        props.ShowPage(shown);
         props.show();
         props.activateWindow();
-        if (window == QLatin1String("properties")) {
+        if (window == QLatin1String("tab strip")) {
+            QVERIFY(QTest::qWaitForWindowActive(&props));
+            auto *tabs = props.findChild<QTabBar *>(QStringLiteral("TabSet1"));
+            QVERIFY(tabs);
+            tabs->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tabs));
+            pressF1(&props);
+        } else if (window == QLatin1String("properties")) {
             pressF1(&props);
         } else {
             TSetTimeDialog time(&props);
