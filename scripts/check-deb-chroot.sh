@@ -109,12 +109,6 @@ chroot --userspec="$user:$user" "$root" env -i HOME="/home/$user" USER="$user" L
 app_pid=$!
 
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-# Clicks at x y within a window (there is no window manager).
-click_in() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-  sleep 0.8
-}
 
 main="$(wait_for '^Datewright' 30)" || { cat "$work/app.log"; fail "the main window did not appear"; }
 sleep 2

@@ -15,3 +15,133 @@ wait_for() { # name, seconds
   done
   return 1
 }
+
+# Where a window's inside lies on the screen, as X, Y, WIDTH and HEIGHT
+# (for eval): under a window manager too, whose frame holds the window.
+geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X/ { print "X=" $NF } /Absolute upper-left Y/ { print "Y=" $NF }
+    /^ *Width:/ { print "WIDTH=" $NF } /^ *Height:/ { print "HEIGHT=" $NF }'
+}
+
+# Clicks at x y inside a window.
+click_in() { # window, x, y
+  eval "$(geometry "$1")"
+  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+  sleep 0.8
+}
+
+# The name of the window that has the keyboard.
+focused() { xdotool getwindowfocus getwindowname 2>/dev/null || true; }
+
+# The smallest box "left top right bottom" holding the ink of a region
+# WxH+X+Y of a picture, or "none": "dark" ink is darker than mid grey,
+# "colour" ink is strongly coloured (pictures, gradients; not the page's
+# black and white).
+ink_box() { # picture, region, dark|colour
+  local select
+  case "$3" in
+    dark) select=(-colorspace Gray -threshold 50%) ;;
+    colour) select=(-colorspace HSL -channel G -separate +channel -threshold 40% -negate) ;;
+  esac
+  convert "$1" -crop "$2" +repage "${select[@]}" -bordercolor white -border 1 -format '%@' info: 2>/dev/null |
+    awk -v region="$2" '{
+      split(region, r, /[x+]/)
+      if (split($0, t, /[x+]/) < 4 || t[1] == 0 || t[1] > r[1]) { print "none"; exit }
+      left = r[3] + t[3] - 1; top = r[4] + t[4] - 1
+      print left, top, left + t[1] - 1, top + t[2] - 1 }'
+}
+
+# Whether two ink boxes lie within <pixels> of each other on every side.
+same_box() { # box, box, pixels
+  [ "$1" != none ] && [ "$2" != none ] &&
+    awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { split(a, p, " "); split(b, q, " ")
+      for (i = 1; i <= 4; i++) if (p[i] - q[i] > d || q[i] - p[i] > d) exit 1 }'
+}
+
+# The start of a check of the installed program, which the rest of the
+# script drives: e2e_begin <name> <display> [--wm] [screenshot folder].
+# It installs the build into a temporary folder, gives the program a home
+# of its own ($home, DW.ini at $ini) and starts Xvfb on $DW_E2E_DISPLAY or
+# <display>; with --wm a window manager (openbox) runs on it too. At exit
+# the program, the window manager and Xvfb end (and e2e_more_cleanup runs,
+# when the script has one); the temporary folder goes when the script
+# called e2e_passed, and stays after a failure, with the screenshots
+# (unless a folder was given) and the program's log. It also defines the
+# script's fail, start (the program), menu and file_exit.
+e2e_begin() {
+  e2e_name="$1"
+  display="${DW_E2E_DISPLAY:-$2}"
+  shift 2
+  wm=""
+  if [ "${1:-}" = "--wm" ]; then
+    wm=openbox
+    shift
+  fi
+
+  fail() {
+    echo "$e2e_name${wm:+ (with $wm)}: FAILED: $*" >&2
+    echo "screenshots in $shots, the program's log in $work/app.log" >&2
+    exit 1
+  }
+  e2e_passed() {
+    passed=1
+    echo "$e2e_name${wm:+ (with $wm)}: passed"
+  }
+  e2e_cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if declare -F e2e_more_cleanup >/dev/null; then e2e_more_cleanup; fi
+    if [ -n "$passed" ]; then rm -rf "$work"; fi
+  }
+  # Starts the installed program in its home with a bare environment.
+  start() {
+    (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
+      XDG_RUNTIME_DIR="$home/run" "$work/inst/bin/Datewright")
+  }
+  # The main window's ($main) menu title at x, then its item at y below it.
+  menu() {
+    eval "$(geometry "$main")"
+    xdotool mousemove $((X + $1)) $((Y + 9)) click 1
+    sleep 0.8
+    xdotool mousemove $((X + $1 + 30)) $((Y + $2)) click 1
+    sleep 1.5
+  }
+  # File > Exit, "No" to a save question, and waits for the program to end.
+  file_exit() {
+    local answer
+    menu 19 "$(( 9 + 360 ))"
+    if answer="$(wait_for '^Save$' 3)"; then
+      xdotool windowfocus --sync "$answer" key alt+n
+    fi
+    for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
+    kill -0 "$app_pid" 2>/dev/null && fail "File > Exit did not end the program"
+    app_pid=""
+  }
+
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  [ -x "$here/build/Datewright" ] || bash "$here/scripts/build.sh"
+  work="$(mktemp -d)"
+  shots="${1:-$work/shots}"
+  home="$work/home"
+  ini="$home/.local/share/Datewright/DW.ini"
+  mkdir -p "$home/run" "$home/Documents" "$home/.local/share/Datewright" "$shots"
+  chmod 700 "$home/run"
+  cmake --install "$here/build" --prefix "$work/inst" >/dev/null
+  app_pid=""
+  xvfb_pid=""
+  wm_pid=""
+  passed=""
+  trap e2e_cleanup EXIT
+  Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY="$display"
+  sleep 2
+  if [ -n "$wm" ]; then
+    command -v openbox >/dev/null || fail "no window manager: bash scripts/install-deps.sh --e2e installs openbox"
+    openbox >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+  fi
+}
