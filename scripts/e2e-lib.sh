@@ -37,11 +37,12 @@ focused() { xdotool getwindowfocus getwindowname 2>/dev/null || true; }
 # The smallest box "left top right bottom" holding the ink of a region
 # WxH+X+Y of a picture, or "none": "dark" ink is darker than mid grey,
 # "colour" ink is strongly coloured (pictures, gradients; not the page's
-# black and white).
-ink_box() { # picture, region, dark|colour
+# black and white), "white" ink is pure white (a page on a grey ground).
+ink_box() { # picture, region, dark|colour|white
   local select
   case "$3" in
     dark) select=(-colorspace Gray -threshold 50%) ;;
+    white) select=(-colorspace Gray -threshold 99% -negate) ;;
     colour) select=(-colorspace HSL -channel G -separate +channel -threshold 40% -negate) ;;
   esac
   convert "$1" -crop "$2" +repage "${select[@]}" -bordercolor white -border 1 -format '%@' info: 2>/dev/null |
