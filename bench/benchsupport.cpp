@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include "app/Camain.h"
 #include "calendar/Calpanel32.h"
 #include "objects/Imager.h"
 #include "objects/Kimage.h"
@@ -15,13 +16,32 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
+namespace {
+
+QtMessageHandler g_qtMessages = nullptr;
+
+// The headless platform says at each resize of the main window that it
+// cannot pass size hints on; that says nothing about the program.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    g_qtMessages(type, context, message);
+}
+
+} // namespace
+
 int RunBenchmarks(int argc, char **argv, const std::function<void()> &setUp)
 {
+    g_qtMessages = qInstallMessageHandler(quietQtMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -38,7 +58,7 @@ int RunBenchmarks(int argc, char **argv, const std::function<void()> &setUp)
 
 // --- a shown page ---------------------------------------------------------------
 
-TShownPage::TShownPage()
+TShownPage::TShownPage() : m_previousFolder(GetAppDir())
 {
     RegisterPageObjects();
     SetAppDir(m_folder.path());
@@ -55,7 +75,78 @@ TShownPage::TShownPage()
     QCoreApplication::processEvents();
 }
 
-TShownPage::~TShownPage() = default;
+TShownPage::~TShownPage()
+{
+    // The page clears its clipboard in the program folder as it goes.
+    delete m_page;
+    SetAppDir(m_previousFolder);
+}
+
+// --- the main window ---------------------------------------------------------------
+
+TShownMainWindow::TShownMainWindow() : m_previousFolder(GetAppDir())
+{
+    // The window keeps its settings in the program folder.
+    SetAppDir(m_folder.path());
+    m_window = std::make_unique<TCalendarMain>();
+    m_page = m_window->CalendarPanel();
+    m_window->show();
+    m_window->FormActivate();
+    m_page->show();
+    m_page->SetZoom(0.601f);
+    QCoreApplication::processEvents();
+}
+
+TShownMainWindow::~TShownMainWindow()
+{
+    m_window.reset();
+    SetAppDir(m_previousFolder);
+}
+
+void TShownMainWindow::Read(const QString &file)
+{
+    m_page->PaintSuppressed = true;
+    m_page->ChangeNoticesMuted = true;
+    m_page->SetZoom(1.0f);
+    m_page->LoadFromFileEx(file, m_window.get());
+    m_page->AttachObjects();
+    m_page->SetZoom(0.601f);
+    m_page->PaintSuppressed = false;
+    m_page->ChangeNoticesMuted = false;
+}
+
+void TShownMainWindow::Clear()
+{
+    m_page->ClearObjects();
+    QCoreApplication::processEvents();
+}
+
+// --- watching the paints ------------------------------------------------------------
+
+TPaintSpy::TPaintSpy(QWidget &widget) : QObject(&widget) { widget.installEventFilter(this); }
+
+bool TPaintSpy::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint) {
+        ++m_paints;
+        for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+            m_area += double(r.width()) * r.height();
+    }
+    return false;
+}
+
+double BenchBudgetSeconds()
+{
+    bool ok = false;
+    const double seconds = qEnvironmentVariable("DW_BENCH_BUDGET").toDouble(&ok);
+    return ok && seconds > 0 ? seconds : 60;
+}
+
+void SetTimePerObject(benchmark::State &state, double totalMs, int count)
+{
+    state.counters["us_per_object"] =
+        benchmark::Counter(totalMs * 1000 / count, benchmark::Counter::kAvgIterations);
+}
 
 // --- a mixed page -----------------------------------------------------------------
 
@@ -201,7 +292,11 @@ QString MixedPageText(int index)
     }
 }
 
-void BuildMixedPage(TCalendarPanel32 &page, int count)
+int LastMixedLabel(int count) { return (count - 1) / mkKinds * mkKinds + mkLabel; }
+
+void BuildMixedPage(TCalendarPanel32 &page, int count) { BuildMixedPage(page, count, [] { return true; }); }
+
+int BuildMixedPage(TCalendarPanel32 &page, int count, const std::function<bool()> &keepGoing)
 {
     RegisterPageObjects();
     mixedPictures();
@@ -220,6 +315,44 @@ void BuildMixedPage(TCalendarPanel32 &page, int count)
         if (page.ObjectCount() != before + 1)
             throw std::runtime_error("the page made no object");
         giveLook(page.Object(before), kind, i);
+        if (!keepGoing()) {
+            page.SetPanelState(psPointing);
+            return i + 1;
+        }
     }
     page.SetPanelState(psPointing);
+    return count;
+}
+
+void BuildMixedPageUnpainted(TCalendarPanel32 &page, int count)
+{
+    page.PaintSuppressed = true;
+    BuildMixedPage(page, count);
+    page.PaintSuppressed = false;
+    page.repaint();
+    // What the making asked to repaint is painted now, not at the first
+    // event loop of the benchmark.
+    QCoreApplication::processEvents();
+}
+
+void RemovePictures(TCalendarPanel32 &page)
+{
+    for (int i = page.ObjectCount() - 1; i >= 0; --i)
+        if (qobject_cast<TKImage *>(page.Object(i)))
+            delete page.Object(i);
+}
+
+QString MixedDocument(int count)
+{
+    static QTemporaryDir folder;
+    static std::map<int, QString> written;
+    QString &file = written[count];
+    if (file.isEmpty()) {
+        TShownPage shown;
+        BuildMixedPageUnpainted(shown.Page(), count);
+        const QString name = folder.filePath(QStringLiteral("mixed-%1.DWF").arg(count));
+        shown.Page().SaveToFile(name);
+        file = name;
+    }
+    return file;
 }

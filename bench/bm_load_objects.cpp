@@ -17,7 +17,6 @@
 #include "platform/AppDir.h"
 #include "platform/DialogKit.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,37 +78,6 @@ QString document(TKind kind, int count)
     return file;
 }
 
-// The main window with its page shown at 60 %, as after File > New.
-struct ShownPage {
-    TCalendarMain window;
-    TCalendarPanel32 *page = window.CalendarPanel();
-    ShownPage()
-    {
-        window.show();
-        window.FormActivate();
-        page->show();
-        page->SetZoom(0.601f);
-        QCoreApplication::processEvents();
-    }
-    // What the open does between clearing the page and painting it.
-    void open(const QString &file)
-    {
-        page->PaintSuppressed = true;
-        page->ChangeNoticesMuted = true;
-        page->SetZoom(1.0f);
-        page->LoadFromFileEx(file, &window);
-        page->AttachObjects();
-        page->SetZoom(0.601f);
-        page->PaintSuppressed = false;
-        page->ChangeNoticesMuted = false;
-    }
-    void clear()
-    {
-        page->ClearObjects();
-        QCoreApplication::processEvents();
-    }
-};
-
 int gradientsMade(const TCalendarPanel32 &page)
 {
     int n = 0;
@@ -123,18 +91,18 @@ void openDocument(benchmark::State &state, TKind kind, bool show)
 {
     const int count = int(state.range(0));
     const QString file = document(kind, count);
-    ShownPage shown;
+    TShownMainWindow shown;
     for (auto _ : state) {
         state.PauseTiming();
-        shown.clear();
+        shown.Clear();
         state.ResumeTiming();
-        shown.open(file);
+        shown.Read(file);
         if (show)
-            shown.page->repaint();
+            shown.Page().repaint();
     }
-    if (shown.page->ObjectCount() != count)
+    if (shown.Page().ObjectCount() != count)
         state.SkipWithError("objects lost");
-    if (kind == kSuperText && gradientsMade(*shown.page) != (show ? count : 0))
+    if (kind == kSuperText && gradientsMade(shown.Page()) != (show ? count : 0))
         state.SkipWithError("gradients made while reading, or not made by the paint");
 }
 

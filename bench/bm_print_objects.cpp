@@ -1,12 +1,16 @@
 // Printing a page of many page objects of every kind to a PDF file, as
 // File > Print does with "Print to File": 10 to 5000 objects, so that the
-// growth shows. Counters: the PDF's size, in all and per object.
+// growth shows. Counters: the PDF's size, in all and per object, and the
+// time per object. Printing is what is timed: the page is built with its
+// painting held back, as creating objects one by one still repaints the
+// whole page each time (5000 would take many minutes).
 #include <benchmark/benchmark.h>
 
 #include "benchsupport.h"
 #include "calendar/Calpanel32.h"
 #include "platform/Report.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
@@ -56,10 +60,13 @@ void BM_PrintMixedPageToPdf(benchmark::State &state)
 {
     const int count = int(state.range(0));
     TShownPage shown;
-    BuildMixedPage(shown.Page(), count);
+    BuildMixedPageUnpainted(shown.Page(), count);
     const QString file = shown.FolderPath() + QStringLiteral("/mixed.pdf");
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state)
         printToPdf(shown.Page(), file);
+    SetTimePerObject(state, double(clock.nsecsElapsed()) / 1e6, count);
     const double bytes = double(QFileInfo(file).size());
     state.counters["pdf_bytes"] = bytes;
     state.counters["bytes_per_object"] = bytes / count;

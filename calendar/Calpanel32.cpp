@@ -137,20 +137,49 @@ QImage TCalendarPanel32::RenderToBitmap()
     return b;
 }
 
+const QImage &TCalendarPanel32::background()
+{
+    TBackgroundCache &c = m_background;
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    const int ppi = ScreenPixelsPerInch();
+    // Cell texts can be set on their storage without a notice of the
+    // document: the cache holds the bytes it drew (shared, not copied).
+    bool sameCells = true;
+    for (int i = 1; i <= CellCount && sameCells; ++i) {
+        const QByteArray bytes = m_doc->CellStorage(i)->RtfText().Data();
+        sameCells = bytes.isSharedWith(c.cells[i]) || bytes == c.cells[i];
+    }
+    // Hidden cell boxes come back with the page's next drawing.
+    if (!c.image.isNull() && sameCells && !m_cellBoxesHidden && c.revision == m_doc->Revision() &&
+        c.zoom == Zoom() && c.ppi == ppi && c.image.size() == size)
+        return c.image;
+    if (c.image.size() != size)
+        c.image = QImage(size, QImage::Format_RGB32);
+    c.image.fill(Qt::white);
+    DrawPage(c.image);
+    c.revision = m_doc->Revision();
+    c.zoom = Zoom();
+    c.ppi = ppi;
+    for (int i = 1; i <= CellCount; ++i)
+        c.cells[i] = m_doc->CellStorage(i)->RtfText().Data();
+    ++c.builds;
+    return c.image;
+}
+
 void TCalendarPanel32::Paint(TCanvas &canvas)
 {
     if (PaintingNow || PaintSuppressed || !isVisible())
         return;
     GuardFlag guard(PaintingNow);
-    QImage b(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-    b.fill(Qt::white);
-    DrawPage(b);
+    const QImage &b = background();
     // The canvas the cell handler receives carries the cell font at the zoom.
     m_pageCanvas->Font.Assign(CellFont());
     m_pageCanvas->Font.OnChange = nullptr;
     m_pageCanvas->Font.SetSize(int(CellFont().Size() * double(Zoom())));
     m_pageCanvas->SetBrushStyle(bsSolid);
-    canvas.Painter()->drawImage(0, 0, b);
+    QPainter *p = canvas.Painter();
+    for (const QRect &r : PaintRegion())
+        p->drawImage(r.topLeft(), b, r);
 }
 
 void TCalendarPanel32::PrintTo(TBaseReport &report, double xInch, double yInch)

@@ -272,6 +272,9 @@ public:
 
     // The whole page at the current zoom, as the screen shows it.
     QImage RenderToBitmap();
+    // How often the screen's page background was drawn anew: once per
+    // change of the page, its zoom, size or resolution, never for objects.
+    int BackgroundBuilds() const { return m_background.builds; }
     // Draws the page's background (border, calendar, day texts) into
     // `image` (the page at the zoom).
     void DrawPage(QImage &image);
@@ -315,6 +318,18 @@ private:
         TPageGeometry geometry;
     };
     mutable TGeometryCache m_geometry;
+    // The page background the screen shows under the objects, and what it
+    // was drawn from.
+    struct TBackgroundCache {
+        QImage image;
+        int revision = -1;
+        float zoom = 0;
+        int ppi = 0;
+        std::array<QByteArray, CellCount + 1> cells;
+        int builds = 0;
+    };
+    TBackgroundCache m_background;
+    const QImage &background();
     QImage m_pageCanvasImage;
     std::unique_ptr<QPainter> m_pageCanvasPainter;
     std::unique_ptr<TCanvas> m_pageCanvas;

@@ -409,9 +409,6 @@ void TKGraphicControl::centerOnPanel(Qt::Orientation direction)
     else
         SetLeft(panel->width() / 2 - m_width / 2);
     NotifyChanged();
-    QCoreApplication::processEvents();
-    if (TKBasePanel *now = Panel()) // pending events may have taken the object off its panel
-        now->update();
 }
 
 void TKGraphicControl::CloneObject()
@@ -426,7 +423,6 @@ void TKGraphicControl::CloneObject()
             panel->ShowCommandError(e.Message());
         return;
     }
-    QCoreApplication::processEvents();
     if (!copy)
         copy = LastSiblingOfSameClass();
     if (!copy || copy == this)

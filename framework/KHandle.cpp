@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <cstdlib>
 
 static void initCursorResources()
@@ -88,9 +89,41 @@ void TKHandle::SetFocus()
         m_panel->GiveFrameFocus();
 }
 
+namespace {
+// The pixels the XOR outline of `r` (see xorRect) may touch: its edges,
+// one pixel more on each side.
+QRegion outlineEdges(const TRect &r)
+{
+    if (r.Right - r.Left < 1 || r.Bottom - r.Top < 1)
+        return {};
+    const QRect outer(r.Left - 1, r.Top - 1, r.Right - r.Left + 2, r.Bottom - r.Top + 2);
+    return QRegion(outer).subtracted(QRegion(outer.adjusted(3, 3, -3, -3)));
+}
+
+// The drag outline as PaintOutlines draws it, from (Left, Top, Width, Height).
+TRect dragOutlineRect(const TRect &b)
+{
+    return {b.Left + 2, b.Top + 2, b.Left + b.Right - 3, b.Top + b.Bottom - 3};
+}
+} // namespace
+
+QRegion TKHandle::drawnArea() const
+{
+    // The grab marks lie around the selected objects, within their paint
+    // areas; the frame's own rectangle shows nothing.
+    QRegion area;
+    for (const TKGraphicControl *o : m_selection)
+        area += o->PaintArea();
+    if (m_outline != TRect{})
+        area += outlineEdges(dragOutlineRect(m_outline));
+    if (m_nudging)
+        area += outlineEdges(m_nudgeRect);
+    return area;
+}
+
 void TKHandle::Invalidate()
 {
-    m_panel->update();
+    m_panel->update(drawnArea());
 }
 
 void TKHandle::SetFrameBounds(int left, int top, int width, int height)
@@ -181,6 +214,7 @@ TRect TKHandle::selectionBounds() const
 
 void TKHandle::ClearSelection()
 {
+    Invalidate();
     m_selection.clear();
     m_enabled = false;
     m_visible = false;
@@ -281,10 +315,13 @@ TRect TKHandle::DragBounds(int x, int y) const
 
 void TKHandle::drawDragOutline(int x, int y, bool draw)
 {
+    if (m_outline != TRect{})
+        m_panel->update(outlineEdges(dragOutlineRect(m_outline)));
     m_outline = TRect{};
     if (draw)
         m_outline = DragBounds(x, y);
-    m_panel->update();
+    if (m_outline != TRect{})
+        m_panel->update(outlineEdges(dragOutlineRect(m_outline)));
 }
 
 void TKHandle::clampToPanel(int &x, int &y) const
@@ -417,6 +454,7 @@ void TKHandle::MouseLeave()
 void TKHandle::KeyDown(int &key, TShiftState shift)
 {
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const QRegion before = m_nudging ? outlineEdges(m_nudgeRect) : QRegion();
     if (arrow && !m_nudging) {
         m_nudging = true;
         m_nudgeRect = {m_left + 2, m_top + 2, m_left + m_width - 3, m_top + m_height - 3};
@@ -451,13 +489,14 @@ void TKHandle::KeyDown(int &key, TShiftState shift)
     if (OnKeyDown)
         OnKeyDown(this, key, shift);
     if (m_nudging)
-        m_panel->update();
+        m_panel->update(before + outlineEdges(m_nudgeRect));
 }
 
 void TKHandle::KeyUp(int, TShiftState)
 {
     if (!m_nudging)
         return;
+    m_panel->update(outlineEdges(m_nudgeRect));
     m_nudging = false;
     const TRect r = m_nudgeRect;
     SetBounds(r.Left - 2, r.Top - 2, r.Right - r.Left + 5, r.Bottom - r.Top + 5);
@@ -516,10 +555,8 @@ void DrawFocusFrame(QPainter &painter, const TRect &r)
 
 void TKHandle::PaintOutlines(QPainter &painter)
 {
-    if (m_outline != TRect{}) {
-        const TRect &b = m_outline; // Left, Top, Width, Height
-        xorRect(painter, {b.Left + 2, b.Top + 2, b.Left + b.Right - 3, b.Top + b.Bottom - 3});
-    }
+    if (m_outline != TRect{})
+        xorRect(painter, dragOutlineRect(m_outline));
     if (m_nudging)
         xorRect(painter, m_nudgeRect);
 }

@@ -9,6 +9,7 @@
 class QCursor;
 class QMenu;
 class QPainter;
+class QRegion;
 class TKBasePanel;
 
 // Cursor numbers of the two hand cursors the frame registers.
@@ -120,6 +121,8 @@ private:
     // One grid step (1..32) in use and as configured for snapping.
     void setGrid(int &grid, int &configured, int v);
     void drawDragOutline(int x, int y, bool draw);
+    // What the frame paints now: its grab marks and outlines.
+    QRegion drawnArea() const;
     void clampToPanel(int &x, int &y) const;
     void forward(TMouseButton button, bool down, int x, int y);
     void paintMarks(QPainter &painter, TKGraphicControl *object) const;

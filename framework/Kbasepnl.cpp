@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 namespace {
@@ -197,7 +198,6 @@ void TKBasePanel::AddObject(TKGraphicControl *object, const TRect &rect)
     object->AssignZoom(m_zoom);
     object->Show();
     LabelChanged();
-    QCoreApplication::processEvents();
 }
 
 void TKBasePanel::SelectInRect(const TRect &rect)
@@ -276,7 +276,6 @@ void TKBasePanel::SetZoom(float zoom)
     const QList<TKGraphicControl *> objects = Objects();
     for (TKGraphicControl *o : objects)
         o->SetObjectZoom(zoom);
-    QCoreApplication::processEvents();
     m_zooming = false;
     update();
 }
@@ -404,10 +403,28 @@ void TKBasePanel::Paint(TCanvas &canvas)
 
 void TKBasePanel::PaintObjects(QPainter &painter)
 {
+    paintObjects(painter, nullptr);
+}
+
+void TKBasePanel::PaintObjects(QPainter &painter, const QRegion &region)
+{
+    paintObjects(painter, &region);
+}
+
+void TKBasePanel::paintObjects(QPainter &painter, const QRegion *region)
+{
+    // An object whose paint area misses the region would be clipped away
+    // whole: it is not drawn at all.
+    const QRect bounds = region ? region->boundingRect() : QRect();
     const QList<TKGraphicControl *> objects = Objects();
     for (TKGraphicControl *o : objects) {
         if (!o->Visible())
             continue;
+        if (region) {
+            const QRect area = o->PaintArea();
+            if (!area.intersects(bounds) || !region->intersects(area))
+                continue;
+        }
         painter.save();
         painter.translate(o->Left(), o->Top());
         {
@@ -418,22 +435,30 @@ void TKBasePanel::PaintObjects(QPainter &painter)
     }
 }
 
-void TKBasePanel::paintEvent(QPaintEvent *)
+QRegion TKBasePanel::PaintRegion() const
+{
+    return m_paintRegion ? *m_paintRegion : QRegion(rect());
+}
+
+void TKBasePanel::paintEvent(QPaintEvent *event)
 {
     if (PaintSuppressed)
         return;
+    const QRegion region = event->region();
     QPainter painter(this);
     m_paintPainter = &painter;
+    m_paintRegion = &region;
     {
         TCanvas canvas(&painter);
         Paint(canvas);
     }
-    PaintObjects(painter);
+    PaintObjects(painter, region);
     if (m_frame->Visible())
         m_frame->Paint(painter);
     m_frame->PaintOutlines(painter);
     if (m_rubberBandActive)
         DrawFocusFrame(painter, NormalizeRect(m_rubberBandRect));
+    m_paintRegion = nullptr;
     m_paintPainter = nullptr;
 }
 
@@ -810,13 +835,11 @@ void TKBasePanel::FrameMouseDown(QObject *, TMouseButton button, TShiftState shi
         return;
     QList<TKGraphicControl *> copy = m_frame->Selection();
     m_frame->ClearSelection();
-    QCoreApplication::processEvents();
     for (qsizetype i = copy.size() - 1; i >= 0; --i)
         if (copy[i]->BoundsRect().Contains(px, py) && (m_currentShift & ssShift))
             copy.removeAt(i);
     for (TKGraphicControl *o : copy)
         m_frame->AddToSelection(o);
-    QCoreApplication::processEvents();
 }
 
 void TKBasePanel::FrameKeyDown(QObject *, int &key, TShiftState shift)
@@ -893,7 +916,6 @@ void TKBasePanel::paste()
     // What was read before a failure stays on the page, usable.
     AttachObjects();
     LabelChanged();
-    QCoreApplication::processEvents();
     if (!error.isEmpty()) {
         ShowCommandError(error);
         return;
@@ -1032,7 +1054,6 @@ void TKBasePanel::alignSelection(TAlignEdge edge)
         else
             o->SetTop(to);
     }
-    update();
 }
 
 void TKBasePanel::CenterVerticallyCmd() { centerSelection(&TKGraphicControl::CenterVertically); }
@@ -1042,11 +1063,11 @@ void TKBasePanel::centerSelection(void (TKGraphicControl::*center)())
 {
     if (!m_frame->HasSelection())
         return;
-    // A copy: each centring lets pending events run.
+    // A copy: a centring's change notice may run code that changes the
+    // selection.
     const QList<TKGraphicControl *> sel = m_frame->Selection();
     for (TKGraphicControl *o : sel)
         (o->*center)();
-    update();
 }
 
 void TKBasePanel::LockAllCmd()

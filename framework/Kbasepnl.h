@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -170,12 +171,17 @@ public:
     static TRect NormalizeRect(const TRect &r);
     // Paints the objects in z-order into `painter` (panel coordinates).
     void PaintObjects(QPainter &painter);
+    // Only the objects whose paint area meets `region`.
+    void PaintObjects(QPainter &painter, const QRegion &region);
 
 protected:
     // Hook for a rectangle drawn in draw-new-object mode (panel pixels).
     virtual void CreateObjectInRect(const TRect &r);
     // The panel's own painting under the objects.
     virtual void Paint(TCanvas &canvas);
+    // What the paint under way must cover (panel coordinates): the paint
+    // event's region, the whole panel outside a paint event.
+    QRegion PaintRegion() const;
     // Lets the user pick a font and its colour in the program's font
     // dialog; true when confirmed.
     virtual bool ChooseFont(TFont &font);
@@ -201,6 +207,8 @@ private:
     friend class TPageObjectList;
 
     void buildPanelMenu();
+    // The visible objects in z-order, or only those meeting `region`.
+    void paintObjects(QPainter &painter, const QRegion *region);
     // An object leaves the list shown: out of the selection and the capture.
     void objectLeaving(TKGraphicControl *object);
     void freeObject(TKGraphicControl *object);
@@ -247,5 +255,6 @@ private:
     // deleted once the menu has returned.
     int m_menuCommandDepth = 0;
     QPainter *m_paintPainter = nullptr;
+    const QRegion *m_paintRegion = nullptr;
     bool m_destroying = false;
 };

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -188,15 +190,50 @@ void TKImage::DrawPicture(QPainter &painter, int width, int height) const
     painter.restore();
 }
 
-const QImage &TKImage::ShownBitmap(int width, int height) const
+namespace {
+// Pictures at object sizes, shared by the objects that show the same one:
+// a page repeating a logo keeps it once. An entry goes once no object
+// holds its image any more.
+struct TShownEntry {
+    QByteArray bytes; // keeps a metafile's bytes, and so its key, alive
+    QImage image;
+};
+std::map<std::tuple<qint64, int, int, bool, bool>, TShownEntry> &shownPictures()
 {
-    const TShownKey key{m_picture.Bitmap()->Image().cacheKey(), width, height, m_flip, m_reverse};
+    static std::map<std::tuple<qint64, int, int, bool, bool>, TShownEntry> pictures;
+    return pictures;
+}
+} // namespace
+
+const QImage &TKImage::ShownPicture(int width, int height) const
+{
+    static const QImage none;
+    const TBitmap *bitmap = m_picture.Bitmap();
+    const TMetafile *metafile = m_picture.Metafile();
+    if (!objectBitmapFits(width, height) || (!bitmap && (!metafile || metafile->Recorded())))
+        return none;
+    const QByteArray bytes = metafile ? metafile->Bytes() : QByteArray();
+    const qint64 content = bitmap ? bitmap->Image().cacheKey() : qint64(quintptr(bytes.constData()));
+    const TShownKey key{content, width, height, m_flip, m_reverse};
     if (key == m_shownKey && !m_shown.isNull())
         return m_shown;
-    m_shown = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    QPainter p(&m_shown);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    DrawPicture(p, width, height);
+    auto &shared = shownPictures();
+    const auto id = std::make_tuple(key.image, key.width, key.height, key.flip, key.reverse);
+    if (auto it = shared.find(id); it != shared.end()) {
+        m_shown = it->second.image;
+    } else {
+        m_shown = QImage(width, height, bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        if (!bitmap)
+            m_shown.fill(Qt::transparent);
+        {
+            QPainter p(&m_shown);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            DrawPicture(p, width, height);
+        }
+        for (auto i = shared.begin(); i != shared.end();)
+            i = i->second.image.isDetached() ? shared.erase(i) : std::next(i);
+        shared[id] = {bytes, m_shown};
+    }
     m_shownKey = key;
     return m_shown;
 }
@@ -210,8 +247,9 @@ void TKImage::Paint()
         return;
     const int w = Width(), h = Height();
     QPainter &painter = *canvas->Painter();
-    if (m_picture.Bitmap() && objectBitmapFits(w, h) && painter.transform().type() <= QTransform::TxTranslate)
-        painter.drawImage(0, 0, ShownBitmap(w, h));
+    const QImage &shown = painter.transform().type() <= QTransform::TxTranslate ? ShownPicture(w, h) : QImage();
+    if (!shown.isNull())
+        painter.drawImage(0, 0, shown);
     else
         DrawPicture(painter, w, h);
     if (m_picture.Empty()) {

@@ -63,10 +63,13 @@ private:
     // The picture as the page shows it: bitmaps mirrored, white behind.
     void DrawPicture(QPainter &painter, int width, int height) const;
     bool MirrorsBitmap() const;
-    // A bitmap picture scaled (and mirrored) to the object's size, kept
-    // until the picture, the size or the mirroring change: repainting the
-    // page then copies pixels instead of scaling every picture again.
-    const QImage &ShownBitmap(int width, int height) const;
+    // The picture drawn at the object's size (a bitmap scaled and
+    // mirrored, a metafile played over a transparent ground), kept until
+    // the picture, the size or the mirroring change: repainting the page
+    // then copies pixels instead of scaling or playing every picture
+    // again. Objects showing the same picture at the same size share it.
+    // Null for a picture that is drawn each time.
+    const QImage &ShownPicture(int width, int height) const;
 
     TPicture m_picture;
     bool m_autoSize = false;
@@ -80,6 +83,7 @@ private:
     QAction *m_flipItem = nullptr;
     QAction *m_reverseItem = nullptr;
     struct TShownKey {
+        // The bitmap's cache key, or where the metafile's bytes are.
         qint64 image = 0;
         int width = 0, height = 0;
         bool flip = false, reverse = false;

@@ -11,6 +11,7 @@
 #include "platform/WPRichText.h"
 
 #include <QFrame>
+#include <QPointer>
 
 #include <QAction>
 #include <QMenu>
@@ -40,9 +41,20 @@ TWPRichText *FindMasterRichText(QObject *owner)
     QWidget *form = formOf(owner);
     if (!form)
         return nullptr;
+    // Every label of a document asks, and every page object is a child of
+    // the form: the master found last stands while it is still the form's
+    // and keeps its name, instead of a search through all of them.
+    static QPointer<QWidget> lastForm;
+    static QPointer<TWPRichText> lastMaster;
+    auto isMaster = [](const TWPRichText *w) { return w->objectName().toUpper() == MasterRichTextName; };
+    if (lastForm == form && lastMaster && lastMaster->window() == form && isMaster(lastMaster))
+        return lastMaster;
     for (TWPRichText *candidate : form->findChildren<TWPRichText *>())
-        if (candidate->objectName().toUpper() == MasterRichTextName)
+        if (isMaster(candidate)) {
+            lastForm = form;
+            lastMaster = candidate;
             return candidate;
+        }
     return nullptr;
 }
 

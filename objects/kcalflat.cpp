@@ -9,6 +9,8 @@
 
 #include <QDate>
 #include <QMenu>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
 
 namespace {
@@ -408,8 +410,40 @@ void TKFlatCalendar::Paint()
 {
     if (IsPaintSuppressed())
         return;
-    if (TCanvas *canvas = DrawCanvas())
-        DrawCalendar(*canvas);
+    if (TCanvas *canvas = DrawCanvas()) {
+        QPainter *p = canvas->Painter();
+        // On a pixel surface the calendar is drawn once into a picture of
+        // its own and copied until something it is drawn from changes.
+        const bool pixels = p && p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster &&
+                            p->transform().type() <= QTransform::TxTranslate && Width() > 0 && Height() > 0 &&
+                            qint64(Width()) * Height() <= 4096 * 4096;
+        if (!pixels) {
+            DrawCalendar(*canvas);
+        } else {
+            const auto fontKey = [](const TFont &f) {
+                return std::make_tuple(f.Name(), f.Size(), int(f.Style()), f.Color(), int(f.Pitch()));
+            };
+            const TLookKey key{Width(), Height(), Zoom(), m_startOfWeek, m_month, m_year,
+                               fontKey(m_titleFont), fontKey(m_dayNameFont), fontKey(m_cellFont),
+                               m_showYear, m_dayNameBGColor, int(m_calendarBorderStyle),
+                               int(m_dayNameBorderStyle), int(m_cellBorderStyle), int(m_dayNameStyle),
+                               m_titleBGcolor, m_backgroundcolor, m_shadowColor, m_shadowDepth,
+                               int(m_shadowPosition), int(m_language), m_calTransparent,
+                               int(p->renderHints())};
+            const QImage &look = m_look.Get(key, [&] {
+                // A shadow leaves corners where the page shows through.
+                QImage image(Width(), Height(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter own(&image);
+                own.setRenderHints(p->renderHints());
+                TCanvas ownCanvas(&own);
+                ownCanvas.Font = canvas->Font;
+                DrawCalendar(ownCanvas);
+                return image;
+            });
+            p->drawImage(0, 0, look);
+        }
+    }
     DrawSelectionMarks();
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "framework/Derived.h"
 #include "framework/KGraphc.h"
 #include "platform/TCanvas.h"
 #include "platform/TFont.h"
 #include "platform/Types.h"
 
+#include <QImage>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 class TBaseReport;
 class TFlatCalendarEditor;
@@ -146,6 +149,23 @@ private:
     void repaint();
     void fontChanged();
     void fillAttributes(const TRect &body);
+    // Everything the calendar's drawing is made from, and that drawing.
+    using TFontKey = std::tuple<QString, int, int, TColor, int>;
+    struct TLookKey {
+        int width, height;
+        float zoom;
+        int startOfWeek, month, year;
+        TFontKey title, dayNames, cells;
+        bool showYear;
+        TColor dayNameBG;
+        int calendarBorder, dayNameBorder, cellBorder, dayNameStyle;
+        TColor titleBG, background, shadowColor;
+        int shadowDepth, shadowPosition, language;
+        bool transparent;
+        int renderHints;
+        bool operator==(const TLookKey &) const = default;
+    };
+    TDerived<TLookKey, QImage> m_look;
 
     TFCDayOfWeek m_startOfWeek = 1;
     int m_month = 1;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -50,6 +51,29 @@ struct PainterState {
     explicit PainterState(QPainter *painter) : p(painter) { p->save(); }
     ~PainterState() { p->restore(); }
 };
+
+// The smallest rectangle holding every pixel of `image` (premultiplied
+// ARGB) that is not fully transparent; empty when there is none.
+QRect InkRect(const QImage &image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width() && qAlpha(row[x]) == 0)
+            ++x;
+        if (x == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (qAlpha(row[last]) == 0)
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 } // namespace
 
 // A canvas of the object's own, for measuring outside a paint.
@@ -444,7 +468,6 @@ void TKSuperText::FitToText()
 {
     OwnCanvas own;
     applyZoomedFont(own.canvas);
-    QCoreApplication::processEvents();
     const QSize extent = CaptionExtent();
     const int cx = extent.width(), cy = extent.height();
     CalculateLayout(own.canvas);
@@ -614,60 +637,101 @@ void TKSuperText::Paint()
     if (Width() < 5 || Height() < 5)
         m_layoutDirty = true;
     CalculateLayout(*canvas);
-    const int x0 = std::max(m_faceRect.Left, m_shadowRect.Left);
     applyZoomedFont(*canvas);
+    QPainter *p = canvas->Painter();
+    // Filling the glyph outlines is the dear part of a page's painting:
+    // on a pixel surface the object is drawn once into a picture of its
+    // own, and then copied until something it is drawn from changes.
+    const bool pixels = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster &&
+                        p->transform().type() <= QTransform::TxTranslate &&
+                        qint64(Width()) * Height() <= kMaxShownPixels;
+    if (!pixels) {
+        drawLook(*canvas);
+        return;
+    }
+    const TLookKey key{Width(), Height(), Zoom(), m_caption, Font().Name(), Font().Size(),
+                       int(Font().Style()), Font().Color(), int(Font().Pitch()), m_shadowDepth,
+                       int(m_shadowOrientation), m_shadowColor, m_shadowOffset, int(m_borderStyle),
+                       m_controlTransparent, m_bgColor, int(m_fillDirection), m_gradientToColor,
+                       m_gradientFromColor, m_image.Image().cacheKey(), m_outlineColor, int(m_outlineStyle),
+                       m_outlineWidth, int(m_surfaceType), m_faceRect, m_shadowRect, int(p->renderHints())};
+    const TLook &look = m_look.Get(key, [&] {
+        // Glyphs and their marks may reach past the bounds: the drawing is
+        // made a line of text larger on every side, then cut to its ink.
+        const int margin = std::max(3, canvas->TextHeight(QStringLiteral("Hg")));
+        QImage image(Width() + 2 * margin, Height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter own(&image);
+            own.setRenderHints(p->renderHints());
+            own.translate(margin, margin);
+            TCanvas ownCanvas(&own);
+            applyZoomedFont(ownCanvas);
+            drawLook(ownCanvas);
+        }
+        const QRect ink = InkRect(image);
+        return TLook{image.copy(ink), ink.topLeft() - QPoint(margin, margin)};
+    });
+    if (!look.image.isNull())
+        p->drawImage(look.at, look.image);
+}
+
+void TKSuperText::drawLook(TCanvas &canvas)
+{
+    const int x0 = std::max(m_faceRect.Left, m_shadowRect.Left);
     const int w = Width(), h = Height();
+    PainterState state(canvas.Painter());
 
     if (!m_controlTransparent || m_borderStyle == bsSingle) {
-        canvas->SetBrush({m_bgColor, m_controlTransparent ? bsClear : bsSolid});
-        canvas->Pen = {clBlack, m_borderStyle == bsSingle ? psSolid : psClear, 1, pmCopy};
-        canvas->Rectangle(0, 0, w, h);
+        canvas.SetBrush({m_bgColor, m_controlTransparent ? bsClear : bsSolid});
+        canvas.Pen = {clBlack, m_borderStyle == bsSingle ? psSolid : psClear, 1, pmCopy};
+        canvas.Rectangle(0, 0, w, h);
     }
 
-    canvas->SetBrushStyle(bsClear);
+    canvas.SetBrushStyle(bsClear);
     const bool symbol = IsSymbolFont(Font().Name());
     const QString s = CutCaption(m_caption, [&](const QString &t) {
-        return canvas->TextWidth(symbol ? SymbolFontCodes(t) : t) <= w - x0;
+        return canvas.TextWidth(symbol ? SymbolFontCodes(t) : t) <= w - x0;
     });
     if (s.isEmpty()) {
         // Nothing fits: a crossed frame shows where the object is.
-        canvas->Pen = {clBlack, psSolid, 1, pmCopy};
-        canvas->Rectangle(0, 0, w, h);
-        canvas->MoveTo(0, 0);
-        canvas->LineTo(w, h);
-        canvas->MoveTo(w, 0);
-        canvas->LineTo(0, h);
+        canvas.Pen = {clBlack, psSolid, 1, pmCopy};
+        canvas.Rectangle(0, 0, w, h);
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(w, h);
+        canvas.MoveTo(w, 0);
+        canvas.LineTo(0, h);
         return;
     }
     const QString shown = symbol ? SymbolFontCodes(s) : s;
-    QPainter *p = canvas->Painter();
+    QPainter *p = canvas.Painter();
     // The glyph outlines are cut and stroked smoothly.
     p->setRenderHint(QPainter::Antialiasing, true);
     auto outline = [&](QPoint at) {
-        canvas->SetBkMode(bkTransparent);
-        canvas->BeginPath();
-        canvas->TextOut(at.x(), at.y(), shown);
-        canvas->EndPath();
+        canvas.SetBkMode(bkTransparent);
+        canvas.BeginPath();
+        canvas.TextOut(at.x(), at.y(), shown);
+        canvas.EndPath();
     };
 
     // Each fill shows only through the glyph outlines.
     if (hasShadow()) {
-        canvas->Font.SetColor(m_shadowColor);
+        canvas.Font.SetColor(m_shadowColor);
         outline(ShadowPoint());
-        canvas->FillPath(QBrush(ToQColor(m_shadowColor)));
+        canvas.FillPath(QBrush(ToQColor(m_shadowColor)));
     }
     if (m_surfaceType != stBrushTransparent) {
         outline(FacePoint());
         if (m_surfaceType == stNormal)
-            canvas->FillPath(QBrush(ToQColor(Font().Color())));
+            canvas.FillPath(QBrush(ToQColor(Font().Color())));
         else
-            FillSurface(*canvas);
+            FillSurface(canvas);
     }
     if (m_outlineStyle != psClear && m_outlineWidth > 0) {
-        canvas->SetBrushStyle(bsClear);
-        canvas->Pen = {m_outlineColor, m_outlineStyle, m_outlineWidth, pmCopy};
+        canvas.SetBrushStyle(bsClear);
+        canvas.Pen = {m_outlineColor, m_outlineStyle, m_outlineWidth, pmCopy};
         outline(FacePoint());
-        canvas->StrokePath();
+        canvas.StrokePath();
     }
 }
 

@@ -189,6 +189,38 @@ private:
     // Derived drawing, made at the first paint that needs it.
     mutable TDerived<std::tuple<QRgb, QRgb, TFillDirection, int, int>, TBitmap> m_gradient;
     TDerived<std::tuple<qint64, QSize>, QImage> m_tile;
+    // Everything the object's drawing is made from.
+    struct TLookKey {
+        int width, height;
+        float zoom;
+        QString caption, fontName;
+        int fontSize, fontStyle;
+        TColor fontColor;
+        int fontPitch, shadowDepth, shadowOrientation;
+        TColor shadowColor;
+        QPoint shadowOffset;
+        int borderStyle;
+        bool transparent;
+        TColor bgColor;
+        int fillDirection;
+        TColor gradientTo, gradientFrom;
+        qint64 texture;
+        TColor outlineColor;
+        int outlineStyle, outlineWidth, surfaceType;
+        TRect faceRect, shadowRect;
+        int renderHints;
+        bool operator==(const TLookKey &) const = default;
+    };
+    // The object as drawn on a pixel surface, cut to its ink, and where
+    // that stands in the object.
+    struct TLook {
+        QImage image;
+        QPoint at;
+    };
+    TDerived<TLookKey, TLook> m_look;
+    static constexpr qint64 kMaxShownPixels = 4096 * 4096;
+    // The background, frame and lettering onto `canvas` (object coordinates).
+    void drawLook(TCanvas &canvas);
     QPoint m_shadowOffset;
     QPoint m_textOrigin;
     TRect m_faceRect, m_shadowRect;

@@ -3,6 +3,7 @@
 #include "platform/Dib.h"
 #include "platform/ImageDecoders.h"
 #include "platform/MessageBox.h"
+#include "platform/SharedByContent.h"
 #include "platform/TPicture.h"
 #include "platform/WholeFile.h"
 
@@ -74,9 +75,18 @@ QImage ReadImageWithQt(QByteArrayView bytes, const char *format, qint64 maxPixel
     return img;
 }
 
+static QImage decodePicture(QByteArrayView bytes, const QString &ext, QString *error);
+
 QImage DecodePictureBytes(QByteArrayView bytes, const QString &extension, QString *error)
 {
+    // A picture inserted again and again is decoded once.
+    static TSharedByContent<QImage> decoded;
     const QString ext = extension.toUpper();
+    return decoded.Get(bytes, [&] { return decodePicture(bytes, ext, error); }, qHash(ext));
+}
+
+static QImage decodePicture(QByteArrayView bytes, const QString &ext, QString *error)
+{
     QImage img;
     if (bytes.startsWith("\xFF\xD8\xFF")) {
         img = ReadImageWithQt(bytes, "JPEG", kMaxPictureBytes / 4, error);

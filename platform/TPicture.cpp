@@ -8,6 +8,7 @@
 #include "platform/MetafilePlayer.h"
 #include "platform/RecordedDrawing.h"
 #include "platform/ScreenInfo.h"
+#include "platform/SharedByContent.h"
 #include "platform/WholeFile.h"
 
 #include <QFileInfo>
@@ -16,6 +17,8 @@
 #include <optional>
 
 namespace {
+
+
 
 void setError(QString *error, const QString &text)
 {
@@ -209,7 +212,8 @@ QByteArray TBitmap::SaveToBmp() const
 
 bool TBitmap::LoadFromBmp(QByteArrayView bytes, QString *error)
 {
-    QImage img = DecodeBmpOrDib(bytes, error);
+    static TSharedByContent<QImage> decoded;
+    QImage img = decoded.Get(bytes, [&] { return DecodeBmpOrDib(bytes, error); });
     if (img.isNull())
         return false;
     m_image = img;
@@ -357,8 +361,9 @@ bool TMetafile::LoadFromBytes(QByteArray &&bytes, QString *error)
         w = int(std::lround(std::abs(h.frame.width())));
         hgt = int(std::lround(std::abs(h.frame.height())));
     }
+    static TSharedByContent<QByteArray> kept;
     Clear();
-    m_bytes = std::move(bytes);
+    m_bytes = kept.Get(bytes, [&] { return std::move(bytes); });
     m_enhanced = h.enhanced;
     m_width = std::clamp(w, 0, kMaxPictureSide);
     m_height = std::clamp(hgt, 0, kMaxPictureSide);

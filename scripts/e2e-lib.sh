@@ -1,5 +1,108 @@
-# Helpers the by-hand checks under Xvfb share; sourced, with $shots set to
-# the folder the screenshots go to.
+# shellcheck shell=bash
+# Helpers the by-hand checks under Xvfb share. Sourcing only defines them.
+# A check goes:
+#
+#   begin_check <name> <display> "$@"   # its folder, its end, fail
+#   install_with_home                   # the build installed, a home of its own
+#   start_xvfb <width>x<height>         # Xvfb, and openbox after --wm
+#   start_installed [NAME=value ...]    # the program, in the background
+#   ... the steps, `fail <why>` at the first that goes wrong ...
+#   check_passed
+#
+# begin_check takes the script's arguments: [--wm] [screenshot folder].
+
+# The start of the check <name>: $here is the source tree (built first when
+# the program is not), $work a new temporary folder, $shots the screenshots'
+# folder (the one given, else $work/shots), $display the X display
+# ($DW_E2E_DISPLAY, else <display>), and with --wm $wm is the window
+# manager to run. At exit end_check stops what was started.
+begin_check() { # name, display, [--wm], [screenshot folder]
+  check="$1" display="${DW_E2E_DISPLAY:-$2}"
+  shift 2
+  wm=""
+  if [ "${1:-}" = "--wm" ]; then
+    wm=openbox
+    shift
+  fi
+  app_pid="" wm_pid="" xvfb_pid="" passed=""
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  work="$(mktemp -d)"
+  shots_given="${1:-}"
+  shots="${1:-$work/shots}"
+  mkdir -p "$shots"
+  trap end_check EXIT
+  [ -x "$here/build/Datewright" ] || bash "$here/scripts/build.sh"
+}
+
+# Ends the check as failed: why, and where the screenshots and the
+# program's log are. The temporary folder stays, to see why.
+fail() {
+  echo "$check${wm:+ (with $wm)}: FAILED: $*" >&2
+  echo "screenshots in $shots, the program's log in $work/app.log" >&2
+  exit 1
+}
+
+# Ends the check as passed: its temporary folder goes at exit.
+check_passed() {
+  passed=1
+  echo "$check${wm:+ (with $wm)}: passed${shots_given:+; screenshots in $shots}"
+}
+
+# The program, the window manager and the X server that were started.
+stop_started() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
+# The EXIT trap: what was started stops, more_cleanup runs when the script
+# has one (a mount, a print queue), and $work goes once the check passed.
+end_check() {
+  stop_started
+  if declare -F more_cleanup >/dev/null; then more_cleanup; fi
+  if [ -n "$passed" ]; then rm -rf "$work"; fi
+}
+
+# The build installed into $work/inst, with a home of its own, $home: its
+# documents and data folders ($ini is its DW.ini) and a private runtime
+# folder.
+install_with_home() {
+  home="$work/home"
+  ini="$home/.local/share/Datewright/DW.ini"
+  mkdir -p "$home/run" "$home/Documents" "$home/.local/share/Datewright"
+  chmod 700 "$home/run"
+  cmake --install "$here/build" --prefix "$work/inst" >/dev/null
+}
+
+# Xvfb on $display with a screen of <width>x<height>, DISPLAY pointed at
+# it; then the window manager, when the check runs under one.
+start_xvfb() { # size
+  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY="$display"
+  sleep 2
+  kill -0 "$xvfb_pid" 2>/dev/null || { xvfb_pid=""; fail "Xvfb did not start on $display (is it taken?)"; }
+  if [ -n "${wm:-}" ]; then
+    command -v "$wm" >/dev/null || fail "no window manager: bash scripts/install-deps.sh --e2e installs $wm"
+    "$wm" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+  fi
+}
+
+# Runs the installed program in its home on $display, with nothing of this
+# environment but the variables given (NAME=value ...).
+run_installed() {
+  (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
+    XDG_RUNTIME_DIR="$home/run" "$@" "$work/inst/bin/Datewright")
+}
+
+# The program started so, in the background ($app_pid), its output added
+# to $work/app.log.
+start_installed() {
+  run_installed "$@" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+}
 
 # A screenshot of the whole screen, <name>.png in $shots.
 shot() { import -window root "$shots/$1.png"; }
@@ -34,6 +137,27 @@ click_in() { # window, x, y
 # The name of the window that has the keyboard.
 focused() { xdotool getwindowfocus getwindowname 2>/dev/null || true; }
 
+# The main window's ($main) menu title at x, then its item at y below it.
+menu() { # x, y
+  eval "$(geometry "$main")"
+  xdotool mousemove $((X + $1)) $((Y + 9)) click 1
+  sleep 0.8
+  xdotool mousemove $((X + $1 + 30)) $((Y + $2)) click 1
+  sleep 1.5
+}
+
+# File > Exit, "No" to a save question, and waits for the program to end.
+file_exit() {
+  local answer
+  menu 19 "$(( 9 + 360 ))"
+  if answer="$(wait_for '^Save$' 3)"; then
+    xdotool windowfocus --sync "$answer" key alt+n
+  fi
+  for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
+  kill -0 "$app_pid" 2>/dev/null && fail "File > Exit did not end the program"
+  app_pid=""
+}
+
 # The smallest box "left top right bottom" holding the ink of a region
 # WxH+X+Y of a picture, or "none": "dark" ink is darker than mid grey,
 # "colour" ink is strongly coloured (pictures, gradients; not the page's
@@ -58,91 +182,4 @@ same_box() { # box, box, pixels
   [ "$1" != none ] && [ "$2" != none ] &&
     awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { split(a, p, " "); split(b, q, " ")
       for (i = 1; i <= 4; i++) if (p[i] - q[i] > d || q[i] - p[i] > d) exit 1 }'
-}
-
-# The start of a check of the installed program, which the rest of the
-# script drives: e2e_begin <name> <display> [--wm] [screenshot folder].
-# It installs the build into a temporary folder, gives the program a home
-# of its own ($home, DW.ini at $ini) and starts Xvfb on $DW_E2E_DISPLAY or
-# <display>; with --wm a window manager (openbox) runs on it too. At exit
-# the program, the window manager and Xvfb end (and e2e_more_cleanup runs,
-# when the script has one); the temporary folder goes when the script
-# called e2e_passed, and stays after a failure, with the screenshots
-# (unless a folder was given) and the program's log. It also defines the
-# script's fail, start (the program), menu and file_exit.
-e2e_begin() {
-  e2e_name="$1"
-  display="${DW_E2E_DISPLAY:-$2}"
-  shift 2
-  wm=""
-  if [ "${1:-}" = "--wm" ]; then
-    wm=openbox
-    shift
-  fi
-
-  fail() {
-    echo "$e2e_name${wm:+ (with $wm)}: FAILED: $*" >&2
-    echo "screenshots in $shots, the program's log in $work/app.log" >&2
-    exit 1
-  }
-  e2e_passed() {
-    passed=1
-    echo "$e2e_name${wm:+ (with $wm)}: passed"
-  }
-  e2e_cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    if declare -F e2e_more_cleanup >/dev/null; then e2e_more_cleanup; fi
-    if [ -n "$passed" ]; then rm -rf "$work"; fi
-  }
-  # Starts the installed program in its home with a bare environment.
-  start() {
-    (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
-      XDG_RUNTIME_DIR="$home/run" "$work/inst/bin/Datewright")
-  }
-  # The main window's ($main) menu title at x, then its item at y below it.
-  menu() {
-    eval "$(geometry "$main")"
-    xdotool mousemove $((X + $1)) $((Y + 9)) click 1
-    sleep 0.8
-    xdotool mousemove $((X + $1 + 30)) $((Y + $2)) click 1
-    sleep 1.5
-  }
-  # File > Exit, "No" to a save question, and waits for the program to end.
-  file_exit() {
-    local answer
-    menu 19 "$(( 9 + 360 ))"
-    if answer="$(wait_for '^Save$' 3)"; then
-      xdotool windowfocus --sync "$answer" key alt+n
-    fi
-    for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
-    kill -0 "$app_pid" 2>/dev/null && fail "File > Exit did not end the program"
-    app_pid=""
-  }
-
-  here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  [ -x "$here/build/Datewright" ] || bash "$here/scripts/build.sh"
-  work="$(mktemp -d)"
-  shots="${1:-$work/shots}"
-  home="$work/home"
-  ini="$home/.local/share/Datewright/DW.ini"
-  mkdir -p "$home/run" "$home/Documents" "$home/.local/share/Datewright" "$shots"
-  chmod 700 "$home/run"
-  cmake --install "$here/build" --prefix "$work/inst" >/dev/null
-  app_pid=""
-  xvfb_pid=""
-  wm_pid=""
-  passed=""
-  trap e2e_cleanup EXIT
-  Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY="$display"
-  sleep 2
-  if [ -n "$wm" ]; then
-    command -v openbox >/dev/null || fail "no window manager: bash scripts/install-deps.sh --e2e installs openbox"
-    openbox >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1
-  fi
 }

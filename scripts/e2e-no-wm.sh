@@ -20,14 +20,15 @@
 set -euo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-e2e_begin e2e-no-wm :22 "$@"
+begin_check e2e-no-wm :22 "$@"
+install_with_home
 doc="$home/Documents/Month.DWF"
 cp "$here/fuzz/corpus/document/v1_plain.dwf" "$doc"
 # The document reopens at start, as the last one used.
 printf "[Zooming]\r\nMain=60\r\n[MRU]\r\nF0=%s\r\n" "$doc" >"$ini"
 
-start >"$work/app.log" 2>&1 &
-app_pid=$!
+start_xvfb 1600x1200
+start_installed
 main="$(wait_for '^Datewright .*Month' 30)" || fail "the main window did not appear with the document"
 sleep 2
 shot 1-started
@@ -57,7 +58,7 @@ menu 57 52
 about="$(wait_for '^About' 10)" || fail "Help > About showed no About box"
 xdotool windowraise "$main"
 sleep 0.5
-start >"$work/second.log" 2>&1 &
+run_installed >"$work/second.log" 2>&1 &
 second=$!
 for _ in $(seq 80); do kill -0 "$second" 2>/dev/null || break; sleep 0.25; done
 if kill -0 "$second" 2>/dev/null; then kill "$second"; fail "the second start did not end by itself"; fi
@@ -77,4 +78,4 @@ shot 5-saved
 # File > Exit keeps the zoom that Page Down chose.
 file_exit
 grep -q '^Main=70' "$ini" || fail "Page Down at start did not zoom in (DW.ini: $(grep '^Main=' "$ini"))"
-e2e_passed
+check_passed

@@ -31,15 +31,16 @@
 set -euo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-e2e_begin e2e-use :23 "$@"
+begin_check e2e-use :23 "$@"
 for tool in lpstat pdftoppm convert g++ pkg-config; do
   command -v "$tool" >/dev/null || fail "$tool is missing: bash scripts/install-deps.sh --e2e"
 done
+install_with_home
 
 queue=DW-A4
 queue_started=""
 queue_pdf=""
-e2e_more_cleanup() {
+more_cleanup() {
   [ -n "$queue_pdf" ] && rm -f "$queue_pdf"
   [ -n "$queue_started" ] && bash "$here/scripts/print-queue.sh" stop >/dev/null 2>&1
   return 0
@@ -133,8 +134,8 @@ rasterise() { # pdf, picture
 # 1. The damaged DW.ini, at 100 % so that the screen can be laid beside paper.
 printf '[Zooming]\r\nMain=100\r\n[Default Font]\r\nName=\r\nSize=99999\r\n[MRU]\r\nF0=%s\r\nF1=\r\nF2=\001\002\377\r\n[TCalendarMain_Placement]\r\nLeft=-99999\r\nTop=99999\r\nRight=5\r\nBottom=-3\r\nMaximized=0\r\n' \
   "$doc" >"$ini"
-start >"$work/app.log" 2>&1 &
-app_pid=$!
+start_xvfb 1600x1200
+start_installed
 main="$(wait_for '^Datewright .*Month' 30)" || fail "the main window did not appear with the document"
 sleep 2
 shot 1-damaged-ini
@@ -271,4 +272,4 @@ grep -qx 'Name=Arial' <<<"$settings" || fail "a font without a name was written 
 grep -qx 'Size=10' <<<"$settings" || fail "the font size 99999 was written back"
 [ "$(grep -c '^F[0-9]=' <<<"$settings")" = 1 ] && grep -qx "F0=$doc" <<<"$settings" ||
   fail "the recent files written back: $(grep '^F[0-9]=' <<<"$settings" | tr '\n' ' ')"
-e2e_passed
+check_passed

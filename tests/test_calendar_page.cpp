@@ -1,5 +1,6 @@
 #include "testsupport.h"
 #include "calendar_testsupport.h"
+#include "pageobject_fixture.h"
 
 #include "calendar/Calpanel32.h"
 #include "platform/Report.h"
@@ -7,6 +8,7 @@
 
 #include <QImage>
 #include <QLocale>
+#include <functional>
 #include <limits>
 
 Q_DECLARE_METATYPE(TRect)
@@ -16,6 +18,7 @@ Q_DECLARE_METATYPE(TRect)
 class TestCalendarPage : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterTestClasses(); }
     void init()
     {
         SetScreenPixelsPerInch(96);
@@ -33,7 +36,51 @@ private slots:
     void paintingNeverThrows();
     void screenAt120Ppi();
     void startTimeKeptToTimeOfDay();
+    void backgroundDrawnAgainOnlyWhenThePageChanges();
 };
+
+void TestCalendarPage::backgroundDrawnAgainOnlyWhenThePageChanges()
+{
+    QWidget window;
+    auto *page = new TCalendarPanel32(&window);
+    window.resize(page->size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *box = new TTestBox(&window);
+    box->Loaded();
+    page->AddObject(box, {100, 300, 220, 380});
+    QCoreApplication::processEvents();
+
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool pageChanged;
+    };
+    const Step steps[] = {
+        {"object moved", [&] { box->SetLeft(400); }, false},
+        {"object recoloured", [&] { box->SetColor(clRed); box->Invalidate(); }, false},
+        {"object gone", [&] { delete box; }, false},
+        {"title font colour", [&] { page->TitleFont().SetColor(clGreen); }, true},
+        {"month", [&] { page->SetMainCalMonth(page->MainCalMonth() % 12 + 1); }, true},
+        {"cell text through the page", [&] { page->SetCellRtf(9, TWPRTFTextIo(QByteArray("{\\rtf1 Dentist\\par}"))); }, true},
+        // The cell editor writes its cell's storage, then asks for a paint.
+        {"cell text on its storage", [&] { page->GetCellRtf(10)->SetData("{\\rtf1 Swim\\par}"); page->update(); }, true},
+        {"cells cleared", [&] { page->ClearAllCells(); }, true},
+        {"zoom", [&] { page->SetZoom(0.75f); }, true},
+    };
+    for (const Step &step : steps) {
+        const int builds = page->BackgroundBuilds();
+        step.change();
+        QCoreApplication::processEvents();
+        // What the screen shows is what a fresh drawing of the page shows.
+        const QImage shown = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(shown == page->RenderToBitmap(), step.what);
+        QVERIFY2((page->BackgroundBuilds() > builds) == step.pageChanged, step.what);
+    }
+    // The boxes of the cleared cells came back with the drawing.
+    QVERIFY(page->CellAtPoint(page->ScreenGeometry().Main.Cells[15].rFree.Left + 2,
+                              page->ScreenGeometry().Main.Cells[15].rFree.Top + 2) != 0);
+}
 
 void TestCalendarPage::screenAt120Ppi()
 {

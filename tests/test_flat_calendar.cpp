@@ -189,6 +189,7 @@ private slots:
     void whatsThisTexts_data();
     void whatsThisTexts();
     void helpReachesEveryControl();
+    void repaintShowsEveryChange();
 
 private:
     QTemporaryDir m_dir;
@@ -1190,3 +1191,43 @@ void TestFlatCalendar::helpReachesEveryControl()
 
 DW_TEST_MAIN(TestFlatCalendar)
 #include "test_flat_calendar.moc"
+
+void TestFlatCalendar::repaintShowsEveryChange()
+{
+    // Each change, made after a first paint, shows as it does on a
+    // calendar that never painted before it.
+    struct Change {
+        const char *what;
+        std::function<void(TKFlatCalendar &)> make;
+    };
+    const TFont big(QStringLiteral("Arial"), 12, fsBold, clRed);
+    const Change changes[] = {
+        {"month", [](TKFlatCalendar &c) { c.SetMonth(7); }},
+        {"year", [](TKFlatCalendar &c) { c.SetYear(2031); }},
+        {"week start", [](TKFlatCalendar &c) { c.SetStartOfWeek(2); }},
+        {"title font", [&](TKFlatCalendar &c) { c.SetTitleFont(&big); }},
+        {"cell font colour", [](TKFlatCalendar &c) { TFont f(c.CellFont()); f.SetColor(clBlue); c.SetCellFont(&f); }},
+        {"shadow", [](TKFlatCalendar &c) { c.SetShadowDepth(5); }},
+        {"background", [](TKFlatCalendar &c) { c.SetBackgroundcolor(clYellow); }},
+        {"transparent", [](TKFlatCalendar &c) { c.SetCalTransparent(true); }},
+        {"language", [](TKFlatCalendar &c) { c.SetLanguage(TFlatCalLanguage(1)); }},
+        {"size", [](TKFlatCalendar &c) { c.SetHeight(150); }},
+    };
+    auto setUp = [](TKFlatCalendar &c) {
+        c.SetBounds(0, 0, 180, 130);
+        c.SetMonth(2);
+        c.SetYear(2027);
+    };
+    for (const Change &change : changes) {
+        TKFlatCalendar painted;
+        setUp(painted);
+        const QImage before = PaintedObject(&painted, qRgb(200, 220, 240));
+        change.make(painted);
+        const QImage after = PaintedObject(&painted, qRgb(200, 220, 240));
+        TKFlatCalendar fresh;
+        setUp(fresh);
+        change.make(fresh);
+        QVERIFY2(after != before, change.what);
+        QVERIFY2(after == PaintedObject(&fresh, qRgb(200, 220, 240)), change.what);
+    }
+}

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -103,6 +104,25 @@ static TRect bounds(TKGraphicControl *o)
     return {o->Left(), o->Top(), o->Width(), o->Height()};
 }
 
+// What a widget's paint events covered, and how many there were.
+struct PaintSpy : QObject {
+    QRegion painted;
+    int paints = 0;
+    void reset()
+    {
+        painted = {};
+        paints = 0;
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent *>(e)->region();
+        }
+        return false;
+    }
+};
+
 class TestObjectPanel : public QObject {
     Q_OBJECT
 private slots:
@@ -148,6 +168,9 @@ private slots:
     void alignStartsAtThePanelEdge_data();
     void alignStartsAtThePanelEdge();
     void centreCommands();
+    void changesRepaintOnlyTheObjectsTheyMove();
+    void frameOutlinesRepaintOnlyTheirEdges();
+    void addedObjectIsPaintedWithTheNextEvents();
     void deleteKeyAndCtrlDelete();
     void sendToBackClearsSelection();
     void listMadeApartIsShownAndOutlivesItsPanel();
@@ -841,6 +864,121 @@ void TestObjectPanel::centreCommands()
     QCOMPARE(f.a->Top(), 150 - 20);
     QCOMPARE(f.a->Left(), 200 - 30);
     QVERIFY(f.changes >= 2);
+}
+
+void TestObjectPanel::changesRepaintOnlyTheObjectsTheyMove()
+{
+    PanelFixture f;
+    PaintSpy spy;
+    f.panel->installEventFilter(&spy);
+    auto unpainted = [&] {
+        for (TTestBox *o : {f.a, f.b, f.c})
+            o->PaintCount = 0;
+        spy.reset();
+    };
+
+    // a (20, 20)-(80, 60) moves 10 to the right: its old and new boxes
+    // with their 3-pixel mark margins, nothing else.
+    unpainted();
+    f.a->SetLeft(30);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.painted, QRegion(QRect(QPoint(17, 17), QPoint(83, 63))) + QRect(QPoint(27, 17), QPoint(93, 63)));
+    QCOMPARE(f.a->PaintCount, 1);
+    QCOMPARE(f.b->PaintCount + f.c->PaintCount, 0);
+
+    // Aligning a and c on their tops moves c (250, 150)-(330, 210) up to
+    // 20; b, between them, is left alone.
+    f.frame()->AddToSelection(f.a);
+    f.frame()->AddToSelection(f.c);
+    QCoreApplication::processEvents();
+    unpainted();
+    f.panel->AlignTopsCmd();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.c->Top(), 20);
+    QVERIFY(spy.painted.contains(QRect(QPoint(247, 147), QPoint(333, 213))));
+    QVERIFY(spy.painted.contains(QRect(QPoint(247, 17), QPoint(333, 83))));
+    QVERIFY(!spy.painted.intersects(QRect(150, 30, 50, 50)));
+    QCOMPARE(f.b->PaintCount, 0);
+
+    // Centring c moves it to (160, 20)-(240, 80), over b: both are drawn.
+    unpainted();
+    f.frame()->ClearSelection();
+    QCoreApplication::processEvents();
+    unpainted();
+    f.c->CenterHorizontally();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.c->Left(), 160);
+    QVERIFY(spy.painted.contains(QRect(QPoint(157, 17), QPoint(243, 83))));
+    QVERIFY(!spy.painted.intersects(QRect(20, 20, 60, 40)));
+    QCOMPARE(f.a->PaintCount, 0);
+    QCOMPARE(f.b->PaintCount, 1);
+}
+
+void TestObjectPanel::frameOutlinesRepaintOnlyTheirEdges()
+{
+    PanelFixture f;
+    PaintSpy spy;
+    f.panel->installEventFilter(&spy);
+
+    // Dragging a: the outline goes from (50, 40)-(110, 80) to
+    // (60, 45)-(120, 85); a stays where it is until the button goes up.
+    f.press({30, 30});
+    f.clock.Advance(20);
+    f.move({30, 30});
+    f.move({60, 50});
+    QCoreApplication::processEvents();
+    spy.reset();
+    f.b->PaintCount = f.c->PaintCount = 0;
+    f.move({70, 55});
+    QCoreApplication::processEvents();
+    for (QPoint edge : {QPoint(50, 40), QPoint(109, 79), QPoint(60, 45), QPoint(119, 84), QPoint(90, 45)})
+        QVERIFY2(spy.painted.contains(edge), qPrintable(QStringLiteral("%1, %2").arg(edge.x()).arg(edge.y())));
+    QVERIFY(!spy.painted.contains(QPoint(85, 62)));
+    QCOMPARE(f.b->PaintCount + f.c->PaintCount, 0);
+    f.clock.Advance(200);
+    f.release({70, 55});
+    QCoreApplication::processEvents();
+    QCOMPARE(f.a->Left(), 60);
+
+    // Nudging a, now at (60, 45), with the arrow key held: its outline
+    // moves a pixel at a time, the objects wait for the release.
+    QTest::keyPress(f.panel, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    const TRect before = f.frame()->NudgeRect();
+    QCOMPARE(before.Left, 61);
+    spy.reset();
+    QTest::keyPress(f.panel, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    const TRect r = f.frame()->NudgeRect();
+    QCOMPARE(r.Left, before.Left + 1);
+    const int middle = (r.Top + r.Bottom) / 2;
+    for (int x : {before.Left, r.Left, r.Right - 1})
+        QVERIFY(spy.painted.contains(QPoint(x, middle)));
+    QVERIFY(!spy.painted.contains(QPoint((r.Left + r.Right) / 2, middle)));
+    QCOMPARE(f.a->Left(), 60);
+    QTest::keyRelease(f.panel, Qt::Key_Right);
+    QCOMPARE(f.a->Left(), 62);
+}
+
+void TestObjectPanel::addedObjectIsPaintedWithTheNextEvents()
+{
+    PanelFixture f;
+    PaintSpy spy;
+    f.panel->installEventFilter(&spy);
+    for (TTestBox *o : {f.a, f.b, f.c})
+        o->PaintCount = 0;
+    TTestBox *d = f.add(100, 200, 40, 30);
+    TTestBox *e = f.add(300, 20, 40, 30);
+    QCOMPARE(spy.paints, 0);
+    QCOMPARE(d->PaintCount + e->PaintCount, 0);
+    QCoreApplication::processEvents();
+    // The two wait for one paint that covers them and none of the others.
+    QCOMPARE(spy.paints, 1);
+    QCOMPARE(d->PaintCount, 1);
+    QCOMPARE(e->PaintCount, 1);
+    QCOMPARE(f.a->PaintCount + f.b->PaintCount + f.c->PaintCount, 0);
+    QVERIFY(spy.painted.contains(QRect(100, 200, 40, 30)));
+    QVERIFY(!spy.painted.intersects(QRect(150, 30, 50, 50)));
 }
 
 void TestObjectPanel::deleteKeyAndCtrlDelete()

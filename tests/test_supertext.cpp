@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -281,6 +282,7 @@ private slots:
     void textureBrowserLoadsAndReportsFiles();
     void symbolPicker();
     void superTextToolPlacesAnObject();
+    void repaintShowsEveryChange();
 
 private:
     QTemporaryDir m_dir;
@@ -1352,3 +1354,46 @@ void TestSuperText::superTextToolPlacesAnObject()
 
 DW_TEST_MAIN(TestSuperText)
 #include "test_supertext.moc"
+
+void TestSuperText::repaintShowsEveryChange()
+{
+    // Each change, made after a first paint, shows as it does on an
+    // object that never painted before it.
+    struct Change {
+        const char *what;
+        std::function<void(TKSuperText &)> make;
+    };
+    const Change changes[] = {
+        {"caption", [](TKSuperText &t) { t.SetCaption(QStringLiteral("Moon")); }},
+        {"gradient start", [](TKSuperText &t) { t.SetGradientFromColor(clRed); }},
+        {"fill direction", [](TKSuperText &t) { t.SetFillDirection(gdDown); }},
+        {"font size", [](TKSuperText &t) { t.Font().SetSize(30); }},
+        {"font colour", [](TKSuperText &t) { t.SetSurfaceType(stNormal); t.Font().SetColor(clGreen); }},
+        {"shadow", [](TKSuperText &t) { t.SetShadowDepth(6); }},
+        {"outline", [](TKSuperText &t) { t.SetOutlineWidth(3); }},
+        {"background", [](TKSuperText &t) { t.SetControlTransparent(false); t.SetBGColor(clAqua); }},
+        {"width", [](TKSuperText &t) { t.SetWidth(80); }},
+    };
+    auto setUp = [](TKSuperText &t) {
+        t.SetBounds(0, 0, 240, 60);
+        t.SetCaption(QStringLiteral("Sunrise"));
+        t.Font().SetSize(20);
+        t.SetSurfaceType(stGradientFill);
+        t.SetShadowDepth(2);
+    };
+    for (const Change &c : changes) {
+        TKSuperText painted;
+        setUp(painted);
+        const QImage before = PaintedObject(&painted, qRgb(255, 255, 255));
+        c.make(painted);
+        const QImage after = PaintedObject(&painted, qRgb(255, 255, 255));
+        // The first paint fits the box to the text: the fresh object
+        // starts from the box the painted one has now.
+        TKSuperText fresh;
+        setUp(fresh);
+        c.make(fresh);
+        fresh.SetBounds(painted.Left(), painted.Top(), painted.Width(), painted.Height());
+        QVERIFY2(after != before, c.what);
+        QVERIFY2(after == PaintedObject(&fresh, qRgb(255, 255, 255)), c.what);
+    }
+}
