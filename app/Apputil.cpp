@@ -112,24 +112,24 @@ QString PlacementSection(const QString &className, int ppi)
     return section;
 }
 
-TRect KeepOnScreen(TRect r, QSize screen)
+TRect KeepOnScreen(TRect r, const QRect &screen)
 {
     // Worked in 64 bits: a stored edge may be any integer.
-    auto keep = [](int &low, int &high, qint64 extent) {
+    auto keep = [](int &low, int &high, qint64 start, qint64 extent) {
         qint64 lo = low, hi = high;
-        if (hi > extent) {
-            lo -= hi - extent;
-            hi = extent;
+        if (hi > start + extent) {
+            lo -= hi - (start + extent);
+            hi = start + extent;
         }
-        if (lo < 0) {
-            hi += -lo + 1;
-            lo = 1;
+        if (lo < start) {
+            hi += start - lo + 1;
+            lo = start + 1;
         }
         low = int(lo);
         high = int(std::clamp<qint64>(hi, INT_MIN, INT_MAX));
     };
-    keep(r.Left, r.Right, screen.width());
-    keep(r.Top, r.Bottom, screen.height());
+    keep(r.Left, r.Right, screen.left(), screen.width());
+    keep(r.Top, r.Bottom, screen.top(), screen.height());
     return r;
 }
 
@@ -139,11 +139,35 @@ bool FitsOnScreen(const TRect &r, QSize screen)
     return width > 0 && height > 0 && width <= screen.width() && height <= screen.height();
 }
 
-QSize PlacementScreenSize()
+QList<QRect> PlacementScreens()
 {
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        return s->geometry().size();
-    return {1024, 768};
+    QList<QRect> screens;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        screens << primary->geometry();
+    for (const QScreen *s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen())
+            screens << s->geometry();
+    if (screens.isEmpty())
+        screens << QRect(0, 0, 1024, 768);
+    return screens;
+}
+
+QRect PlacementScreen(const TRect &r, const QList<QRect> &screens)
+{
+    QRect best = screens.value(0);
+    qint64 most = 0;
+    for (const QRect &s : screens) {
+        // In 64 bits: the stored edges may be any integers.
+        const qint64 w = std::min<qint64>(r.Right, qint64(s.left()) + s.width()) -
+                         std::max<qint64>(r.Left, s.left());
+        const qint64 h = std::min<qint64>(r.Bottom, qint64(s.top()) + s.height()) -
+                         std::max<qint64>(r.Top, s.top());
+        if (w > 0 && h > 0 && w * h > most) {
+            most = w * h;
+            best = s;
+        }
+    }
+    return best;
 }
 
 void RestoreWindowPlacement(QWidget *form)
@@ -163,11 +187,16 @@ void RestoreWindowPlacement(QWidget *form)
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
         return;
     }
-    if (r.Bottom == 0 || !FitsOnScreen(r, PlacementScreenSize())) {
+    // The screen the window was on, wherever it lies among the screens; a
+    // screen since taken away leaves the window to the primary one.
+    const QList<QRect> screens = PlacementScreens();
+    QRect screen = PlacementScreen(r, screens);
+    if (r.Bottom == 0 || !FitsOnScreen(r, screen.size())) {
         CenterForm(form);
         r = TRect::FromQRect(form->geometry());
+        screen = PlacementScreen(r, screens);
     }
-    r = KeepOnScreen(r, PlacementScreenSize());
+    r = KeepOnScreen(r, screen);
     form->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
@@ -199,9 +228,9 @@ void CenterForm(QWidget *form)
     int left, top;
     if (!main || main == form || FormClassName(form).toUpper() == QLatin1String("TCALENDARMAIN") ||
         main->isMaximized()) {
-        const QSize screen = PlacementScreenSize();
-        left = (screen.width() - size.width()) / 2;
-        top = (screen.height() - size.height()) / 2;
+        const QRect screen = PlacementScreens().first();
+        left = screen.left() + (screen.width() - size.width()) / 2;
+        top = screen.top() + (screen.height() - size.height()) / 2;
     } else {
         const QRect m = main->geometry();
         left = m.left() + (m.width() - size.width()) / 2;

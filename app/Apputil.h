@@ -14,6 +14,8 @@
 #include "platform/TFont.h"
 #include "platform/Types.h"
 
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -73,14 +75,19 @@ QWidget *MainForm();
 QString FormClassName(const QWidget *form);
 // "<class>_Placement", with the pixels per inch appended above 96.
 QString PlacementSection(const QString &className, int ppi);
-// Moves r (keeping its size) so that it lies on a screen of that size:
-// horizontally first, then vertically; a negative left or top ends at 1.
-TRect KeepOnScreen(TRect r, QSize screen);
+// Moves r (keeping its size) so that it lies on that screen: horizontally
+// first, then vertically; a left or top before the screen's ends one
+// pixel inside it (at 1 on a screen at 0,0).
+TRect KeepOnScreen(TRect r, const QRect &screen);
 // Whether a stored placement is a rectangle no larger than the screen;
 // one that is not (a damaged DW.ini) counts as none stored.
 bool FitsOnScreen(const TRect &r, QSize screen);
-// The size of the screen windows are placed on.
-QSize PlacementScreenSize();
+// The geometry of every screen, the primary one first (a 1024 x 768 screen
+// at 0,0 when the platform knows none).
+QList<QRect> PlacementScreens();
+// Of `screens`, the one that holds the largest part of r; the first when
+// r lies on none of them.
+QRect PlacementScreen(const TRect &r, const QList<QRect> &screens);
 
 void RestoreWindowPlacement(QWidget *form);
 void SaveWindowPlacement(QWidget *form);

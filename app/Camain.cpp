@@ -642,8 +642,8 @@ void TCalendarMain::FillCalendarWithRecurringDates(
 {
     TRecurringFill fill(*m_io, *this);
     fill.Choose = choose;
-    const int kind = m_calendar->LayoutKind();
-    fill.PageShowsDays = kind != 4 && kind != 5;  // the day planners
+    const TCalendarLayout layout = m_calendar->CalendarLayout();
+    fill.PageShowsDays = layout != loDay10 && layout != loDay15;  // the day planners show hours
     fill.PutTextOnDay = [this](const QDate &date, const QString &text) {
         PuttextOnDay(date, text);
     };

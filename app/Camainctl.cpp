@@ -48,6 +48,19 @@ TFileDialogRequest calendarFileDialog(const QString &title, const QString &folde
     return request;
 }
 
+// The zoom a page goes back to after reading or writing a document at
+// zoom 1. 100 % is 1.001 and must come back as 1.001: a page left at 1 puts
+// objects a pixel away from where the next start (at 1.001) puts them.
+float zoomToRestore(float zoom) { return (zoom < 0.1f || zoom > 1.1f) ? 1.0f : zoom; }
+
+// A zoom step lands on the factors the stored percentages give (0.601,
+// 0.701, ...), not a rounding error beside them: objects scaled to an exact
+// half pixel would otherwise round the other way than after a restart.
+float steppedZoom(float zoom, double step)
+{
+    return static_cast<float>(std::round((double(zoom) + step) * 1000.0) / 1000.0);
+}
+
 }  // namespace
 
 // --- zoom ------------------------------------------------------------------
@@ -275,8 +288,7 @@ void TMainController::OpenCalendarFile(const QString &pathArg)
 {
     const QString path = pathArg;  // may be CurrentFile itself, which is cleared below
     m_page.SetPaintSuppressed(true);
-    const float zoom = m_page.Zoom();
-    const float restore = (zoom < 0.1f || zoom > 1.1f) ? 1.0f : zoom;
+    const float restore = zoomToRestore(m_page.Zoom());
 
     CurrentFile.clear();
     m_hooks.DoSaveRichtext();
@@ -351,12 +363,8 @@ bool TMainController::SaveCalendarFile(const QString &pathArg)
 {
     const QString path = pathArg;
     m_page.SetPaintSuppressed(true);
-    const float zoom = m_page.Zoom();
-    float remembered = 1.0f;
-    if (zoom != 1.0f) {
-        remembered = zoom;
-        m_page.SetZoom(1.0f);
-    }
+    const float remembered = zoomToRestore(m_page.Zoom());
+    if (m_page.Zoom() != 1.0f) m_page.SetZoom(1.0f);
     bool ok = false;
     QString error;
     try {
@@ -371,7 +379,7 @@ bool TMainController::SaveCalendarFile(const QString &pathArg)
         error = errorText(e);
         m_io.EndHourglass();
     }
-    if (remembered >= 0.2f && remembered <= 1.0f) m_page.SetZoom(remembered);
+    if (remembered != 1.0f) m_page.SetZoom(remembered);
     m_page.SetPaintSuppressed(false);
     m_page.Repaint();
 
@@ -466,7 +474,7 @@ bool TMainController::ZoomOut()
     const float zoom = m_page.Zoom();
     if (!(double(zoom) > 0.6)) return false;
     m_hooks.DoSaveRichtext();
-    const float next = static_cast<float>(double(zoom) - 0.1);
+    const float next = steppedZoom(zoom, -0.1);
     m_io.ProcessEvents();
     m_page.SetZoom(next);
     SetCaption();
@@ -481,7 +489,7 @@ bool TMainController::ZoomIn()
     if (!(double(m_page.Zoom()) <= 0.95)) return false;
     m_hooks.DoSaveRichtext();
     m_io.ProcessEvents();
-    m_page.SetZoom(static_cast<float>(double(m_page.Zoom()) + 0.1));
+    m_page.SetZoom(steppedZoom(m_page.Zoom(), 0.1));
     SetCaption();
     return true;
 }

@@ -299,15 +299,16 @@ bool RecurringLineOffered(const QString &line, int year, int month)
     case '#':
         // A feast name the program does not know stays offered (it puts nothing).
         return !RecurringFormulaInRange(formula) || feastDay(formula, year, month) > 0;
+    // Only the month decides: a hand-edited weekday 8 or day 0 stays offered
+    // and lands nowhere. A line whose fields do not read has no month (the
+    // day is read first, so "@01xx" never gets to its month) and is left out.
     case '$': {
         int o = 0, w = 0, m = 0;
-        return RecurringFormulaInRange(formula) && ParseSpecialFormula(formula, o, w, m) &&
-               (m == month || m == 0);
+        return ParseSpecialFormula(formula, o, w, m) && (m == month || m == 0);
     }
     case '@': {
         int d = 0, m = 0;
-        return RecurringFormulaInRange(formula) && ParseDayOfMonthFormula(formula, d, m) &&
-               (m == month || m == 0);
+        return ParseDayOfMonthFormula(formula, d, m) && (m == month || m == 0);
     }
     default:
         return true;

@@ -116,9 +116,17 @@ void THelpWindow::placeForAsker()
     const QScreen *screen = asker->screen();
     if (!screen)
         return;
-    // move() places the frame; before the first show the frame is unknown.
-    const QRect placed =
-        PlaceFor(asker->frameGeometry(), frameGeometry().size(), screen->availableGeometry());
+    // move() places the frame. Before the first show the frame is not
+    // known yet: it will be as wide around the window as the asker's is
+    // (a window manager's title bar and borders), or the centred help
+    // window would stand half a title bar low.
+    QSize frame = frameGeometry().size();
+    if (!testAttribute(Qt::WA_WState_Visible) && frame == size()) {
+        const QRect a = asker->geometry(), af = asker->frameGeometry();
+        frame = size().grownBy(QMargins(a.left() - af.left(), a.top() - af.top(), af.right() - a.right(),
+                                        af.bottom() - a.bottom()));
+    }
+    const QRect placed = PlaceFor(asker->frameGeometry(), frame, screen->availableGeometry());
     move(placed.topLeft());
 }
 

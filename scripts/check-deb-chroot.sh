@@ -23,6 +23,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$here/scripts/e2e-lib.sh"
 shots="$(mkdir -p "${1:-$here/build/deb-check}" && cd "${1:-$here/build/deb-check}" && pwd)"
 display="${DW_CHROOT_DISPLAY:-:26}"
 user=dwuser
@@ -37,8 +38,7 @@ root="$work/root"
 app_pid=""
 xvfb_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_started
   # Never remove through a mount: the X socket folder is the host's own.
   local mounted=""
   for m in tmp/.X11-unix proc; do
@@ -91,13 +91,10 @@ in_root sh -c "cd /tmp && apt install -y -qq --no-install-recommends ./$(basenam
 in_root dpkg -s datewright | grep -q '^Status: install ok installed' || fail "datewright is not installed"
 
 # The user's session: the host's X server through its socket.
-Xvfb "$display" -screen 0 1600x1200x24 >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-sleep 2
+start_xvfb 1600x1200
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 mount -o remount,bind,ro "$root/tmp/.X11-unix"
-export DISPLAY="$display"
 
 entry="$root/usr/share/applications/datewright.desktop"
 exec_line="$(sed -n 's/^Exec=//p' "$entry")"
@@ -107,14 +104,6 @@ chroot --userspec="$user:$user" "$root" env -i HOME="/home/$user" USER="$user" L
   PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$display" XDG_RUNTIME_DIR="/run/user/$uid" \
   sh -c "cd '${start_in:-/home/$user}' && exec $exec_line" >"$work/app.log" 2>&1 &
 app_pid=$!
-
-. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-# Clicks at x y within a window (there is no window manager).
-click_in() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-  sleep 0.8
-}
 
 main="$(wait_for '^Datewright' 30)" || { cat "$work/app.log"; fail "the main window did not appear"; }
 sleep 2

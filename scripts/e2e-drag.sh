@@ -20,17 +20,12 @@
 # not judged: the target is under 2 ms a move, on the changed area only.
 set -euo pipefail
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+begin_check e2e-drag :70 "$@"
 maker="$here/build/bench/mixed_document"
-[ -x "$here/build/Datewright" ] && [ -x "$maker" ] ||
-  bash "$here/scripts/build.sh" Datewright mixed_document
-display="${DW_E2E_DISPLAY:-:70}"
+[ -x "$maker" ] || bash "$here/scripts/build.sh" mixed_document
 moves="${DW_DRAG_MOVES:-80}"
 step_ms="${DW_DRAG_STEP_MS:-30}"
-work="$(mktemp -d)"
-shots="${1:-$work/shots}"
-. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-begin_check e2e-drag
 install_with_home
 doc="$home/Documents/Mixed.DWF"
 pdf="$home/Documents/Mixed.pdf"
@@ -42,17 +37,16 @@ QT_QPA_PLATFORM=offscreen "$maker" 1000 "$doc" >"$work/objects.txt" 2>"$work/mak
 cut -d' ' -f5- "$work/objects.txt" >"$work/texts.txt"
 read -r left top width height text < <(grep ' Label [0-9]*$' "$work/objects.txt" | tail -1)
 # The document reopens at start, as the last one used, at 100 %.
-printf "[Zooming]\r\nMain=100\r\n[MRU]\r\nF0=%s\r\n" "$doc" >"$home/.local/share/Datewright/DW.ini"
+printf "[Zooming]\r\nMain=100\r\n[MRU]\r\nF0=%s\r\n" "$doc" >"$ini"
 
 start_xvfb 1600x1200
 # Qt's log of the mouse events taken and of each repaint and flush, with
 # the time since the start in milliseconds. No print server: the print
 # dialog offers only its PDF file, and nothing goes to a queue of this
 # machine.
-run_installed CUPS_SERVER="$work/no-print-server" \
+start_installed CUPS_SERVER="$work/no-print-server" \
   QT_LOGGING_RULES="qt.qpa.input.events=true;qt.widgets.painting=true" \
-  QT_MESSAGE_PATTERN="%{time process} %{category} %{message}" >"$log" 2>&1 &
-app_pid=$!
+  QT_MESSAGE_PATTERN="%{time process} %{category} %{message}"
 main="$(wait_for '^Datewright .*Mixed' 60)" || fail "the main window did not appear with the document"
 # No window manager: room for the whole page, the icon palette beside it.
 xdotool windowmove "$main" 0 0 windowsize "$main" 1000 1180
@@ -62,7 +56,7 @@ shot 1-opened
 
 # Where the page stands on the screen: the window's corner and the page's
 # place in it, as Qt's painting log tells it.
-eval "$(xdotool getwindowgeometry --shell "$main")"
+eval "$(geometry "$main")"
 offset="$(grep -o 'name="CalendarPanel") at QPoint([0-9]*,[0-9]*)' "$log" | tail -1 | grep -o '[0-9]*,[0-9]*')" ||
   fail "the page was never painted"
 px=$((X + ${offset%,*})) py=$((Y + ${offset#*,}))
@@ -135,5 +129,4 @@ grep -o -w -F -f "$work/texts.txt" "$work/pdf.txt" | sort -u >"$work/found.txt"
 missing="$(sort -u "$work/texts.txt" | comm -23 - "$work/found.txt" | head -3 | paste -sd, -)"
 [ -z "$missing" ] || fail "pdftotext did not find $missing in the PDF"
 echo "e2e-drag: the PDF ($(stat -c %s "$pdf") bytes) holds all $(wc -l <"$work/texts.txt") label texts"
-passed=1
-echo "e2e-drag: passed"
+check_passed

@@ -6,11 +6,12 @@
 #
 #   scripts/e2e-full-disk.sh [screenshot folder]
 #
-# Its temporary folder goes when it passes; after a failure it stays, with
-# the screenshots (unless a folder was given) and the program's log.
-# Runs the real program under Xvfb (display $DW_E2E_DISPLAY, default :21)
-# and drives it with xdotool. Mounting the small file system (a 200 KB
-# tmpfs) needs root: run as another user, it skips and says so.
+# The program is installed into a temporary folder and started with a home
+# of its own, under Xvfb (display $DW_E2E_DISPLAY, default :21), and driven
+# with xdotool. Everything it made goes when it passes; after a failure it
+# stays, with the screenshots (unless a folder was given) and the
+# program's log. Mounting the small file system (a 200 KB tmpfs) needs
+# root: run as another user, it skips and says so.
 set -euo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -18,36 +19,21 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 0
 fi
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-app="$here/build/Datewright"
-[ -x "$app" ] || bash "$here/scripts/build.sh"
-display="${DW_E2E_DISPLAY:-:21}"
-work="$(mktemp -d)"
-shots="${1:-$work/shots}"
-mkdir -p "$work/run" "$work/prog" "$work/disk" "$shots"
-chmod 700 "$work/run"
-doc="$work/disk/Dec.DWF"
-
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-begin_check e2e-full-disk
-trap 'stop_started; umount "$work/disk" 2>/dev/null || true; remove_work' EXIT
-
+begin_check e2e-full-disk :21 "$@"
+install_with_home
+mkdir "$work/disk"
+doc="$work/disk/Dec.DWF"
 mount -t tmpfs -o size=200k tmpfs "$work/disk"
+more_cleanup() { umount "$work/disk" 2>/dev/null || true; }
 start_xvfb 1600x1000
-export XDG_RUNTIME_DIR="$work/run" TMPDIR="$work" DW_PROGRAM_DIR="$work/prog"
-export QT_QPA_PLATFORM=xcb
 
-# The main window and where it stands (there is no window manager).
+# The main window, and a click at x y inside it.
 main_window() { xdotool search --sync --onlyvisible --name '^Datewright' | head -1; }
-click() { # x y, relative to the main window
-  eval "$(xdotool getwindowgeometry --shell "$(main_window)")"
-  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
-  sleep 0.7
-}
+click() { click_in "$(main_window)" "$1" "$2"; }
 file_menu() { click 19 9; }
 start_app() {
-  "$app" >>"$work/app.log" 2>&1 &
-  app_pid=$!
+  start_installed
   wait_for '^Datewright' 20 >/dev/null || fail "the main window did not appear"
   sleep 1
 }
@@ -93,9 +79,4 @@ shot 5-reopened
 [ "$(xdotool getwindowname "$(main_window)")" = "Datewright  [Dec.DWF]" ] ||
   fail "the document did not reopen"
 
-passed=1
-if [ -n "${1:-}" ]; then
-  echo "e2e-full-disk: passed; screenshots in $shots"
-else
-  echo "e2e-full-disk: passed"
-fi
+check_passed

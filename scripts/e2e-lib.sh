@@ -1,6 +1,108 @@
-# Helpers the by-hand checks under Xvfb share; sourced, with $shots set to
-# the folder the screenshots go to and $work to the check's temporary
-# folder. Sourcing only defines them.
+# shellcheck shell=bash
+# Helpers the by-hand checks under Xvfb share. Sourcing only defines them.
+# A check goes:
+#
+#   begin_check <name> <display> "$@"   # its folder, its end, fail
+#   install_with_home                   # the build installed, a home of its own
+#   start_xvfb <width>x<height>         # Xvfb, and openbox after --wm
+#   start_installed [NAME=value ...]    # the program, in the background
+#   ... the steps, `fail <why>` at the first that goes wrong ...
+#   check_passed
+#
+# begin_check takes the script's arguments: [--wm] [screenshot folder].
+
+# The start of the check <name>: $here is the source tree (built first when
+# the program is not), $work a new temporary folder, $shots the screenshots'
+# folder (the one given, else $work/shots), $display the X display
+# ($DW_E2E_DISPLAY, else <display>), and with --wm $wm is the window
+# manager to run. At exit end_check stops what was started.
+begin_check() { # name, display, [--wm], [screenshot folder]
+  check="$1" display="${DW_E2E_DISPLAY:-$2}"
+  shift 2
+  wm=""
+  if [ "${1:-}" = "--wm" ]; then
+    wm=openbox
+    shift
+  fi
+  app_pid="" wm_pid="" xvfb_pid="" passed=""
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  work="$(mktemp -d)"
+  shots_given="${1:-}"
+  shots="${1:-$work/shots}"
+  mkdir -p "$shots"
+  trap end_check EXIT
+  [ -x "$here/build/Datewright" ] || bash "$here/scripts/build.sh"
+}
+
+# Ends the check as failed: why, and where the screenshots and the
+# program's log are. The temporary folder stays, to see why.
+fail() {
+  echo "$check${wm:+ (with $wm)}: FAILED: $*" >&2
+  echo "screenshots in $shots, the program's log in $work/app.log" >&2
+  exit 1
+}
+
+# Ends the check as passed: its temporary folder goes at exit.
+check_passed() {
+  passed=1
+  echo "$check${wm:+ (with $wm)}: passed${shots_given:+; screenshots in $shots}"
+}
+
+# The program, the window manager and the X server that were started.
+stop_started() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
+# The EXIT trap: what was started stops, more_cleanup runs when the script
+# has one (a mount, a print queue), and $work goes once the check passed.
+end_check() {
+  stop_started
+  if declare -F more_cleanup >/dev/null; then more_cleanup; fi
+  if [ -n "$passed" ]; then rm -rf "$work"; fi
+}
+
+# The build installed into $work/inst, with a home of its own, $home: its
+# documents and data folders ($ini is its DW.ini) and a private runtime
+# folder.
+install_with_home() {
+  home="$work/home"
+  ini="$home/.local/share/Datewright/DW.ini"
+  mkdir -p "$home/run" "$home/Documents" "$home/.local/share/Datewright"
+  chmod 700 "$home/run"
+  cmake --install "$here/build" --prefix "$work/inst" >/dev/null
+}
+
+# Xvfb on $display with a screen of <width>x<height>, DISPLAY pointed at
+# it; then the window manager, when the check runs under one.
+start_xvfb() { # size
+  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY="$display"
+  sleep 2
+  kill -0 "$xvfb_pid" 2>/dev/null || { xvfb_pid=""; fail "Xvfb did not start on $display (is it taken?)"; }
+  if [ -n "${wm:-}" ]; then
+    command -v "$wm" >/dev/null || fail "no window manager: bash scripts/install-deps.sh --e2e installs $wm"
+    "$wm" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+  fi
+}
+
+# Runs the installed program in its home on $display, with nothing of this
+# environment but the variables given (NAME=value ...).
+run_installed() {
+  (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
+    XDG_RUNTIME_DIR="$home/run" "$@" "$work/inst/bin/Datewright")
+}
+
+# The program started so, in the background ($app_pid), its output added
+# to $work/app.log.
+start_installed() {
+  run_installed "$@" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+}
 
 # A screenshot of the whole screen, <name>.png in $shots.
 shot() { import -window root "$shots/$1.png"; }
@@ -17,53 +119,67 @@ wait_for() { # name, seconds
   return 1
 }
 
-# The program installed into $work/inst, with a home of its own, $home
-# ($work/home): its documents and data folders and a private runtime
-# folder. $here is the source tree, built.
-install_with_home() {
-  home="$work/home"
-  mkdir -p "$home/run" "$home/Documents" "$home/.local/share/Datewright" "$shots"
-  chmod 700 "$home/run"
-  cmake --install "$here/build" --prefix "$work/inst" >/dev/null
+# Where a window's inside lies on the screen, as X, Y, WIDTH and HEIGHT
+# (for eval): under a window manager too, whose frame holds the window.
+geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X/ { print "X=" $NF } /Absolute upper-left Y/ { print "Y=" $NF }
+    /^ *Width:/ { print "WIDTH=" $NF } /^ *Height:/ { print "HEIGHT=" $NF }'
 }
 
-# Runs the installed program in its home on $display, with nothing of this
-# environment but the variables given (NAME=value ...).
-run_installed() {
-  (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" \
-    XDG_RUNTIME_DIR="$home/run" "$@" "$work/inst/bin/Datewright")
+# Clicks at x y inside a window.
+click_in() { # window, x, y
+  eval "$(geometry "$1")"
+  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+  sleep 0.8
 }
 
-# Starts Xvfb on $display with a screen of <width>x<height> (its process in
-# $xvfb_pid) and points DISPLAY at it.
-start_xvfb() { # size
-  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY="$display"
-  sleep 2
+# The name of the window that has the keyboard.
+focused() { xdotool getwindowfocus getwindowname 2>/dev/null || true; }
+
+# The main window's ($main) menu title at x, then its item at y below it.
+menu() { # x, y
+  eval "$(geometry "$main")"
+  xdotool mousemove $((X + $1)) $((Y + 9)) click 1
+  sleep 0.8
+  xdotool mousemove $((X + $1 + 30)) $((Y + $2)) click 1
+  sleep 1.5
 }
 
-# The end of a check, for its EXIT trap: the program ($app_pid) and the X
-# server ($xvfb_pid) it started are stopped; then $work goes once $passed
-# is set (after a failure it stays, with what shows why).
-stop_started() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-remove_work() { if [ -n "${passed:-}" ]; then rm -rf "$work"; fi; }
-
-# Ends the check <name> as failed: why, and where the screenshots and the
-# program's log ($work/app.log) are.
-check_failed() { # name, why
-  echo "$1: FAILED: $2" >&2
-  echo "screenshots in $shots, the program's log in $work/app.log" >&2
-  exit 1
+# File > Exit, "No" to a save question, and waits for the program to end.
+file_exit() {
+  local answer
+  menu 19 "$(( 9 + 360 ))"
+  if answer="$(wait_for '^Save$' 3)"; then
+    xdotool windowfocus --sync "$answer" key alt+n
+  fi
+  for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
+  kill -0 "$app_pid" 2>/dev/null && fail "File > Exit did not end the program"
+  app_pid=""
 }
 
-# The start of the check <name>, before it starts anything: nothing started
-# yet, the end above for its exit, and `fail <why>` to end it as failed.
-begin_check() { # name
-  check="$1" app_pid="" xvfb_pid="" passed=""
-  trap 'stop_started; remove_work' EXIT
-  fail() { check_failed "$check" "$*"; }
+# The smallest box "left top right bottom" holding the ink of a region
+# WxH+X+Y of a picture, or "none": "dark" ink is darker than mid grey,
+# "colour" ink is strongly coloured (pictures, gradients; not the page's
+# black and white), "white" ink is pure white (a page on a grey ground).
+ink_box() { # picture, region, dark|colour|white
+  local select
+  case "$3" in
+    dark) select=(-colorspace Gray -threshold 50%) ;;
+    white) select=(-colorspace Gray -threshold 99% -negate) ;;
+    colour) select=(-colorspace HSL -channel G -separate +channel -threshold 40% -negate) ;;
+  esac
+  convert "$1" -crop "$2" +repage "${select[@]}" -bordercolor white -border 1 -format '%@' info: 2>/dev/null |
+    awk -v region="$2" '{
+      split(region, r, /[x+]/)
+      if (split($0, t, /[x+]/) < 4 || t[1] == 0 || t[1] > r[1]) { print "none"; exit }
+      left = r[3] + t[3] - 1; top = r[4] + t[4] - 1
+      print left, top, left + t[1] - 1, top + t[2] - 1 }'
+}
+
+# Whether two ink boxes lie within <pixels> of each other on every side.
+same_box() { # box, box, pixels
+  [ "$1" != none ] && [ "$2" != none ] &&
+    awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { split(a, p, " "); split(b, q, " ")
+      for (i = 1; i <= 4; i++) if (p[i] - q[i] > d || q[i] - p[i] > d) exit 1 }'
 }

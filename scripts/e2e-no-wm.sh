@@ -9,41 +9,26 @@
 #      box, not the main window, is in front with the keyboard;
 #   4. once the About box is closed, Ctrl+S saves the document.
 #
-#   scripts/e2e-no-wm.sh [screenshot folder]
+#   scripts/e2e-no-wm.sh [--wm] [screenshot folder]
 #
-# The program is installed into a temporary folder and started with a home
-# of its own, on Xvfb display $DW_E2E_DISPLAY (default :22). Everything it
-# made goes when it passes; after a failure it stays, with the screenshots
-# (unless a folder was given) and the program's log.
+# With --wm the same steps run under a window manager (openbox), which
+# must not change what the user gets. The program is installed into a
+# temporary folder and started with a home of its own, on Xvfb display
+# $DW_E2E_DISPLAY (default :22). Everything it made goes when it passes;
+# after a failure it stays, with the screenshots (unless a folder was
+# given) and the program's log.
 set -euo pipefail
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-[ -x "$here/build/Datewright" ] || bash "$here/scripts/build.sh"
-display="${DW_E2E_DISPLAY:-:22}"
-work="$(mktemp -d)"
-shots="${1:-$work/shots}"
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
-begin_check e2e-no-wm
+begin_check e2e-no-wm :22 "$@"
 install_with_home
 doc="$home/Documents/Month.DWF"
 cp "$here/fuzz/corpus/document/v1_plain.dwf" "$doc"
-ini="$home/.local/share/Datewright/DW.ini"
 # The document reopens at start, as the last one used.
 printf "[Zooming]\r\nMain=60\r\n[MRU]\r\nF0=%s\r\n" "$doc" >"$ini"
 
 start_xvfb 1600x1200
-focused() { xdotool getwindowfocus getwindowname 2>/dev/null || true; }
-geometry() { xdotool getwindowgeometry --shell "$1"; }
-menu() { # the main window's menu title at x, then its item at y below it
-  eval "$(geometry "$main")"
-  xdotool mousemove $((X + $1)) $((Y + 9)) click 1
-  sleep 0.8
-  xdotool mousemove $((X + $1 + 30)) $((Y + $2)) click 1
-  sleep 1.5
-}
-
-run_installed >"$work/app.log" 2>&1 &
-app_pid=$!
+start_installed
 main="$(wait_for '^Datewright .*Month' 30)" || fail "the main window did not appear with the document"
 sleep 2
 shot 1-started
@@ -91,10 +76,6 @@ sleep 2
 shot 5-saved
 
 # File > Exit keeps the zoom that Page Down chose.
-menu 19 "$(( 9 + 360 ))"
-for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
-kill -0 "$app_pid" 2>/dev/null && fail "File > Exit did not end the program"
-app_pid=""
+file_exit
 grep -q '^Main=70' "$ini" || fail "Page Down at start did not zoom in (DW.ini: $(grep '^Main=' "$ini"))"
-passed=1
-echo "e2e-no-wm: passed"
+check_passed

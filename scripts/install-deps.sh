@@ -3,8 +3,9 @@
 # Debian 12 "bookworm" (the list pins bookworm's clang runtime,
 # libclang-rt-14-dev). Idempotent: only missing packages are fetched; quiet
 # unless something fails. The default list holds what the build, the test
-# suite and the scripts driving the program under Xvfb need (Xvfb, xdotool,
-# desktop-file-validate). Each option adds, for work the tests do not do:
+# suite and the scripts driving the program under Xvfb need (Xvfb,
+# xdotool, xwininfo, desktop-file-validate). Each option adds, for work the
+# tests do not do:
 #   --e2e    a print server with a PDF queue (cups, cups-client, cups-bsd,
 #            printer-driver-cups-pdf; see scripts/print-queue.sh),
 #            ImageMagick for screenshots and a window manager (openbox),
@@ -24,7 +25,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
   fonts-urw-base35
-  xvfb xauth x11-apps poppler-utils xdotool
+  xvfb xauth x11-apps x11-utils poppler-utils xdotool
   desktop-file-utils
 )
 if [ "${1:-}" = "--e2e" ]; then

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -59,6 +61,11 @@ private slots:
     void placementRoundTrip();
     void damagedPlacementLiesOnScreen_data();
     void damagedPlacementLiesOnScreen();
+    void placementScreen_data();
+    void placementScreen();
+    void placementOnEveryScreen();
+    void placementOnEveryScreenChild_data();
+    void placementOnEveryScreenChild();
 
     void centerForm();
 
@@ -428,24 +435,107 @@ void TestApputil::keepOnScreen_data()
 {
     QTest::addColumn<TRect>("stored");
     QTest::addColumn<TRect>("placed");
-    const QSize screen(1024, 768);
-    Q_UNUSED(screen);
-    QTest::newRow("inside") << Rect(10, 20, 500, 400) << Rect(10, 20, 500, 400);
-    QTest::newRow("right edge 100 beyond") << Rect(624, 0, 1124, 300) << Rect(524, 0, 1024, 300);
-    QTest::newRow("left -20") << Rect(-20, 5, 380, 305) << Rect(1, 5, 401, 305);
-    QTest::newRow("bottom beyond") << Rect(0, 600, 200, 868) << Rect(0, 500, 200, 768);
-    QTest::newRow("top negative") << Rect(0, -5, 200, 95) << Rect(0, 1, 200, 101);
-    QTest::newRow("wider than screen ends at left 1") << Rect(0, 0, 1100, 100) << Rect(1, 0, 1101, 100);
-    QTest::newRow("both axes") << Rect(900, 700, 1200, 900) << Rect(724, 568, 1024, 768);
+    QTest::addColumn<QRect>("screen");
+    const QRect primary(0, 0, 1024, 768);
+    QTest::newRow("inside") << Rect(10, 20, 500, 400) << Rect(10, 20, 500, 400) << primary;
+    QTest::newRow("right edge 100 beyond") << Rect(624, 0, 1124, 300) << Rect(524, 0, 1024, 300) << primary;
+    QTest::newRow("left -20") << Rect(-20, 5, 380, 305) << Rect(1, 5, 401, 305) << primary;
+    QTest::newRow("bottom beyond") << Rect(0, 600, 200, 868) << Rect(0, 500, 200, 768) << primary;
+    QTest::newRow("top negative") << Rect(0, -5, 200, 95) << Rect(0, 1, 200, 101) << primary;
+    QTest::newRow("wider than screen ends at left 1") << Rect(0, 0, 1100, 100) << Rect(1, 0, 1101, 100) << primary;
+    QTest::newRow("both axes") << Rect(900, 700, 1200, 900) << Rect(724, 568, 1024, 768) << primary;
     QTest::newRow("far beyond the integers' ends")
-        << Rect(INT_MIN, INT_MAX - 100, INT_MIN + 300, INT_MAX) << Rect(1, 668, 301, 768);
+        << Rect(INT_MIN, INT_MAX - 100, INT_MIN + 300, INT_MAX) << Rect(1, 668, 301, 768) << primary;
+    QTest::newRow("on a screen beside, at 1024,0") << Rect(1100, 50, 1500, 350) << Rect(1100, 50, 1500, 350)
+                                                   << QRect(1024, 0, 800, 600);
+    QTest::newRow("beyond that screen's right and bottom")
+        << Rect(1600, 400, 2000, 700) << Rect(1424, 300, 1824, 600) << QRect(1024, 0, 800, 600);
+    QTest::newRow("before a screen at -1280,-200")
+        << Rect(-1500, -300, -1100, 0) << Rect(-1279, -199, -879, 101) << QRect(-1280, -200, 1280, 1024);
 }
 
 void TestApputil::keepOnScreen()
 {
     QFETCH(TRect, stored);
     QFETCH(TRect, placed);
-    QCOMPARE(KeepOnScreen(stored, QSize(1024, 768)), placed);
+    QFETCH(QRect, screen);
+    QCOMPARE(KeepOnScreen(stored, screen), placed);
+}
+
+void TestApputil::placementScreen_data()
+{
+    QTest::addColumn<TRect>("stored");
+    QTest::addColumn<int>("screen");  // index into the screens below
+    QTest::newRow("on the primary") << Rect(10, 20, 500, 400) << 0;
+    QTest::newRow("on the one to its right") << Rect(1100, 50, 1500, 350) << 1;
+    QTest::newRow("at negative coordinates, on the left one") << Rect(-1200, -150, -800, 150) << 2;
+    QTest::newRow("across two, more on the right one") << Rect(900, 100, 1200, 400) << 1;
+    QTest::newRow("across two, more on the primary") << Rect(800, 100, 1100, 400) << 0;
+    QTest::newRow("below the right one, on none") << Rect(1100, 650, 1500, 700) << 0;
+    QTest::newRow("far away") << Rect(INT_MIN, INT_MIN, INT_MIN + 300, INT_MIN + 200) << 0;
+    QTest::newRow("edges crossed") << Rect(-99999, 99999, 5, -3) << 0;
+}
+
+void TestApputil::placementScreen()
+{
+    QFETCH(TRect, stored);
+    QFETCH(int, screen);
+    const QList<QRect> screens{QRect(0, 0, 1024, 768), QRect(1024, 0, 800, 600), QRect(-1280, -200, 1280, 1024)};
+    QCOMPARE(PlacementScreen(stored, screens), screens[screen]);
+}
+
+// A window restored on a system of three screens lies on the one it was
+// on, wherever that is; a screen no longer there leaves it to the primary.
+void TestApputil::placementOnEveryScreen()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(config);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // The offscreen platform orders its screens by name, the first primary.
+    f.write(R"({"screens": [
+        {"name": "1 primary", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96},
+        {"name": "2 right", "x": 1024, "y": 0, "width": 800, "height": 600, "logicalDpi": 96},
+        {"name": "3 left", "x": -1280, "y": -200, "width": 1280, "height": 1024, "logicalDpi": 96}]})");
+    f.close();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    const TChildRun run = dwRunTestChild(QStringLiteral("placementOnEveryScreenChild"), env);
+    QVERIFY(run.Finished);
+    QVERIFY2(run.ExitCode == 0, run.Output.constData());
+}
+
+void TestApputil::placementOnEveryScreenChild_data()
+{
+    QTest::addColumn<QByteArray>("edges");  // Left, Top, Right, Bottom
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("on the right screen") << QByteArray("Left=1100\r\nTop=50\r\nRight=1500\r\nBottom=350")
+                                         << QRect(1100, 50, 400, 300);
+    QTest::newRow("on the left screen, at negative coordinates")
+        << QByteArray("Left=-1200\r\nTop=-150\r\nRight=-800\r\nBottom=150") << QRect(-1200, -150, 400, 300);
+    QTest::newRow("partly below the right screen")
+        << QByteArray("Left=1100\r\nTop=500\r\nRight=1500\r\nBottom=800") << QRect(1100, 300, 400, 300);
+    QTest::newRow("between two, more on the right one")
+        << QByteArray("Left=900\r\nTop=100\r\nRight=1200\r\nBottom=400") << QRect(1025, 100, 300, 300);
+    QTest::newRow("on a screen since taken away")
+        << QByteArray("Left=3000\r\nTop=3000\r\nRight=3400\r\nBottom=3300") << QRect(624, 468, 400, 300);
+    QTest::newRow("too large for its screen: centred on the primary")
+        << QByteArray("Left=1100\r\nTop=0\r\nRight=2000\r\nBottom=700") << QRect(412, 334, 200, 100);
+}
+
+void TestApputil::placementOnEveryScreenChild()
+{
+    if (!dwIsTestChild())
+        QSKIP("runs only as a child process of placementOnEveryScreen");
+    QFETCH(QByteArray, edges);
+    QFETCH(QRect, placed);
+    QCOMPARE(QGuiApplication::screens().size(), 3);
+    QCOMPARE(PlacementScreens().first(), QRect(0, 0, 1024, 768));
+    writeIni("[TPlacementProbe_Placement]\r\n" + edges + "\r\n");
+    TPlacementProbe form;
+    form.setGeometry(5, 5, 200, 100);
+    RestoreWindowPlacement(&form);
+    QCOMPARE(form.geometry(), placed);
 }
 
 void TestApputil::restorePlacement_data()
@@ -491,7 +581,7 @@ void TestApputil::restorePlacement()
         return;
     QCOMPARE(form.size(), QSize(200, 100));
     if (centred) {
-        const QSize s = PlacementScreenSize();
+        const QSize s = PlacementScreens().first().size();
         QCOMPARE(form.geometry().topLeft(), QPoint((s.width() - 200) / 2, (s.height() - 100) / 2));
     } else {
         QCOMPARE(form.geometry().topLeft(), topLeft);
@@ -541,7 +631,7 @@ void TestApputil::damagedPlacementLiesOnScreen()
     TPlacementProbe form;
     form.setGeometry(5, 5, 200, 100);
     RestoreWindowPlacement(&form);
-    const QRect screen(QPoint(0, 0), PlacementScreenSize());
+    const QRect screen = PlacementScreens().first();
     QVERIFY2(screen.contains(form.geometry()), qPrintable(QStringLiteral("%1,%2 %3 x %4")
                                                               .arg(form.x()).arg(form.y())
                                                               .arg(form.width()).arg(form.height())));
@@ -563,7 +653,7 @@ void TestApputil::centerForm()
 
     main.setWindowState(Qt::WindowMaximized);
     CenterForm(&dialog);
-    const QSize s = PlacementScreenSize();
+    const QSize s = PlacementScreens().first().size();
     QCOMPARE(dialog.geometry().topLeft(), QPoint((s.width() - 201) / 2, (s.height() - 101) / 2));
 }
 

@@ -6,6 +6,7 @@
 #include "objects/PageObjects.h"
 #include "objects/kcalflat.h"
 #include "objects/kcalflateditor.h"
+#include "calendar_testsupport.h"
 #include "pageobject_fixture.h"
 #include "platform/AppDir.h"
 #include "platform/FontDialog.h"
@@ -868,32 +869,50 @@ void TestFlatCalendar::transparentCalendarShowsThePageAsTheScreenDoes()
 void TestFlatCalendar::narrowGermanNamesCutAsOnScreen_data()
 {
     QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("onPage");  // shown and printed with a month page
     // Column boxes of 19, 32 and 55 pixels: every name cut, most, none.
-    QTest::newRow("150 wide") << 150;
-    QTest::newRow("240 wide") << 240;
-    QTest::newRow("400 wide") << 400;
+    QTest::newRow("150 wide") << 150 << false;
+    QTest::newRow("240 wide") << 240 << false;
+    QTest::newRow("400 wide") << 400 << false;
+    QTest::newRow("150 wide, on a page") << 150 << true;
+    QTest::newRow("240 wide, on a page") << 240 << true;
 }
 
 void TestFlatCalendar::narrowGermanNamesCutAsOnScreen()
 {
     QFETCH(int, width);
+    QFETCH(bool, onPage);
     // Whole German names wider than their column are cut at its edges on
-    // the screen; paper shows each cut the same, in the same place.
-    TKFlatCalendar c;
-    c.SetBounds(96, 96, width, 200);
-    c.SetLanguage(fclGerman);
-    c.SetDayNameStyle(fdsWhole);
-    const QImage screen = PaintedOnPage(&c);
-    const QImage paper = dwPrintedThroughPdf(QStringLiteral("flat-german-%1").arg(width),
-                                             [&](TBaseReport &report) { c.PrintObject(report, 0, 0); });
+    // the screen; paper shows each cut the same, in the same place, also
+    // when the page draws and prints the calendar among its own things.
+    TCalendarPanel32 page;
+    page.DeleteClipboardOnDestroy = false;
+    dwSetUpTablePage(page, loFullCalendar);
+    auto *c = new TKFlatCalendar(&page);
+    c->Loaded();
+    if (onPage)
+        page.AddObject(c, {96, 96, 96 + width, 296});
+    else
+        c->SetBounds(96, 96, width, 200);
+    c->SetLanguage(fclGerman);
+    c->SetDayNameStyle(fdsWhole);
+    const QImage screen = onPage ? page.RenderToBitmap() : PaintedOnPage(c);
+    const QImage paper = dwPrintedThroughPdf(QStringLiteral("flat-german-%1%2").arg(width).arg(onPage ? "-page" : ""),
+                                             [&](TBaseReport &report) {
+                                                 if (onPage)
+                                                     page.PrintTo(report, 0, 0);
+                                                 else
+                                                     c->PrintObject(report, 0, 0);
+                                             });
     if (!dwCanRasterisePdf())
         QSKIP("pdftoppm is not installed");
     QVERIFY(!paper.isNull());
-    const TRect band = c.Attributes().DayNamesRect;
+    QCOMPARE(paper.size(), screen.size());
+    const TRect band = c->Attributes().DayNamesRect;
     const int column = (width - 1) / 7;
     for (int i = 0; i < 7; ++i) {
         // The name's column, inside the band's lines.
-        const QRect box(c.Left() + i * column + 2, c.Top() + band.Top + 2, column - 3, band.Bottom - band.Top - 3);
+        const QRect box(c->Left() + i * column + 2, c->Top() + band.Top + 2, column - 3, band.Bottom - band.Top - 3);
         const QRect shown = dwInkBounds(screen, box, 160);
         const QRect printed = dwInkBounds(paper, box, 160);
         const QString both = QStringLiteral("day %1: screen %2,%3 %4x%5, paper %6,%7 %8x%9")

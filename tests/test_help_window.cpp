@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -200,15 +201,19 @@ void TestHelpWindow::missingHelpIsReported()
 void TestHelpWindow::f1InEveryWindow_data()
 {
     QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("shown");  // the properties page on show
     QTest::addColumn<QString>("page");
-    QTest::newRow("main window") << "main" << "index.html";
-    QTest::newRow("properties, margins page") << "properties" << "2108.html";
-    QTest::newRow("start time, from the planner page") << "start time" << "2106.html";
+    QTest::newRow("main window") << "main" << 0 << "index.html";
+    QTest::newRow("properties, margins page") << "properties" << 8 << "2108.html";
+    QTest::newRow("properties, tab strip, layout page") << "tab strip" << 0 << "2100.html";
+    QTest::newRow("properties, tab strip, margins page") << "tab strip" << 8 << "2108.html";
+    QTest::newRow("start time, from the planner page") << "start time" << 6 << "2106.html";
 }
 
 void TestHelpWindow::f1InEveryWindow()
 {
     QFETCH(QString, window);
+    QFETCH(int, shown);
     QFETCH(QString, page);
     QList<QUrl> opened;
     SetHelpOpener([&](const QUrl &u) {
@@ -234,10 +239,17 @@ void TestHelpWindow::f1InEveryWindow()
         pressF1(&w);
     } else {
         TCalendarProperties props;
-        props.ShowPage(window == QLatin1String("properties") ? 8 : 6);
+        props.ShowPage(shown);
         props.show();
         props.activateWindow();
-        if (window == QLatin1String("properties")) {
+        if (window == QLatin1String("tab strip")) {
+            QVERIFY(QTest::qWaitForWindowActive(&props));
+            auto *tabs = props.findChild<QTabBar *>(QStringLiteral("TabSet1"));
+            QVERIFY(tabs);
+            tabs->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tabs));
+            pressF1(&props);
+        } else if (window == QLatin1String("properties")) {
             pressF1(&props);
         } else {
             TSetTimeDialog time(&props);
@@ -280,18 +292,32 @@ void TestHelpWindow::opensBesideTheWindowThatAsked_data()
 {
     QTest::addColumn<bool>("askerActive");
     QTest::addColumn<QRect>("askerRect");
+    QTest::addColumn<bool>("beside");  // else centred on the asker
     // Small windows near the screen's top left leave room on their right
     // (the test screen is 800 pixels wide).
-    QTest::newRow("the active window") << true << QRect(20, 30, 100, 100);
+    QTest::newRow("the active window") << true << QRect(20, 30, 100, 100) << true;
     // Where no window manager hands out the keyboard, no window is active
     // when the main window's Help menu is used.
-    QTest::newRow("the main window, none active") << false << QRect(30, 60, 90, 100);
+    QTest::newRow("the main window, none active") << false << QRect(30, 60, 90, 100) << true;
+    // Centred frame on frame, though the help window's own frame is not
+    // known before it first shows (in a program of its own, where the help
+    // window has never shown).
+    QTest::newRow("no room beside, first shown") << true << QRect(100, 20, 600, 560) << false;
 }
 
 void TestHelpWindow::opensBesideTheWindowThatAsked()
 {
     QFETCH(bool, askerActive);
     QFETCH(QRect, askerRect);
+    QFETCH(bool, beside);
+    if (!beside && !dwIsTestChild()) {
+        const TChildRun run = dwRunTestChild(QStringLiteral("opensBesideTheWindowThatAsked:") +
+                                                 QString::fromLatin1(QTest::currentDataTag()),
+                                             QProcessEnvironment());
+        QVERIFY(run.Finished);
+        QVERIFY2(run.ExitCode == 0, run.Output.constData());
+        return;
+    }
     QMainWindow asker;
     asker.setGeometry(askerRect);
     asker.show();
@@ -310,8 +336,15 @@ void TestHelpWindow::opensBesideTheWindowThatAsked()
     QVERIFY(CallHelp(2100));
     THelpWindow *w = THelpWindow::Instance();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QVERIFY(!w->frameGeometry().intersects(asker.frameGeometry()));
     QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    if (!beside) {
+        // The test platform draws frames of 2 pixels around windows.
+        QVERIFY(w->frameGeometry() != w->geometry());
+        const QPoint off = w->frameGeometry().center() - asker.frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2 off the centre").arg(off.x()).arg(off.y())));
+        return;
+    }
+    QVERIFY(!w->frameGeometry().intersects(asker.frameGeometry()));
     QCOMPARE(w->frameGeometry().top(), asker.frameGeometry().top());
     QCOMPARE(w->frameGeometry().left(), asker.frameGeometry().right() + 1);
 }

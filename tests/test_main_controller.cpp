@@ -256,6 +256,8 @@ private slots:
     void openMissingFile();
     void openCorruptFile();
     void openGoodFileAtZoom60();
+    void zoomComesBackAfterSaveAndOpen_data();
+    void zoomComesBackAfterSaveAndOpen();
     void openRejectsForeignExtension_data();
     void openRejectsForeignExtension();
     void recentListFailureKeepsGoodLoad();
@@ -346,8 +348,10 @@ void TestMainController::zoomSteps()
         }
         QCOMPARE(f.hooks.saveRichtext, before + 1);
         seen << f.hooks.zoomCaption;
-        // Every step stays on the stored grid: truncating gives the percentage.
-        QCOMPARE(ZoomToPercent(f.page.zoom), int(f.page.zoom * 100));
+        // Every step lands on the factor of a stored percentage, not beside it.
+        // (Compared exactly: QCOMPARE would let a float's last digits differ.)
+        const float grid = PercentToZoom(captions.value(seen.size() - 1).chopped(1).toInt());
+        QVERIFY2(f.page.zoom == grid, qPrintable(QString::number(f.page.zoom, 'g', 9)));
     }
     QCOMPARE(seen, captions);
     QVERIFY(!f.ctl.ZoomBusy);
@@ -618,6 +622,33 @@ void TestMainController::openCorruptFile()
     QCOMPARE(f.page.zoom, 0.801f);
     QVERIFY(!f.page.paintSuppressed);
     QVERIFY(!f.page.muted);
+}
+
+void TestMainController::zoomComesBackAfterSaveAndOpen_data()
+{
+    QTest::addColumn<float>("zoom");
+    QTest::newRow("60 %") << 0.601f;
+    QTest::newRow("100 %") << 1.001f;
+    QTest::newRow("20 %") << 0.201f;
+    QTest::newRow("exactly 1") << 1.0f;
+}
+
+void TestMainController::zoomComesBackAfterSaveAndOpen()
+{
+    // Written and read at zoom 1; the page goes back to the zoom it had,
+    // 100 % (1.001) included, so the objects stand where the next start
+    // puts them.
+    QFETCH(float, zoom);
+    Fixture f;
+    f.fs.existing << kDoc;
+    f.page.shown = true;
+    f.page.zoom = zoom;
+    QVERIFY(f.ctl.SaveCalendarFile(kDoc));
+    QCOMPARE(f.page.zoomAtSave, QList<float>{1.0f});
+    QVERIFY(f.page.zoom == zoom);
+    f.ctl.OpenCalendarFile(kDoc);
+    QCOMPARE(f.page.zoomAtLoad, QList<float>{1.0f});
+    QVERIFY(f.page.zoom == zoom);
 }
 
 void TestMainController::openGoodFileAtZoom60()

@@ -753,22 +753,41 @@ void TestMainWindow::recentFileStaysWhenTheSaveQuestionStopsIt()
 
 void TestMainWindow::reopenedAtStartSitsWhereOpenPutsIt_data()
 {
+    // The zoom the first run starts at, the zoom steps taken before File >
+    // Open (in when positive, out when negative), and whether another
+    // document was saved first. The second run starts at what the first
+    // stored when it closed.
     QTest::addColumn<int>("zoom");
-    QTest::newRow("60 %") << 60;
-    QTest::newRow("70 %") << 70;
-    QTest::newRow("100 %") << 100;
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("60 %") << 60 << 0 << false;
+    QTest::newRow("70 %") << 70 << 0 << false;
+    QTest::newRow("100 %") << 100 << 0 << false;
+    QTest::newRow("150 % stored") << 150 << 0 << false;
+    QTest::newRow("100 %, a document saved first") << 100 << 0 << true;
+    QTest::newRow("70 %, a document saved first") << 70 << 0 << true;
+    QTest::newRow("70 %, one step in from 60 %") << 60 << 1 << false;
+    QTest::newRow("80 %, two steps in from 60 %") << 60 << 2 << false;
+    QTest::newRow("100 %, four steps in from 60 %") << 60 << 4 << false;
+    QTest::newRow("90 %, one step out from 100 %") << 100 << -1 << false;
+    QTest::newRow("60 %, four steps out from 100 %") << 100 << -4 << false;
+    QTest::newRow("80 %, stepped out and saved") << 100 << -2 << true;
 }
 
 void TestMainWindow::reopenedAtStartSitsWhereOpenPutsIt()
 {
-    // Every kind of object, drawn at the zoom the program runs at, at
-    // places and sizes whose scaled halves round either way.
     QFETCH(int, zoom);
+    QFETCH(int, steps);
+    QFETCH(bool, savedFirst);
     TIniFile(GetIniFileName()).WriteString(QStringLiteral("Zooming"), QStringLiteral("Main"),
                                            QString::number(zoom));
+    // Every kind of object, placed at zoom 1 exactly. Edges at 500 and 1500
+    // scale to an exact half at every zoom of the program (0.601, 0.701, ...,
+    // 1.001), where the least difference in the factor rounds the other way.
     const QString doc = m_dir.filePath(QStringLiteral("Objects.DWF"));
     {
         ShownPage s;
+        s.page()->SetZoom(1.0f);
         for (int i = 0; i < 20; ++i) {
             TKGraphicControl *o = nullptr;
             switch (i % 5) {
@@ -779,8 +798,9 @@ void TestMainWindow::reopenedAtStartSitsWhereOpenPutsIt()
             default: o = new TKPRichBaseLabel(&s.w); break;
             }
             o->Loaded();
-            const int x = 11 + 23 * i, y = 7 + 17 * i;
-            s.page()->AddObject(o, {x, y, x + 101 + i, y + 77 + i});
+            const int x = i % 4 == 0 ? 500 : 11 + 37 * i, y = i % 3 == 0 ? 500 : 7 + 41 * i;
+            const int w = i % 5 == 0 ? 500 : 101 + i, h = i % 7 == 0 ? 500 : 77 + 3 * i;
+            s.page()->AddObject(o, {x, y, x + w, y + h});
         }
         QVERIFY(s.w.Controller().SaveCalendarFile(doc));
     }
@@ -789,23 +809,43 @@ void TestMainWindow::reopenedAtStartSitsWhereOpenPutsIt()
         for (const TKGraphicControl *o : w.CalendarPanel()->Objects()) bounds << o->BoundsRect();
         return bounds;
     };
-    QList<TRect> atStart, byOpen;
+    auto caption = [](TCalendarMain &w) {
+        return w.findChild<QLabel *>(QStringLiteral("ZoomCaption"))->text();
+    };
+    QList<TRect> byOpen, atStart;
+    QImage openedPage, startedPage;
+    QString openedZoom;
     {
-        TIniFile(GetIniFileName()).WriteString(QStringLiteral("MRU"), QStringLiteral("F0"), doc);
+        ShownPage s;
+        if (savedFirst)
+            QVERIFY(s.w.Controller().SaveCalendarFile(m_dir.filePath(QStringLiteral("Other.DWF"))));
+        for (int i = 0; i < std::abs(steps); ++i)
+            QVERIFY(steps > 0 ? s.w.Controller().ZoomIn() : s.w.Controller().ZoomOut());
+        s.w.Controller().OpenCalendarFile(doc);
+        QCOMPARE(s.w.Controller().CurrentFile, doc);
+        byOpen = placed(s.w);
+        openedPage = s.page()->RenderToBitmap();
+        openedZoom = caption(s.w);
+        QVERIFY(s.w.close());  // stores the zoom, as File > Exit does
+    }
+    {
         TCalendarMain w;
         w.show();
         w.FormActivate();
         QCOMPARE(w.Controller().CurrentFile, doc);
+        QCOMPARE(caption(w), openedZoom);
         atStart = placed(w);
-    }
-    TIniFile(GetIniFileName()).EraseSection(QStringLiteral("MRU"));
-    {
-        ShownPage s;  // a document on show, as when the user opens another
-        s.w.Controller().OpenCalendarFile(doc);
-        byOpen = placed(s.w);
+        startedPage = w.CalendarPanel()->RenderToBitmap();
     }
     QCOMPARE(atStart.size(), 20);
-    QCOMPARE(atStart, byOpen);
+    for (int i = 0; i < atStart.size(); ++i) {
+        const TRect a = atStart[i], b = byOpen[i];
+        QVERIFY2(a == b, qPrintable(QStringLiteral("object %1: %2,%3,%4,%5 at start, %6,%7,%8,%9 by File > Open")
+                                        .arg(i).arg(a.Left).arg(a.Top).arg(a.Right).arg(a.Bottom)
+                                        .arg(b.Left).arg(b.Top).arg(b.Right).arg(b.Bottom)));
+    }
+    QCOMPARE(startedPage.size(), openedPage.size());
+    QVERIFY(startedPage == openedPage);
 }
 
 void TestMainWindow::startConvertsOldRecurringList()

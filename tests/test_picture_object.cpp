@@ -424,6 +424,7 @@ void TestPictureObject::onThePageAsOnPaper()
     dwSetUpTablePage(page, loFullCalendar);
     page.RenderToBitmap();
     const TRect first = page.ScreenGeometry().Main.Cells[9].rTotal, last = page.ScreenGeometry().Main.Cells[18].rTotal;
+    const QImage bare = page.RenderToBitmap();
     auto *o = new TKImage(&page);
     o->Loaded();
     page.AddObject(o, {first.Left + 20, first.Top + 20, last.Right - 20, last.Bottom - 10});
@@ -459,6 +460,27 @@ void TestPictureObject::onThePageAsOnPaper()
         }
     QVERIFY2(onPaperOnly < box.width() * box.height() / 1000,
              qPrintable(QStringLiteral("%1 dark pixels on paper only").arg(onPaperOnly)));
+    // And the picture's own ink (what the screen has over the bare page) is
+    // on paper too, within a pixel: clip art left off the paper, or printed
+    // elsewhere, leaves it missing.
+    auto ink = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96;
+    };
+    int own = 0, missing = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (!ink(screen.pixel(x, y), bare.pixel(x, y)))
+                continue;
+            ++own;
+            bool near = false;
+            for (int d = 0; d < 9 && !near; ++d)
+                near = ink(paper.pixel(x + d % 3 - 1, y + d / 3 - 1), qRgb(255, 255, 255))
+                       || qGray(paper.pixel(x + d % 3 - 1, y + d / 3 - 1)) < 224;
+            missing += !near;
+        }
+    QVERIFY2(own > box.width() * box.height() / 50, qPrintable(QStringLiteral("%1 pixels of its own").arg(own)));
+    QVERIFY2(missing < own / 50,
+             qPrintable(QStringLiteral("%1 of the picture's %2 pixels missing on paper").arg(missing).arg(own)));
 }
 
 // The panel paints each object in the object's own coordinates; its

@@ -276,13 +276,22 @@ void TestRecurring::daysInMonth_data()
     QTest::newRow("Palm Sunday March 2008") << "#PALMSUNDAY" << 2008 << 3 << true << L{16};
     QTest::newRow("Easter not in April 2008") << "#EASTER" << 2008 << 4 << false << L{};
     QTest::newRow("feast name in any case") << "#easter " << 2024 << 3 << true << L{31};
-    QTest::newRow("weekday 8 matches nothing") << "$0 8 0 " << 2024 << 1 << false << L{};
     QTest::newRow("month 13 matches nothing") << "@1301" << 2024 << 1 << false << L{};
     // Hand-edited lines the fill keeps offering, though they land nowhere.
+    QTest::newRow("weekday 8 of every month") << "$0 8 0 " << 2024 << 1 << true << L{};
+    QTest::newRow("occurrence 9 of June, in June") << "$9 1 6 " << 2024 << 6 << true << L{};
+    QTest::newRow("occurrence 9 of June, in July") << "$9 1 6 " << 2024 << 7 << false << L{};
+    QTest::newRow("day 0 of January") << "@0100" << 2024 << 1 << true << L{};
+    QTest::newRow("day 32 of January") << "@0132" << 2024 << 1 << true << L{};
+    QTest::newRow("day 0 of January, in February") << "@0100" << 2024 << 2 << false << L{};
+    QTest::newRow("negative day of every month") << "@00-1" << 2024 << 3 << true << L{};
     QTest::newRow("weekday digit 9 offered, lands nowhere") << "%9" << 2024 << 1 << true << L{};
     QTest::newRow("days of the week without digits") << "%" << 2024 << 1 << true << L{};
     QTest::newRow("unknown feast name") << "#ASCENSION" << 2024 << 5 << true << L{};
+    // Fields that do not read leave the month unknown: not offered.
     QTest::newRow("unreadable day") << "@01xx" << 2024 << 1 << false << L{};
+    QTest::newRow("unreadable occurrence") << "$x 1 0 " << 2024 << 1 << false << L{};
+    QTest::newRow("unreadable month") << "$0 1 x " << 2024 << 1 << false << L{};
 }
 
 void TestRecurring::daysInMonth()

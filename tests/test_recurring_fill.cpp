@@ -139,14 +139,17 @@ void TestRecurringFill::monthFilter_data()
     // 0 plain text, 1 Christmas, 2 Memorial Day, 3 2nd Tuesday of every
     // month, 4 Mon/Fri, 5 Easter, 6 Good Friday, 7 Palm Sunday, 8 month 13,
     // 9 unreadable day, 10 weekday 8, 11 unknown kind, 12 1st of every month,
-    // 13 unknown feast, 14 days of the week without digits
+    // 13 unknown feast, 14 days of the week without digits, 15 day 0 of
+    // January, 16 day 32 of January
     using L = QList<int>;
-    QTest::newRow("December 2026") << 2026 << 12 << L{0, 1, 3, 4, 11, 12, 13, 14};
-    QTest::newRow("May 2026") << 2026 << 5 << L{0, 2, 3, 4, 11, 12, 13, 14};
-    QTest::newRow("March 2008, Easter 23rd") << 2008 << 3 << L{0, 3, 4, 5, 6, 7, 11, 12, 13, 14};
-    QTest::newRow("April 2008") << 2008 << 4 << L{0, 3, 4, 11, 12, 13, 14};
+    QTest::newRow("December 2026") << 2026 << 12 << L{0, 1, 3, 4, 10, 11, 12, 13, 14};
+    QTest::newRow("May 2026") << 2026 << 5 << L{0, 2, 3, 4, 10, 11, 12, 13, 14};
+    QTest::newRow("March 2008, Easter 23rd")
+        << 2008 << 3 << L{0, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14};
+    QTest::newRow("April 2008") << 2008 << 4 << L{0, 3, 4, 10, 11, 12, 13, 14};
     QTest::newRow("April 2026, Palm Sunday in March")
-        << 2026 << 4 << L{0, 3, 4, 5, 6, 11, 12, 13, 14};
+        << 2026 << 4 << L{0, 3, 4, 5, 6, 10, 11, 12, 13, 14};
+    QTest::newRow("January 2026") << 2026 << 1 << L{0, 3, 4, 10, 11, 12, 13, 14, 15, 16};
 }
 
 void TestRecurringFill::monthFilter()
@@ -170,6 +173,8 @@ void TestRecurringFill::monthFilter()
         recurringLine("Rent", "@0001"),
         recurringLine("Name day", "#NAMEDAY"),
         recurringLine("Hand-edited days", "%"),
+        recurringLine("Hand-edited day 0", "@0100"),
+        recurringLine("Hand-edited day 32", "@0132"),
     };
     writeList(lines);
     FakeIo io;
@@ -307,6 +312,11 @@ void TestRecurringFill::fillRealPage_data()
     QTest::newRow("Mon and Fri, June 2026 begins on a Monday")
         << "%26" << 2026 << 6 << L{1, 5, 8, 12, 15, 19, 22, 26, 29};
     QTest::newRow("Sundays of February 2026") << "%1" << 2026 << 2 << L{1, 8, 15, 22};
+    // Offered by the fill, placed nowhere.
+    QTest::newRow("day 0 of January") << "@0100" << 2026 << 1 << L{};
+    QTest::newRow("day 32 of January") << "@0132" << 2026 << 1 << L{};
+    QTest::newRow("weekday 8 of every month") << "$0 8 0" << 2026 << 1 << L{};
+    QTest::newRow("occurrence 9, any day") << "$9 7 0" << 2026 << 1 << L{};
 }
 
 void TestRecurringFill::fillRealPage()
