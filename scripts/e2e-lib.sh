@@ -31,6 +31,10 @@ begin_check() { # name, display, [--wm], [screenshot folder]
   shots="${1:-$work/shots}"
   mkdir -p "$shots"
   trap end_check EXIT
+  for tool in import convert xdotool xwininfo Xvfb; do
+    command -v "$tool" >/dev/null ||
+      fail "$tool is missing: bash scripts/install-deps.sh --e2e installs what the checks by hand use"
+  done
   [ -x "$here/build/Datewright" ] || bash "$here/scripts/build.sh"
 }
 
