@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -31,6 +33,26 @@ QIcon ProgramIcon()
         Q_INIT_RESOURCE(datewright);
     }
     return QIcon(QStringLiteral(":/datewright.svg"));
+}
+
+// WindowIconPixels.cpp, made when building from the program icon.
+extern const int kWindowIconSizes[4];
+extern const quint32 kWindowIconPixels[];
+
+QIcon WindowIcon()
+{
+    // A scaled screen asks for larger pictures than those drawn.
+    if (qApp && qApp->devicePixelRatio() != 1.0)
+        return ProgramIcon();
+    QIcon icon;
+    const quint32 *pixels = kWindowIconPixels;
+    for (const int size : kWindowIconSizes) {
+        const QImage image(reinterpret_cast<const uchar *>(pixels), size, size, size * 4,
+                           QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
+        pixels += size * size;
+    }
+    return icon;
 }
 
 int ShowMessageBox(const QString &text, const QString &caption, int flags)

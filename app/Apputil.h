@@ -32,6 +32,9 @@ QString GetIniFileName();
 // The program's icon (a calendar page, drawn at any size), the one its
 // menu entry shows too.
 QIcon ProgramIcon();
+// The windows' icon: the program icon's picture at the sizes the window
+// system is given (16, 32, 64 and 128 pixels), drawn when building.
+QIcon WindowIcon();
 
 // ---------------------------------------------------------------------------
 // Messages (through the replaceable MessageService(); texts are never cut)
