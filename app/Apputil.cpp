@@ -168,7 +168,7 @@ QSize PlacementScreenSize()
     return {1024, 768};
 }
 
-void RestoreWindowPlacement(QWidget *form)
+void RestoreWindowPlacement(QWidget *form, const QRect &over)
 {
     if (!form)
         return;
@@ -186,7 +186,7 @@ void RestoreWindowPlacement(QWidget *form)
         return;
     }
     if (r.Bottom == 0 || !FitsOnScreen(r, PlacementScreenSize())) {
-        CenterForm(form);
+        CenterForm(form, over);
         r = TRect::FromQRect(form->geometry());
     }
     r = KeepOnScreen(r, PlacementScreenSize());
@@ -212,7 +212,7 @@ void SaveWindowPlacement(QWidget *form)
     ini.Save(doc);
 }
 
-void CenterForm(QWidget *form)
+void CenterForm(QWidget *form, const QRect &over)
 {
     if (!form)
         return;
@@ -225,7 +225,7 @@ void CenterForm(QWidget *form)
         left = (screen.width() - size.width()) / 2;
         top = (screen.height() - size.height()) / 2;
     } else {
-        const QRect m = main->geometry();
+        const QRect m = over.isValid() ? over : main->geometry();
         left = m.left() + (m.width() - size.width()) / 2;
         top = m.top() + (m.height() - size.height()) / 2;
     }

@@ -14,6 +14,7 @@
 #include "platform/TFont.h"
 #include "platform/Types.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -85,9 +86,13 @@ bool FitsOnScreen(const TRect &r, QSize screen);
 // The size of the screen windows are placed on.
 QSize PlacementScreenSize();
 
-void RestoreWindowPlacement(QWidget *form);
+// A form without a stored placement is centred (CenterForm).
+void RestoreWindowPlacement(QWidget *form, const QRect &over = QRect());
 void SaveWindowPlacement(QWidget *form);
-void CenterForm(QWidget *form);
+// Centres a form over the main window (the main window itself, and any
+// form while the main window is maximised, on the screen). `over`, when
+// given, stands for the main window's bounds.
+void CenterForm(QWidget *form, const QRect &over = QRect());
 
 // ---------------------------------------------------------------------------
 // Preferences of the main window in DW.ini

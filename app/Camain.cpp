@@ -100,12 +100,15 @@ TCalendarMain::TCalendarMain(QWidget *parent)
 
     connectCommands();
     SetButtons();
+    // The palette belongs right after the window as made here; it is made
+    // later, and placed as it would have been then.
+    m_builtBounds = geometry();
 }
 
 TFloatingPalette *TCalendarMain::Palette()
 {
     if (!m_palette) {
-        m_palette = std::make_unique<TFloatingPalette>(this);
+        m_palette = std::make_unique<TFloatingPalette>(this, m_builtBounds);
         connect(m_palette.get(), &TFloatingPalette::Hidden, this, [this] { SetButtons(); });
     }
     return m_palette.get();

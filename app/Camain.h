@@ -141,6 +141,7 @@ private:
     QButtonGroup m_tools;
     QMetaObject::Connection m_focusWatch;
     std::unique_ptr<TFloatingPalette> m_palette;
+    QRect m_builtBounds;
     bool m_closing = false;
     bool m_painted = false;
 };
