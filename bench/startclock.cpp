@@ -134,22 +134,28 @@ struct TStartClock::Impl {
             busAddress = spawnAndReadLine({"dbus-daemon", "--session", "--nofork", "--print-address="}, bus);
     }
 
+    // The next event (to be freed), waiting a few milliseconds at most for
+    // one: nothing when none came, or the connection is broken (`lost`).
+    xcb_generic_event_t *nextEvent(bool &lost)
+    {
+        xcb_generic_event_t *e = xcb_poll_for_event(x);
+        lost = !e && xcb_connection_has_error(x);
+        if (!e && !lost) {
+            pollfd p{xcb_get_file_descriptor(x), POLLIN, 0};
+            poll(&p, 1, 5);
+        }
+        return e;
+    }
+
     // Reads events until the server has destroyed `window` (its client is
     // gone), for at most `timeoutMs`.
     void awaitDestroyed(xcb_window_t window, int timeoutMs)
     {
         const Clock::time_point start = Clock::now();
-        const int fd = xcb_get_file_descriptor(x);
-        while (Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
-            xcb_generic_event_t *e = xcb_poll_for_event(x);
-            if (!e) {
-                if (xcb_connection_has_error(x))
-                    return;
-                pollfd p{fd, POLLIN, 0};
-                poll(&p, 1, 5);
-                continue;
-            }
-            const bool gone = (e->response_type & 0x7F) == XCB_DESTROY_NOTIFY
+        bool lost = false;
+        while (!lost && Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
+            xcb_generic_event_t *e = nextEvent(lost);
+            const bool gone = e && (e->response_type & 0x7F) == XCB_DESTROY_NOTIFY
                               && reinterpret_cast<xcb_destroy_notify_event_t *>(e)->window == window;
             free(e);
             if (gone)
@@ -245,19 +251,13 @@ std::optional<double> TStartClock::TimeToWindow(const QString &program, const QS
         return std::nullopt;
     std::optional<double> result;
     xcb_window_t mappedWindow = 0;
-    const int fd = xcb_get_file_descriptor(m->x);
-    for (;;) {
+    for (bool lost = false; !lost;) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         if (elapsed.count() > timeoutMs || waitpid(pid, nullptr, WNOHANG) == pid)
             break;
-        xcb_generic_event_t *e = xcb_poll_for_event(m->x);
-        if (!e) {
-            if (xcb_connection_has_error(m->x))
-                break;
-            pollfd p{fd, POLLIN, 0};
-            poll(&p, 1, 5);
+        xcb_generic_event_t *e = m->nextEvent(lost);
+        if (!e)
             continue;
-        }
         const uint8_t type = e->response_type & 0x7F;
         if (type == XCB_CREATE_NOTIFY) {
             // A window manager may move the window under a frame: its own
