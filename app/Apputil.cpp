@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -31,6 +33,26 @@ QIcon ProgramIcon()
         Q_INIT_RESOURCE(datewright);
     }
     return QIcon(QStringLiteral(":/datewright.svg"));
+}
+
+// WindowIconPixels.cpp, made when building from the program icon.
+extern const int kWindowIconSizes[4];
+extern const quint32 kWindowIconPixels[];
+
+QIcon WindowIcon()
+{
+    // A scaled screen asks for larger pictures than those drawn.
+    if (qApp && qApp->devicePixelRatio() != 1.0)
+        return ProgramIcon();
+    QIcon icon;
+    const quint32 *pixels = kWindowIconPixels;
+    for (const int size : kWindowIconSizes) {
+        const QImage image(reinterpret_cast<const uchar *>(pixels), size, size, size * 4,
+                           QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
+        pixels += size * size;
+    }
+    return icon;
 }
 
 int ShowMessageBox(const QString &text, const QString &caption, int flags)
@@ -170,7 +192,7 @@ QRect PlacementScreen(const TRect &r, const QList<QRect> &screens)
     return best;
 }
 
-void RestoreWindowPlacement(QWidget *form)
+void RestoreWindowPlacement(QWidget *form, const QRect &over)
 {
     if (!form)
         return;
@@ -192,7 +214,7 @@ void RestoreWindowPlacement(QWidget *form)
     const QList<QRect> screens = PlacementScreens();
     QRect screen = PlacementScreen(r, screens);
     if (r.Bottom == 0 || !FitsOnScreen(r, screen.size())) {
-        CenterForm(form);
+        CenterForm(form, over);
         r = TRect::FromQRect(form->geometry());
         screen = PlacementScreen(r, screens);
     }
@@ -219,7 +241,7 @@ void SaveWindowPlacement(QWidget *form)
     ini.Save(doc);
 }
 
-void CenterForm(QWidget *form)
+void CenterForm(QWidget *form, const QRect &over)
 {
     if (!form)
         return;
@@ -232,7 +254,7 @@ void CenterForm(QWidget *form)
         left = screen.left() + (screen.width() - size.width()) / 2;
         top = screen.top() + (screen.height() - size.height()) / 2;
     } else {
-        const QRect m = main->geometry();
+        const QRect m = over.isValid() ? over : main->geometry();
         left = m.left() + (m.width() - size.width()) / 2;
         top = m.top() + (m.height() - size.height()) / 2;
     }

@@ -34,6 +34,9 @@ QString GetIniFileName();
 // The program's icon (a calendar page, drawn at any size), the one its
 // menu entry shows too.
 QIcon ProgramIcon();
+// The windows' icon: the program icon's picture at the sizes the window
+// system is given (16, 32, 64 and 128 pixels), drawn when building.
+QIcon WindowIcon();
 
 // ---------------------------------------------------------------------------
 // Messages (through the replaceable MessageService(); texts are never cut)
@@ -89,9 +92,13 @@ QList<QRect> PlacementScreens();
 // r lies on none of them.
 QRect PlacementScreen(const TRect &r, const QList<QRect> &screens);
 
-void RestoreWindowPlacement(QWidget *form);
+// A form without a stored placement is centred (CenterForm).
+void RestoreWindowPlacement(QWidget *form, const QRect &over = QRect());
 void SaveWindowPlacement(QWidget *form);
-void CenterForm(QWidget *form);
+// Centres a form over the main window (the main window itself, and any
+// form while the main window is maximised, on the screen). `over`, when
+// given, stands for the main window's bounds.
+void CenterForm(QWidget *form, const QRect &over = QRect());
 
 // ---------------------------------------------------------------------------
 // Preferences of the main window in DW.ini

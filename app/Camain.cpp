@@ -99,10 +99,19 @@ TCalendarMain::TCalendarMain(QWidget *parent)
     }
 
     connectCommands();
-    // The icon palette comes right after the window, hidden until shown.
-    m_palette = std::make_unique<TFloatingPalette>(this);
-    connect(m_palette.get(), &TFloatingPalette::Hidden, this, [this] { SetButtons(); });
     SetButtons();
+    // The palette belongs right after the window as made here; it is made
+    // later, and placed as it would have been then.
+    m_builtBounds = geometry();
+}
+
+TFloatingPalette *TCalendarMain::Palette()
+{
+    if (!m_palette) {
+        m_palette = std::make_unique<TFloatingPalette>(this, m_builtBounds);
+        connect(m_palette.get(), &TFloatingPalette::Hidden, this, [this] { SetButtons(); });
+    }
+    return m_palette.get();
 }
 
 TCalendarMain::~TCalendarMain()
@@ -257,10 +266,9 @@ void TCalendarMain::LoadPreferences()
 
 void TCalendarMain::SavePreferences()
 {
-    if (m_palette) {
-        Prefs.IconFile = m_palette->IconListBox()->FileName();
-        Prefs.ShowIconPalette = m_palette->isVisible();
-    }
+    TFloatingPalette *palette = Palette();
+    Prefs.IconFile = palette->IconListBox()->FileName();
+    Prefs.ShowIconPalette = palette->isVisible();
     Prefs.HintsOn = ui->mnuShowHint->isChecked();
     try {
         ::SavePreferences(Prefs);
@@ -294,7 +302,7 @@ void TCalendarMain::FormActivate()
     if (!FirstActivation) return;
     FirstActivation = false;  // a nested activation (a message box below) must not re-run this
     m_io->BeginHourglass();
-    m_palette->SelectIconFile(Prefs.IconFile);
+    Palette()->SelectIconFile(Prefs.IconFile);
     RestoreWindowPlacement(this);
     show();
     // Printing to a PDF file works on every system, so the print commands
@@ -330,7 +338,7 @@ void TCalendarMain::closeEvent(QCloseEvent *e)
     Prefs.MainZoomPercent = ZoomToPercent(m_calendar->Zoom());
     SavePreferences();
     SaveWindowPlacement(this);
-    m_palette->hide();
+    Palette()->hide();
     e->accept();
 }
 
@@ -496,22 +504,23 @@ void TCalendarMain::SetZoomCaption(const QString &caption) { ui->ZoomCaption->se
 
 void TCalendarMain::CheckFloaterStatus()
 {
-    if (!m_palette) return;
+    TFloatingPalette *palette = Palette();
     if (!m_page->HasDayCells()) {
         Prefs.ShowIconPalette = false;
-        m_palette->hide();
-    } else if (Prefs.ShowIconPalette && !m_palette->isVisible()) {
-        m_palette->show();
+        palette->hide();
+    } else if (Prefs.ShowIconPalette && !palette->isVisible()) {
+        palette->show();
     }
 }
 
 void TCalendarMain::ShowHideIconToolClick()
 {
-    if (m_palette->isVisible()) {
-        m_palette->hide();
+    TFloatingPalette *palette = Palette();
+    if (palette->isVisible()) {
+        palette->hide();
         Prefs.ShowIconPalette = false;
     } else {
-        m_palette->show();
+        palette->show();
         Prefs.ShowIconPalette = true;
     }
     SetButtons();
@@ -519,12 +528,12 @@ void TCalendarMain::ShowHideIconToolClick()
 
 void TCalendarMain::HidePaletteForDialog()
 {
-    if (Prefs.ShowIconPalette) m_palette->hide();
+    if (Prefs.ShowIconPalette) Palette()->hide();
 }
 
 void TCalendarMain::RestorePaletteAfterDialog()
 {
-    if (Prefs.ShowIconPalette) m_palette->show();
+    if (Prefs.ShowIconPalette) Palette()->show();
 }
 
 namespace {

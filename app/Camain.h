@@ -40,8 +40,10 @@ public:
     TWPRichText *WPRichText1() const { return m_editor; }
     TWPToolBar *WPToolBar1() const { return m_toolBar; }
     TAssistantOrb *AssistantOrb1() const { return m_assistant; }
-    // The floating icon palette, created right after the window.
-    TFloatingPalette *Palette() const { return m_palette.get(); }
+    // The floating icon palette. It stays hidden until the first activation
+    // has run, so it is made then (or at its first use before that), after
+    // the window has come up.
+    TFloatingPalette *Palette();
 
     // Preferences held by the window (DW.ini).
     TPreferences Prefs;
@@ -139,6 +141,7 @@ private:
     QButtonGroup m_tools;
     QMetaObject::Connection m_focusWatch;
     std::unique_ptr<TFloatingPalette> m_palette;
+    QRect m_builtBounds;
     bool m_closing = false;
     bool m_painted = false;
 };

@@ -67,7 +67,7 @@ QStringList TFloatingPalette::IconFileFilters()
             filter("NIL Files", {"NIL"})};
 }
 
-TFloatingPalette::TFloatingPalette(QWidget *mainWindow)
+TFloatingPalette::TFloatingPalette(QWidget *mainWindow, const QRect &mainBounds)
     : QMainWindow(mainWindow), ui(std::make_unique<Ui::TFloatingPalette>())
 {
     ui->setupUi(this);
@@ -92,7 +92,7 @@ TFloatingPalette::TFloatingPalette(QWidget *mainWindow)
     });
 
     // Only the position comes from the stored placement.
-    RestoreWindowPlacement(this);
+    RestoreWindowPlacement(this, mainBounds);
     setGeometry(QRect(geometry().topLeft(), designed.size()));
     setFixedSize(designed.size());
 

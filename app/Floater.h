@@ -8,6 +8,7 @@
 // one), or any other file with icons.
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -23,7 +24,10 @@ class TIconListBox;
 class TFloatingPalette : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFloatingPalette(QWidget *mainWindow = nullptr);
+    // Without a stored placement the palette is centred over the main
+    // window, or over `mainBounds` when given: the main window's bounds as
+    // it was made, for a palette made after it has come up.
+    explicit TFloatingPalette(QWidget *mainWindow = nullptr, const QRect &mainBounds = QRect());
     ~TFloatingPalette() override;
 
     TIconListBox *IconListBox() const;

@@ -1,17 +1,18 @@
 #include "app/Justone.h"
 
+#include "platform/LocalSocket.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QWidget>
 
 namespace {
 
-const QByteArray activateMessage = "activate\n";
+// What a later copy sends, as one line.
+const QByteArray activateMessage = "activate";
 
 QString defaultInstanceName()
 {
@@ -44,20 +45,6 @@ QString TJustOne::ServerName(const QString &instanceName)
     return QDir(InstanceFolder()).filePath(instanceName + QStringLiteral(".socket"));
 }
 
-namespace {
-
-// Whether a running copy answers on the socket.
-bool socketAnswers(const QString &server)
-{
-    QLocalSocket probe;
-    probe.connectToServer(server);
-    const bool live = probe.waitForConnected(1000);
-    probe.abort();
-    return live;
-}
-
-} // namespace
-
 TJustOne::TJustOne(const QString &instanceName, QObject *parent)
     : QObject(parent), m_name(instanceName.isEmpty() ? defaultInstanceName() : instanceName)
 {
@@ -76,25 +63,24 @@ TJustOne::TJustOne(const QString &instanceName, QObject *parent)
     }
     const QString server = ServerName(m_name);
     // Asked before listening: listening on a name replaces its socket.
-    if (socketAnswers(server)) {
+    if (LocalSocketAnswers(server, 1000)) {
         // A running copy whose lock went missing: it stays the one.
         m_lock->unlock();
         m_another = true;
         return;
     }
     // Whatever socket is left there belongs to a copy that is gone.
-    QLocalServer::removeServer(server);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(server))
+    RemoveLocalSocket(server);
+    m_server = new TLocalListener(this);
+    if (!m_server->Listen(server))
         qWarning("Single-instance socket unavailable: %s", qPrintable(server));
-    connect(m_server, &QLocalServer::newConnection, this, &TJustOne::onNewConnection);
+    connect(m_server, &TLocalListener::LineReceived, this, &TJustOne::onRequest);
 }
 
 TJustOne::~TJustOne()
 {
     if (m_server)
-        m_server->close();
+        m_server->Close();
     if (m_lock && m_lock->isLocked())
         m_lock->unlock();
 }
@@ -103,40 +89,17 @@ bool TJustOne::ActivateRunningInstance(int timeoutMs)
 {
     if (!m_another)
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(ServerName(m_name));
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    socket.write(activateMessage);
-    const bool sent = socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    return sent;
+    return SendToLocalSocket(ServerName(m_name), activateMessage + '\n', timeoutMs);
 }
 
-void TJustOne::onNewConnection()
+void TJustOne::onRequest(const QByteArray &line)
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto handle = [this, socket] {
-            // Only a short, known request is acted on.
-            if (socket->bytesAvailable() > 64) {
-                socket->abort();
-                return;
-            }
-            if (!socket->canReadLine())
-                return;
-            if (socket->readLine(64) == activateMessage) {
-                bringToFront();
-                emit ActivationRequested();
-            }
-            socket->disconnectFromServer();
-        };
-        connect(socket, &QLocalSocket::readyRead, this, handle);
-        if (socket->bytesAvailable() > 0)
-            handle();
-    }
+    // Only the one known request is acted on (the listener takes short
+    // lines only).
+    if (line != activateMessage)
+        return;
+    bringToFront();
+    emit ActivationRequested();
 }
 
 void TJustOne::bringToFront()

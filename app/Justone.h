@@ -5,8 +5,8 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class TLocalListener;
 class QWidget;
 
 // The single-instance guard: one running copy of the program per user.
@@ -48,13 +48,13 @@ signals:
     void ActivationRequested();
 
 private:
-    void onNewConnection();
+    void onRequest(const QByteArray &line);
     void bringToFront();
 
     QString m_name;
     bool m_another = false;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    TLocalListener *m_server = nullptr;
     QPointer<QWidget> m_window;
 };
 

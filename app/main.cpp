@@ -11,7 +11,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // Names the per-user data folder, so it comes first.
     QApplication::setApplicationName(QStringLiteral("Datewright"));
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(WindowIcon());
     // A second start hands over to the running copy before any window opens.
     TJustOne *guard = CheckPreviousInstance();
     if (!guard) return 0;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
@@ -73,20 +75,92 @@ std::vector<QByteArray> environmentWith(const std::vector<std::pair<QByteArray, 
     return env;
 }
 
+// Starts `argv`, which writes one line on the file descriptor given as
+// its last argument, and reads that line; empty when it does not come.
+QByteArray spawnAndReadLine(std::vector<QByteArray> argv, pid_t &pid)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    argv.back() += QByteArray::number(fds[1]);
+    pid = spawn(argv, environmentWith({}), fds[1]);
+    close(fds[1]);
+    QByteArray line;
+    char c;
+    pollfd p{fds[0], POLLIN, 0};
+    while (pid && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(fds[0]);
+    return line;
+}
+
+// Where a session keeps its runtime folder: a memory file system.
+QString runtimeBase()
+{
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!session.isEmpty() && QFileInfo(session).isDir() && QFileInfo(session).isWritable())
+        return session;
+    if (QFileInfo(QStringLiteral("/dev/shm")).isDir() && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        return QStringLiteral("/dev/shm");
+    return QDir::tempPath();
+}
+
 } // namespace
 
 struct TStartClock::Impl {
     pid_t server = 0;
+    pid_t bus = 0;
     QByteArray display;
+    QByteArray busAddress;
     xcb_connection_t *x = nullptr;
     xcb_window_t root = 0;
     xcb_atom_t wmPid = 0;
+    QTemporaryDir runtime{runtimeBase() + QStringLiteral("/startclock-XXXXXX")};
+    int starts = 0;
 
     ~Impl()
     {
         if (x)
             xcb_disconnect(x);
         endProcess(server);
+        endProcess(bus);
+    }
+
+    // The caller's session bus, or a private one.
+    void startBus()
+    {
+        busAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (busAddress.isEmpty())
+            busAddress = spawnAndReadLine({"dbus-daemon", "--session", "--nofork", "--print-address="}, bus);
+    }
+
+    // The next event (to be freed), waiting a few milliseconds at most for
+    // one: nothing when none came, or the connection is broken (`lost`).
+    xcb_generic_event_t *nextEvent(bool &lost)
+    {
+        xcb_generic_event_t *e = xcb_poll_for_event(x);
+        lost = !e && xcb_connection_has_error(x);
+        if (!e && !lost) {
+            pollfd p{xcb_get_file_descriptor(x), POLLIN, 0};
+            poll(&p, 1, 5);
+        }
+        return e;
+    }
+
+    // Reads events until the server has destroyed `window` (its client is
+    // gone), for at most `timeoutMs`.
+    void awaitDestroyed(xcb_window_t window, int timeoutMs)
+    {
+        const Clock::time_point start = Clock::now();
+        bool lost = false;
+        while (!lost && Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
+            xcb_generic_event_t *e = nextEvent(lost);
+            const bool gone = e && (e->response_type & 0x7F) == XCB_DESTROY_NOTIFY
+                              && reinterpret_cast<xcb_destroy_notify_event_t *>(e)->window == window;
+            free(e);
+            if (gone)
+                return;
+        }
     }
 
     bool connect(const QByteArray &name)
@@ -113,19 +187,8 @@ struct TStartClock::Impl {
     // A private server; Xvfb picks a free display and writes its number.
     bool startServer()
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        const QByteArray fd = QByteArray::number(fds[1]);
-        server = spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
-                       environmentWith({}), fds[1]);
-        close(fds[1]);
-        QByteArray number;
-        char c;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
+        const QByteArray number = spawnAndReadLine(
+            {"Xvfb", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-displayfd", ""}, server);
         return server && !number.isEmpty() && connect(':' + number);
     }
 
@@ -146,46 +209,55 @@ TStartClock::TStartClock() : m(std::make_unique<Impl>())
     const QByteArray display = qgetenv("DISPLAY");
     if ((display.isEmpty() || !m->connect(display)) && !m->startServer())
         m_problem = QStringLiteral("no X server: DISPLAY cannot be reached and Xvfb does not start");
+    else if (!m->runtime.isValid())
+        m_problem = QStringLiteral("no runtime folder can be made");
+    else
+        m->startBus();
 }
 
 TStartClock::~TStartClock() = default;
 
-std::optional<double> TStartClock::TimeToWindow(const QString &program, const QString &home, int timeoutMs)
+bool TStartClock::HasSessionBus() const { return !m->busAddress.isEmpty(); }
+
+std::optional<double> TStartClock::TimeToWindow(const QString &program, const QStringList &arguments,
+                                                const QString &home, int timeoutMs)
 {
     if (!m->x)
         return std::nullopt;
     const QByteArray h = QFile::encodeName(home);
-    QDir().mkpath(home + QStringLiteral("/run"));
-    QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const std::vector<QByteArray> env = environmentWith({{"DISPLAY", m->display},
-                                                         {"QT_QPA_PLATFORM", "xcb"},
-                                                         {"HOME", h},
-                                                         {"XDG_CONFIG_HOME", h + "/.config"},
-                                                         {"XDG_DATA_HOME", h + "/.local/share"},
-                                                         {"XDG_CACHE_HOME", h + "/.cache"},
-                                                         {"XDG_RUNTIME_DIR", h + "/run"}});
+    const QString runtime = m->runtime.filePath(QString::number(++m->starts));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::vector<std::pair<QByteArray, QByteArray>> vars = {{"DISPLAY", m->display},
+                                                           {"QT_QPA_PLATFORM", "xcb"},
+                                                           {"HOME", h},
+                                                           {"XDG_CONFIG_HOME", h + "/.config"},
+                                                           {"XDG_DATA_HOME", h + "/.local/share"},
+                                                           {"XDG_CACHE_HOME", h + "/.cache"},
+                                                           {"XDG_RUNTIME_DIR", QFile::encodeName(runtime)}};
+    if (!m->busAddress.isEmpty())
+        vars.push_back({"DBUS_SESSION_BUS_ADDRESS", m->busAddress});
+    const std::vector<QByteArray> env = environmentWith(vars);
+    std::vector<QByteArray> argv = {QFile::encodeName(program)};
+    for (const QString &a : arguments)
+        argv.push_back(a.toLocal8Bit());
     // Events of earlier programs are not this one's.
     while (xcb_generic_event_t *e = xcb_poll_for_event(m->x))
         free(e);
 
     const Clock::time_point start = Clock::now();
-    const pid_t pid = spawn({QFile::encodeName(program)}, env);
+    const pid_t pid = spawn(argv, env);
     if (!pid)
         return std::nullopt;
     std::optional<double> result;
-    const int fd = xcb_get_file_descriptor(m->x);
-    for (;;) {
+    xcb_window_t mappedWindow = 0;
+    for (bool lost = false; !lost;) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         if (elapsed.count() > timeoutMs || waitpid(pid, nullptr, WNOHANG) == pid)
             break;
-        xcb_generic_event_t *e = xcb_poll_for_event(m->x);
-        if (!e) {
-            if (xcb_connection_has_error(m->x))
-                break;
-            pollfd p{fd, POLLIN, 0};
-            poll(&p, 1, 5);
+        xcb_generic_event_t *e = m->nextEvent(lost);
+        if (!e)
             continue;
-        }
         const uint8_t type = e->response_type & 0x7F;
         if (type == XCB_CREATE_NOTIFY) {
             // A window manager may move the window under a frame: its own
@@ -199,6 +271,7 @@ std::optional<double> TStartClock::TimeToWindow(const QString &program, const QS
             const auto *n = reinterpret_cast<xcb_map_notify_event_t *>(e);
             if (m->windowPid(n->window) == pid) {
                 result = std::chrono::duration<double, std::milli>(mapped - start).count();
+                mappedWindow = n->window;
                 free(e);
                 break;
             }
@@ -206,5 +279,9 @@ std::optional<double> TStartClock::TimeToWindow(const QString &program, const QS
         free(e);
     }
     endProcess(pid);
+    // The next program starts on a server that is done with this one.
+    if (mappedWindow)
+        m->awaitDestroyed(mappedWindow, 2000);
+    QDir(runtime).removeRecursively();
     return result;
 }

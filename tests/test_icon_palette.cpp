@@ -103,6 +103,7 @@ private slots:
     void otherFileWithoutIconsAsksAgainThenFallsBack();
     void missingFileGivesEmptyDisabledList();
     void storedPlacementKeepsDesignedSize();
+    void firstPlacementIsOverTheWindowAsMade();
     void dragCarriesTheSelectedIcon();
     void gridShowsWholeCells();
     void makersListLoadsAndCaches();
@@ -342,6 +343,24 @@ void TestIconPalette::storedPlacementKeepsDesignedSize()
     const TIniDocument after = TIniFile(GetIniFileName()).Load();
     QCOMPARE(after.ReadString(section, QStringLiteral("Left"), QString()), QStringLiteral("300"));
     QCOMPARE(after.ReadString(section, QStringLiteral("Top"), QString()), QStringLiteral("200"));
+}
+
+void TestIconPalette::firstPlacementIsOverTheWindowAsMade()
+{
+    // No placement stored: the palette comes up centred over the main
+    // window as the program made it, wherever the first activation then
+    // puts the window.
+    TProgramFolder folder;
+    TCalendarMain window;
+    const QRect made = window.geometry();
+    window.show();
+    window.FormActivate();
+    QVERIFY(window.geometry().center() != made.center());
+    const QRect palette = window.Palette()->geometry();
+    QVERIFY2((palette.center() - made.center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("palette centre (%1, %2), window as made (%3, %4)")
+                            .arg(palette.center().x()).arg(palette.center().y())
+                            .arg(made.center().x()).arg(made.center().y())));
 }
 
 void TestIconPalette::dragCarriesTheSelectedIcon()

@@ -94,6 +94,7 @@ private slots:
     void desktopEntryStartsTheProgramInItsDataFolder();
     void programIconDrawsACalendarPage_data();
     void programIconDrawsACalendarPage();
+    void windowIconIsTheProgramIconsPicture();
     void installedProgramStartsAndWritesNothingThere();
     void besideTheInstalledProgramTheShippedDataIsFound();
 
@@ -217,6 +218,20 @@ void TestInstall::programIconDrawsACalendarPage()
     QCOMPARE(at(31.5, 38), QColor(0xc8, 0x31, 0x2b));
     QCOMPARE(at(31.5, 54), QColor(Qt::white));
     QCOMPARE(at(1, 62).alpha(), 0);
+}
+
+void TestInstall::windowIconIsTheProgramIconsPicture()
+{
+    // The windows' icon is drawn when building: the window system must get
+    // the same pixels as from the scalable icon, at the sizes Qt gives it.
+    const QIcon window = WindowIcon();
+    const QIcon program = ProgramIcon();
+    QCOMPARE(window.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+    for (const QSize &size : window.availableSizes()) {
+        const QImage drawn = window.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), size);
+        QCOMPARE(drawn, program.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 void TestInstall::installedProgramStartsAndWritesNothingThere()

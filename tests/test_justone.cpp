@@ -14,6 +14,11 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 class TestJustOne : public QObject
 {
     Q_OBJECT
@@ -23,6 +28,8 @@ private slots:
     void lockOfAKilledProcessIsTakenOver();
     void staleLockFileIsTakenOver();
     void liveSocketIsNeverTakenOver();
+    void onlyAWholeShortRequestIsHeard_data();
+    void onlyAWholeShortRequestIsHeard();
     void lockAndSocketShareOneFolder();
     void secondStartBringsTheOpenDialogForward();
     void childProcess();
@@ -172,6 +179,61 @@ void TestJustOne::liveSocketIsNeverTakenOver()
     TJustOne third(name);
     QVERIFY(third.ActivateRunningInstance());
     QTRY_COMPARE(spy.count(), 2);
+}
+
+void TestJustOne::onlyAWholeShortRequestIsHeard_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<bool>("heard");
+    QTest::newRow("whole") << QByteArrayList{"activate\n"} << true;
+    QTest::newRow("in two pieces") << QByteArrayList{"acti", "vate\n"} << true;
+    QTest::newRow("line end missing") << QByteArrayList{"activate"} << false;
+    QTest::newRow("another request") << QByteArrayList{"open /etc/passwd\n"} << false;
+    QTest::newRow("too long") << QByteArrayList{QByteArray(100, 'a'), "activate\n"} << false;
+    QTest::newRow("nothing") << QByteArrayList{} << false;
+}
+
+void TestJustOne::onlyAWholeShortRequestIsHeard()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(bool, heard);
+    const QString name = uniqueName();
+    TJustOne first(name);
+    QVERIFY(!first.AnotherInstance());
+    QSignalSpy spy(&first, &TJustOne::ActivationRequested);
+    // A client of its own, sending as it likes, then hanging up.
+    const QByteArray path = QFile::encodeName(TJustOne::ServerName(name));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof addr.sun_path);
+    memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr), 0);
+    for (const QByteArray &piece : pieces) {
+        send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
+        QTest::qWait(20);
+    }
+    shutdown(fd, SHUT_WR);
+    // The running copy hangs up on every client, heard or not (unread
+    // data left behind makes the end a reset).
+    const auto hungUp = [fd] {
+        char c;
+        const ssize_t n = recv(fd, &c, 1, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno == ECONNRESET);
+    };
+    QTRY_VERIFY(hungUp());
+    close(fd);
+    if (heard) {
+        QTRY_COMPARE(spy.count(), 1);
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(spy.count(), 0);
+    }
+    // Whatever a client did, the next one is heard.
+    TJustOne second(name);
+    QVERIFY(second.ActivateRunningInstance());
+    QTRY_COMPARE(spy.count(), heard ? 2 : 1);
 }
 
 void TestJustOne::lockAndSocketShareOneFolder()
