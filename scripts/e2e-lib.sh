@@ -187,3 +187,37 @@ same_box() { # box, box, pixels
     awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { split(a, p, " "); split(b, q, " ")
       for (i = 1; i <= 4; i++) if (p[i] - q[i] > d || q[i] - p[i] > d) exit 1 }'
 }
+
+# The colour "r g b" of a picture at x y, and whether it is clearly red or blue.
+pixel() { # picture, x, y
+  convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+reddish() { read -r r g b <<<"$1"; [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]; }
+bluish() { read -r r g b <<<"$1"; [ "$b" -gt 150 ] && [ "$r" -lt 90 ] && [ "$g" -lt 120 ]; }
+# Where the main window's page has its top left corner on the screen, as PX
+# and PY (the page at 100 %, white on the grey ground).
+page_origin() {
+  shot page-origin
+  eval "$(geometry "$main")"
+  read -r PX PY _ <<<"$(ink_box "$shots/page-origin.png" "120x140+$X+$((Y + 40))" white)"
+  [ -n "$PY" ] || fail "the page is not on the screen"
+}
+# A drag on the page at 100 %, from x y to x y in page pixels (page_origin first).
+drag_on_page() { # x, y, x, y
+  xdotool mousemove $((PX + $1)) $((PY + $2)) mousedown 1 sleep 0.2 \
+    mousemove $((PX + ($1 + $3) / 2)) $((PY + ($2 + $4) / 2)) sleep 0.2 \
+    mousemove $((PX + $3)) $((PY + $4)) sleep 0.2 mouseup 1
+  sleep 1.5
+}
+# A tool button of the main window ($main), at x.
+tool() { click_in "$main" "$1" 68; }
+# The picture browser: the file in row <row> of the start folder, then Ok.
+choose_picture() { # row, screenshot name
+  local browser
+  browser="$(wait_for '^Load Image File' 10)" || fail "the picture tool showed no picture browser"
+  click_in "$browser" 185 $((14 + 13 * $1))
+  sleep 3
+  shot "$2"
+  click_in "$browser" 53 275
+  sleep 3
+}

@@ -72,41 +72,12 @@ g++ -std=c++17 -fPIC "$work/photo.cpp" -o "$work/photo" $(pkg-config --cflags --
   fail "the photo maker did not build"
 "$work/photo" "$home/Photo.jpg" || fail "no photo was made"
 
-pixel() { # picture, x, y: "r g b"
-  convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:
-}
-reddish() { read -r r g b <<<"$1"; [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]; }
-bluish() { read -r r g b <<<"$1"; [ "$b" -gt 150 ] && [ "$r" -lt 90 ] && [ "$g" -lt 120 ]; }
-# Where the page's top left corner is on the screen, as PX and PY.
-page_origin() {
-  shot page-origin
-  eval "$(geometry "$main")"
-  read -r PX PY _ <<<"$(ink_box "$shots/page-origin.png" "120x140+$X+$((Y + 40))" white)"
-  [ -n "$PY" ] || fail "the page is not on the screen"
-}
-drag_on_page() { # from x, y to x, y in page pixels
-  xdotool mousemove $((PX + $1)) $((PY + $2)) mousedown 1 sleep 0.2 \
-    mousemove $((PX + ($1 + $3) / 2)) $((PY + ($2 + $4) / 2)) sleep 0.2 \
-    mousemove $((PX + $3)) $((PY + $4)) sleep 0.2 mouseup 1
-  sleep 1.5
-}
-tool() { click_in "$main" "$1" 68; } # a tool button of the main window, at x
 answer_warnings() { # "Yes" to every warning that comes
   local w
   while w="$(wait_for '^WARNING$' 2)"; do
     xdotool windowfocus --sync "$w" key alt+y
     sleep 1
   done
-}
-# The picture browser: the file in row <row> of the start folder, then Ok.
-choose_picture() { # row, screenshot name
-  local browser
-  browser="$(wait_for '^Load Image File' 10)" || fail "the picture tool showed no picture browser"
-  click_in "$browser" 185 $((14 + 13 * $1))
-  sleep 3
-  shot "$2"
-  click_in "$browser" 53 275
-  sleep 3
 }
 print_to() { # printer name as the print dialog lists it
   local dialog
