@@ -6,6 +6,7 @@
 #include "platform/FontDialog.h"
 #include "platform/Report.h"
 #include "platform/ScreenInfo.h"
+#include "platform/SharedByContent.h"
 #include "platform/SysUtils.h"
 
 #include <QAction>
@@ -16,8 +17,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 // Larger objects stretch their gradient: the bitmap stays affordable
@@ -57,15 +60,16 @@ struct PainterState {
 // ARGB) that is not fully transparent; empty when there is none.
 QRect InkRect(const QImage &image)
 {
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    const int w = image.width(), h = image.height();
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         int x = 0;
-        while (x < image.width() && qAlpha(row[x]) == 0)
+        while (x < w && qAlpha(row[x]) == 0)
             ++x;
-        if (x == image.width())
+        if (x == w)
             continue;
-        int last = image.width() - 1;
+        int last = w - 1;
         while (qAlpha(row[last]) == 0)
             --last;
         left = std::min(left, x);
@@ -74,6 +78,26 @@ QRect InkRect(const QImage &image)
         bottom = y;
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+// Where a look is drawn before it is cut to its ink: for the usual sizes
+// one surface, kept and lent to each object in turn, since the first touch
+// of fresh memory costs more than the drawing; a larger one is made for
+// the object alone. The image returned shares the kept pixels: it is
+// drawn on and copied from, then dropped, before the next look is made.
+QImage LookSurface(QSize size)
+{
+    constexpr qint64 kKeptPixels = 512 * 512;
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    if (qint64(size.width()) * size.height() > kKeptPixels)
+        return QImage(size, format);
+    static QImage kept;
+    if (kept.width() < size.width() || kept.height() < size.height()) {
+        const QSize grown = size.expandedTo(kept.size());
+        if (qint64(grown.width()) * grown.height() > kKeptPixels)
+            return QImage(size, format);
+        kept = QImage(grown, format);
+    }
+    return QImage(kept.bits(), size.width(), size.height(), kept.bytesPerLine(), format);
 }
 } // namespace
 
@@ -529,6 +553,48 @@ TColor TKSuperText::GradientBandColor(int i, TColor from, TColor to, TFillDirect
     return TColor(r | (g << 8) | (b << 16));
 }
 
+namespace {
+// The gradient's pixels, band by band, where every pixel not in a band
+// stays white. A band of columns is the same in every row, so one row is
+// made and copied down; a band of rows is one colour per row.
+QImage makeGradient(int w, int h, TColor from, TColor to, TFillDirection direction)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    const bool columns = direction == gdLeft || direction == gdRight;
+    std::vector<QRgb> line(size_t(columns ? w : h), white);
+    for (int i = 0; i < 256; ++i) {
+        const TRect band = TKSuperText::GradientBand(i, w, h, direction);
+        if (band.IsEmpty())
+            continue;
+        const QRgb rgb = ToQColor(TKSuperText::GradientBandColor(i, from, to, direction)).rgb();
+        const int first = std::max(0, columns ? band.Left : band.Top);
+        const int last = std::min(int(line.size()), columns ? band.Right : band.Bottom);
+        for (int k = first; k < last; ++k)
+            line[size_t(k)] = rgb;
+    }
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        if (columns)
+            std::copy(line.begin(), line.end(), row);
+        else
+            std::fill(row, row + w, line[size_t(y)]);
+    }
+    return image;
+}
+
+// Gradients of the same colours, direction and size are the same
+// pixels: a page repeating a style holds one of each.
+QImage sharedGradient(int w, int h, TColor from, TColor to, TFillDirection direction)
+{
+    static TSharedByContent<QImage> made;
+    const QRgb rgbFrom = ToQColor(from).rgb(), rgbTo = ToQColor(to).rgb();
+    const std::array<quint32, 5> inputs{rgbFrom, rgbTo, quint32(direction), quint32(w), quint32(h)};
+    const QByteArrayView key(reinterpret_cast<const char *>(inputs.data()), qsizetype(sizeof inputs));
+    return made.Get(key, [&] { return makeGradient(w, h, from, to, direction); });
+}
+} // namespace
+
 const TBitmap &TKSuperText::GradientBitmap() const
 {
     const int w = std::clamp(Width(), 1, kMaxGradientSide);
@@ -536,18 +602,7 @@ const TBitmap &TKSuperText::GradientBitmap() const
     const auto inputs = std::make_tuple(ToQColor(m_gradientFromColor).rgb(), ToQColor(m_gradientToColor).rgb(),
                                         m_fillDirection, w, h);
     return m_gradient.Get(inputs, [&] {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        for (int i = 0; i < 256; ++i) {
-            const TRect band = GradientBand(i, w, h, m_fillDirection);
-            if (band.IsEmpty())
-                continue;
-            p.fillRect(band.ToQRect(),
-                       ToQColor(GradientBandColor(i, m_gradientFromColor, m_gradientToColor, m_fillDirection)));
-        }
-        p.end();
-        return TBitmap(image);
+        return TBitmap(sharedGradient(w, h, m_gradientFromColor, m_gradientToColor, m_fillDirection));
     });
 }
 
@@ -667,7 +722,7 @@ void TKSuperText::Paint()
         // Glyphs and their marks may reach past the bounds: the drawing is
         // made a line of text larger on every side, then cut to its ink.
         const int margin = std::max(3, canvas->TextHeight(QStringLiteral("Hg")));
-        QImage image(Width() + 2 * margin, Height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+        QImage image = LookSurface({Width() + 2 * margin, Height() + 2 * margin});
         image.fill(Qt::transparent);
         {
             QPainter own(&image);
@@ -678,6 +733,8 @@ void TKSuperText::Paint()
             drawLook(ownCanvas);
         }
         const QRect ink = InkRect(image);
+        if (ink.isEmpty())
+            return TLook{};
         return TLook{image.copy(ink), ink.topLeft() - QPoint(margin, margin)};
     });
     if (!look.image.isNull())

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleOptionGraphicsItem>
@@ -80,7 +81,10 @@ void TWPRichText::SetRtfText(const TWPRTFTextIo &text)
         m_own = false;
     }
     m_loading = false;
-    emit CurrentCharFormatChanged(CurrentCharFormat());
+    // The format is worked out only when something shows it: a page loads
+    // each rich-text label into a hidden editor to paint it.
+    if (isSignalConnected(QMetaMethod::fromSignal(&TWPRichText::CurrentCharFormatChanged)))
+        emit CurrentCharFormatChanged(CurrentCharFormat());
 }
 
 TWPRTFTextIo TWPRichText::GetRtfText() const

@@ -293,6 +293,7 @@ private slots:
     void symbolPicker();
     void superTextToolPlacesAnObject();
     void repaintShowsEveryChange();
+    void objectsSharingAGradientEachShowTheirOwn();
 
 private:
     QTemporaryDir m_dir;
@@ -376,6 +377,13 @@ void TestSuperText::gradientBands_data()
     // 512 pixels: every band two pixels; band 100 at x 200..201 is
     // blue 255 + MulDiv(100, -255, 255) = 155 = 0x9B, red and green 100.
     QTest::newRow("wide band") << int(gdRight) << 512 << 4 << clBlue << clYellow << QPoint(201, 2) << 0x9B6464;
+    // 100 rows, blue to yellow downwards: row 50 is band 129, red and
+    // green 129 (0x81), blue 255 - 129 = 126 (0x7E).
+    QTest::newRow("down middle") << int(gdDown) << 10 << 100 << clBlue << clYellow << QPoint(5, 50) << 0x7E8181;
+    // 3 pixels wide, black to red: pixel 0 is band 42 (the first whose end
+    // rounds to 1), pixel 2 band 213 (the first starting at 2.496 -> 2).
+    QTest::newRow("narrow first") << int(gdRight) << 3 << 8 << 0x000000 << 0x0000FF << QPoint(0, 4) << 0x00002A;
+    QTest::newRow("narrow last") << int(gdRight) << 3 << 8 << 0x000000 << 0x0000FF << QPoint(2, 4) << 0x0000D5;
 }
 
 void TestSuperText::gradientBands()
@@ -1455,4 +1463,49 @@ void TestSuperText::repaintShowsEveryChange()
         QVERIFY2(after != before, c.what);
         QVERIFY2(after == PaintedObject(&fresh, qRgb(255, 255, 255)), c.what);
     }
+}
+
+void TestSuperText::objectsSharingAGradientEachShowTheirOwn()
+{
+    // Two objects of one size and gradient hold one gradient; after one
+    // is given other colours, each shows its own on the page. The
+    // gradients run from a colour to itself, so every filled letter pixel
+    // is that colour.
+    QWidget window;
+    auto *page = new TCalendarPanel32(&window);
+    page->DeleteClipboardOnDestroy = false;
+    window.resize(page->size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TKSuperText *objects[2];
+    for (int k = 0; k < 2; ++k) {
+        objects[k] = new TKSuperText(&window);
+        page->AddObject(objects[k], {60, 100 + 150 * k, 460, 220 + 150 * k});
+        objects[k]->SetCaption(QStringLiteral("HI"));
+        objects[k]->SetOutlineStyle(psClear);
+        objects[k]->SetGradientFromColor(clBlue);
+        objects[k]->SetGradientToColor(clBlue);
+    }
+    // Letter pixels well inside the "H" of each object's caption.
+    auto letterColours = [&] {
+        page->repaint();
+        const QImage shown = page->grab().toImage();
+        QList<QRgb> colours;
+        for (TKSuperText *t : objects) {
+            const QPoint origin(t->Left() + t->FacePoint().x(), t->Top() + t->FacePoint().y());
+            const QPainterPath letters = glyphs(*t, QStringLiteral("H"), origin);
+            const std::optional<QPoint> inside = pointWhere(letters, letters.boundingRect().toRect(), true);
+            colours << (inside ? pixel(shown, *inside) : 0x123456u);
+        }
+        return colours;
+    };
+    QCOMPARE(letterColours(), (QList<QRgb>{0x0000FF, 0x0000FF}));
+    QCOMPARE(objects[0]->GradientBitmap().Image().constBits(), objects[1]->GradientBitmap().Image().constBits());
+
+    objects[1]->SetGradientFromColor(clRed);
+    objects[1]->SetGradientToColor(clRed);
+    QCOMPARE(letterColours(), (QList<QRgb>{0x0000FF, 0xFF0000}));
+    objects[0]->SetGradientFromColor(clLime);
+    objects[0]->SetGradientToColor(clLime);
+    QCOMPARE(letterColours(), (QList<QRgb>{0x00FF00, 0xFF0000}));
 }
