@@ -342,12 +342,12 @@ void TMetafile::Draw(QPainter &painter, const QRectF &target) const
         PlayMetafile(painter, m_bytes, target);
 }
 
-bool TMetafile::LoadFromBytes(QByteArrayView bytes, QString *error)
+bool TMetafile::LoadFromBytes(QByteArray &&bytes, QString *error)
 {
-    return LoadFromBytes(bytes.toByteArray(), error);
+    return LoadFromBytes(QByteArrayView(bytes), error);
 }
 
-bool TMetafile::LoadFromBytes(QByteArray &&bytes, QString *error)
+bool TMetafile::LoadFromBytes(QByteArrayView bytes, QString *error)
 {
     TMetafileHeader h;
     if (!ReadMetafileHeader(bytes, &h, error))
@@ -361,9 +361,12 @@ bool TMetafile::LoadFromBytes(QByteArray &&bytes, QString *error)
         w = int(std::lround(std::abs(h.frame.width())));
         hgt = int(std::lround(std::abs(h.frame.height())));
     }
+    // Copied only the first time: a document repeating a drawing holds it
+    // once. Taken before clearing, as `bytes` may be this metafile's own.
     static TSharedByContent<QByteArray> kept;
+    QByteArray shared = kept.Get(bytes, [&] { return bytes.toByteArray(); });
     Clear();
-    m_bytes = kept.Get(bytes, [&] { return std::move(bytes); });
+    m_bytes = std::move(shared);
     m_enhanced = h.enhanced;
     m_width = std::clamp(w, 0, kMaxPictureSide);
     m_height = std::clamp(hgt, 0, kMaxPictureSide);

@@ -5,7 +5,10 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -26,6 +29,41 @@ bool fail(QString *error, const QString &text)
     if (error)
         *error = text;
     return false;
+}
+
+// A buffer this large is mapped on its own by the C library (its largest
+// threshold for that is 32 MB), so it gets fresh pages from the kernel at
+// each read and gives them back when freed. Faulting those in one 4 KiB page
+// at a time costs far more than reading the file: the whole 2 MiB pages
+// inside it are asked for as huge pages (the advice ends with the mapping),
+// and the small pages at its two ends are made in one call, not one fault
+// each.
+constexpr qint64 kHugePageBufferBytes = qint64(32) << 20;
+
+void prepareLargeBuffer(char *data, qint64 size)
+{
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    if (size < kHugePageBufferBytes)
+        return;
+    constexpr uintptr_t huge = uintptr_t(2) << 20, small = 4096;
+    const auto up = [](uintptr_t a, uintptr_t to) { return (a + to - 1) & ~(to - 1); };
+    const auto down = [](uintptr_t a, uintptr_t to) { return a & ~(to - 1); };
+    const auto advise = [](uintptr_t from, uintptr_t to, int advice) {
+        if (to > from)
+            (void)madvise(reinterpret_cast<void *>(from), to - from, advice);
+    };
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data), end = start + uintptr_t(size);
+    const uintptr_t hugeFrom = up(start, huge), hugeTo = down(end, huge);
+    // At this size there are whole huge pages inside. Only pages wholly of
+    // the buffer are touched; advice refused (an older kernel) costs the
+    // faults it would have saved, nothing more.
+    advise(hugeFrom, hugeTo, MADV_HUGEPAGE);
+    advise(up(start, small), hugeFrom, MADV_POPULATE_WRITE);
+    advise(hugeTo, down(end, small), MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 } // namespace
@@ -77,6 +115,7 @@ bool ReadWholeFile(const QString &fileName, QByteArray *bytes, QString *error)
     if (announced > cap)
         return fail(error, tooLarge);
     QByteArray out(qsizetype(announced), Qt::Uninitialized);
+    prepareLargeBuffer(out.data(), announced);
     qint64 have = 0;
     while (have < announced) {
         const qint64 got = f.read(out.data() + have, announced - have);

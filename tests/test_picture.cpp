@@ -5,6 +5,7 @@
 #include "platform/ByteReader.h"
 #include "platform/Dib.h"
 #include "platform/Report.h"
+#include "platform/SharedByContent.h"
 #include "platform/TPicture.h"
 
 #include <QTemporaryDir>
@@ -48,6 +49,17 @@ QRect inkBox(const QImage &img)
     return box;
 }
 
+// A hash under which all bytes collide, as bytes made to match another
+// picture's hash would.
+size_t everythingCollides(QByteArrayView, size_t) { return 42; }
+
+QImage filled(QRgb colour)
+{
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
 }  // namespace
 
 class TestPicture : public QObject {
@@ -67,6 +79,7 @@ private slots:
     void recordedMetafileBytesAreAnEmf();
     void loadFromFileByExtension();
     void copiesAreIndependent();
+    void sharingNeedsTheSameBytes();
 };
 
 void TestPicture::bitmapPayloadIsLengthAndBmpFile()
@@ -356,6 +369,42 @@ void TestPicture::copiesAreIndependent()
     b.SetIcon(i);
     QVERIFY(!b.Bitmap());
     QVERIFY(b.ForceBitmap().Empty());
+}
+
+// Pictures read from the same bytes share what was made of them, and only
+// those: bytes whose hash collides with another picture's still get their own
+// picture.
+void TestPicture::sharingNeedsTheSameBytes()
+{
+    const QRgb red = qRgb(200, 0, 0), blue = qRgb(0, 0, 200);
+    const QByteArray redBmp = EncodeBmpFile(filled(red)), blueBmp = EncodeBmpFile(filled(blue));
+    QCOMPARE(redBmp.size(), blueBmp.size());
+    TSharedByContent<QImage, everythingCollides> decoded;
+    int decodes = 0;
+    const auto decode = [&](const QByteArray &bytes) {
+        return decoded.Get(bytes, [&] {
+            ++decodes;
+            return DecodeBmpOrDib(bytes);
+        });
+    };
+    const QImage first = decode(redBmp), other = decode(blueBmp), again = decode(QByteArray(redBmp));
+    QCOMPARE(first.pixel(1, 1), red);
+    QCOMPARE(other.pixel(1, 1), blue);
+    QCOMPARE(again.pixel(1, 1), red);
+    // The same bytes again (in another array) were not decoded again.
+    QCOMPARE(decodes, 2);
+    QVERIFY(again.constBits() == first.constBits());
+    // What different makers make of the same bytes stays apart.
+    QCOMPARE(decoded.Get(redBmp, [] { return filled(blue); }, 1).pixel(1, 1), blue);
+
+    // Bytes kept as they are (a metafile's): each its own, a repeat shared.
+    TSharedByContent<QByteArray, everythingCollides> kept;
+    const QByteArray a("drawing one"), b("drawing two");
+    const QByteArray keptA = kept.Get(a, [&] { return QByteArray(a.constData(), a.size()); });
+    QCOMPARE(kept.Get(b, [&] { return QByteArray(b.constData(), b.size()); }), b);
+    const QByteArray keptAgain = kept.Get(QByteArray("drawing one"), [] { return QByteArray("made again"); });
+    QCOMPARE(keptAgain, a);
+    QVERIFY(keptAgain.isSharedWith(keptA));
 }
 
 DW_TEST_MAIN(TestPicture)
