@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -449,7 +450,30 @@ void TKBaseLabel::Paint()
         return;
     if (Width() < 5 || Height() < 5)
         m_layoutDirty = true;
-    DrawLabel(*DrawCanvas());
+    TCanvas &canvas = *DrawCanvas();
+    QPainter *p = canvas.Painter();
+    // The layout may resize the label: the look is of the size it leaves.
+    CalculateLayout();
+    // Lettering blends into the page otherwise than into a transparent
+    // picture: only an opaque label, which covers what lies under it, is
+    // kept as pixels.
+    if (m_transparent || !IsPixelSurface(p, {Width(), Height()})) {
+        DrawLabel(canvas);
+    } else {
+        const TFont &f = Font();
+        const TLookKey key{Width(), Height(), Zoom(), m_caption, f.Name(), f.Height(), f.Size(), int(f.Style()),
+                           f.Color(), int(f.Pitch()), int(f.CharSet()), f.PixelsPerInch(), int(m_alignment),
+                           m_angle, m_depthShadow, int(m_directionShadow), m_depthHighlight,
+                           int(m_directionHighlight), m_colorShadow, m_colorHighlight, m_transparent, m_backColor,
+                           int(m_borderStyle), m_faceRect, m_shadowRect, m_highlightRect, m_facePoint,
+                           m_shadowPoint, m_highlightPoint, int(p->renderHints())};
+        m_look.Get(key, [&] {
+            return DrawLook({Width(), Height()}, {}, int(p->renderHints()), [&](QPainter &own) {
+                TCanvas ownCanvas(&own);
+                DrawLabel(ownCanvas);
+            });
+        }).DrawOn(*p);
+    }
     DrawSelectionMarks();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "framework/Derived.h"
 #include "framework/Graphp.h"
 #include "framework/KGraphc.h"
+#include "objects/DrawnLook.h"
 #include "platform/TFont.h"
 #include "platform/Types.h"
 
@@ -88,6 +90,9 @@ public:
     void GrowToFit();
     // The canvas font the label draws with: its font at the zoomed size.
     TFont ZoomedFont() const;
+    // How many times the label was drawn into the picture a pixel surface
+    // copies.
+    int LookBuilds() const { return m_look.Builds(); }
 
     // --- operations of a page object ---
     void Paint() override;
@@ -141,6 +146,28 @@ private:
     int m_textWidth = 0;
     bool m_layoutDirty = true;
     bool m_hasRotationMenu = false;
+
+    // Everything the label's drawing is made from, and that drawing on a
+    // pixel surface.
+    struct TLookKey {
+        int width, height;
+        float zoom;
+        QString caption, fontName;
+        int fontHeight, fontSize, fontStyle;
+        TColor fontColor;
+        int fontPitch, fontCharSet, fontPpi;
+        int alignment, angle;
+        int depthShadow, directionShadow, depthHighlight, directionHighlight;
+        TColor colorShadow, colorHighlight;
+        bool transparent;
+        TColor backColor;
+        int borderStyle;
+        TRect faceRect, shadowRect, highlightRect;
+        QPoint facePoint, shadowPoint, highlightPoint;
+        int renderHints;
+        bool operator==(const TLookKey &) const = default;
+    };
+    TDerived<TLookKey, TDrawnLook> m_look;
 
     QAction *m_borderItem = nullptr;
     QAction *m_leftItem = nullptr;

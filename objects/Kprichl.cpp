@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <algorithm>
 #include <limits>
 
@@ -241,8 +242,24 @@ void TKPRichBaseLabel::Paint()
 {
     if (IsPaintSuppressed())
         return;
-    if (TCanvas *canvas = DrawCanvas())
-        DrawRichText(*canvas);
+    if (TCanvas *canvas = DrawCanvas()) {
+        QPainter *p = canvas->Painter();
+        // Letters blend into the page otherwise than into a transparent
+        // picture: only an opaque label, which covers what lies under it,
+        // is kept as pixels.
+        if (!m_master || m_transparent || !IsPixelSurface(p, {Width(), Height()})) {
+            DrawRichText(*canvas);
+        } else {
+            const TLookKey key{Width(), Height(), Zoom(), m_text.RtfBytes(), m_master.data(), m_bgColor,
+                               m_transparent, int(m_borderStyle), int(p->renderHints())};
+            m_look.Get(key, [&] {
+                return DrawLook({Width(), Height()}, {}, int(p->renderHints()), [&](QPainter &own) {
+                    TCanvas ownCanvas(&own);
+                    DrawRichText(ownCanvas);
+                });
+            }).DrawOn(*p);
+        }
+    }
     DrawSelectionMarks();
 }
 

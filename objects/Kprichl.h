@@ -1,8 +1,10 @@
 #pragma once
 
 #include "framework/ComponentStream.h"
+#include "framework/Derived.h"
 #include "framework/Graphp.h"
 #include "framework/KGraphc.h"
+#include "objects/DrawnLook.h"
 #include "platform/WPRtfStorage.h"
 #include "platform/WPRichText.h"
 
@@ -77,6 +79,9 @@ public:
     void PrepareEditor(TRichTextLabelEditor &editor) const;
     // Background, text and frame in the object's own coordinates.
     void DrawRichText(TCanvas &canvas);
+    // How many times the label was drawn into the picture a pixel surface
+    // copies.
+    int LookBuilds() const { return m_look.Builds(); }
     // The painted label as a vector picture of the object's size.
     std::unique_ptr<TMetafile> CreateMetafile();
     // The menu's "Background Color": the colour dialog at BGColor; a
@@ -91,4 +96,26 @@ private:
     TBorderStyle m_borderStyle = bsSingle;
     QAction *m_transparentItem = nullptr;
     QAction *m_borderItem = nullptr;
+
+    // Everything the label's drawing is made from, and that drawing on a
+    // pixel surface. The text is its bytes: the master is given them anew
+    // at every drawing, so nothing else of it shows.
+    struct TLookKey {
+        int width = 0, height = 0;
+        float zoom = 0;
+        QByteArray rtf;
+        const TWPRichText *master = nullptr;
+        TColor bgColor = 0;
+        bool transparent = false;
+        int borderStyle = 0, renderHints = 0;
+        bool operator==(const TLookKey &o) const
+        {
+            // The same bytes are mostly the same array: no walk through them.
+            const bool sameText = rtf.constData() == o.rtf.constData() ? rtf.size() == o.rtf.size() : rtf == o.rtf;
+            return sameText && width == o.width && height == o.height && zoom == o.zoom && master == o.master &&
+                   bgColor == o.bgColor && transparent == o.transparent && borderStyle == o.borderStyle &&
+                   renderHints == o.renderHints;
+        }
+    };
+    TDerived<TLookKey, TDrawnLook> m_look;
 };

@@ -9,7 +9,6 @@
 
 #include <QDate>
 #include <QMenu>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 
@@ -414,10 +413,7 @@ void TKFlatCalendar::Paint()
         QPainter *p = canvas->Painter();
         // On a pixel surface the calendar is drawn once into a picture of
         // its own and copied until something it is drawn from changes.
-        const bool pixels = p && p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster &&
-                            p->transform().type() <= QTransform::TxTranslate && Width() > 0 && Height() > 0 &&
-                            qint64(Width()) * Height() <= 4096 * 4096;
-        if (!pixels) {
+        if (!IsPixelSurface(p, {Width(), Height()})) {
             DrawCalendar(*canvas);
         } else {
             const auto fontKey = [](const TFont &f) {
@@ -430,18 +426,13 @@ void TKFlatCalendar::Paint()
                                m_titleBGcolor, m_backgroundcolor, m_shadowColor, m_shadowDepth,
                                int(m_shadowPosition), int(m_language), m_calTransparent,
                                int(p->renderHints())};
-            const QImage &look = m_look.Get(key, [&] {
-                // A shadow leaves corners where the page shows through.
-                QImage image(Width(), Height(), QImage::Format_ARGB32_Premultiplied);
-                image.fill(Qt::transparent);
-                QPainter own(&image);
-                own.setRenderHints(p->renderHints());
-                TCanvas ownCanvas(&own);
-                ownCanvas.Font = canvas->Font;
-                DrawCalendar(ownCanvas);
-                return image;
-            });
-            p->drawImage(0, 0, look);
+            m_look.Get(key, [&] {
+                return DrawLook({Width(), Height()}, {}, int(p->renderHints()), [&](QPainter &own) {
+                    TCanvas ownCanvas(&own);
+                    ownCanvas.Font = canvas->Font;
+                    DrawCalendar(ownCanvas);
+                });
+            }).DrawOn(*p);
         }
     }
     DrawSelectionMarks();

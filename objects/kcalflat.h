@@ -2,6 +2,7 @@
 
 #include "framework/Derived.h"
 #include "framework/KGraphc.h"
+#include "objects/DrawnLook.h"
 #include "platform/TCanvas.h"
 #include "platform/TFont.h"
 #include "platform/Types.h"
@@ -165,7 +166,7 @@ private:
         int renderHints;
         bool operator==(const TLookKey &) const = default;
     };
-    TDerived<TLookKey, QImage> m_look;
+    TDerived<TLookKey, TDrawnLook> m_look;
 
     TFCDayOfWeek m_startOfWeek = 1;
     int m_month = 1;

@@ -2,6 +2,7 @@
 
 #include "framework/BitmapStream.h"
 #include "framework/Kbasepnl.h"
+#include "objects/DrawnLook.h"
 #include "objects/kstprop.h"
 #include "platform/FontDialog.h"
 #include "platform/Report.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPaintEngine>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -56,49 +56,6 @@ struct PainterState {
     ~PainterState() { p->restore(); }
 };
 
-// The smallest rectangle holding every pixel of `image` (premultiplied
-// ARGB) that is not fully transparent; empty when there is none.
-QRect InkRect(const QImage &image)
-{
-    const int w = image.width(), h = image.height();
-    int left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int x = 0;
-        while (x < w && qAlpha(row[x]) == 0)
-            ++x;
-        if (x == w)
-            continue;
-        int last = w - 1;
-        while (qAlpha(row[last]) == 0)
-            --last;
-        left = std::min(left, x);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-// Where a look is drawn before it is cut to its ink: for the usual sizes
-// one surface, kept and lent to each object in turn, since the first touch
-// of fresh memory costs more than the drawing; a larger one is made for
-// the object alone. The image returned shares the kept pixels: it is
-// drawn on and copied from, then dropped, before the next look is made.
-QImage LookSurface(QSize size)
-{
-    constexpr qint64 kKeptPixels = 512 * 512;
-    const auto format = QImage::Format_ARGB32_Premultiplied;
-    if (qint64(size.width()) * size.height() > kKeptPixels)
-        return QImage(size, format);
-    static QImage kept;
-    if (kept.width() < size.width() || kept.height() < size.height()) {
-        const QSize grown = size.expandedTo(kept.size());
-        if (qint64(grown.width()) * grown.height() > kKeptPixels)
-            return QImage(size, format);
-        kept = QImage(grown, format);
-    }
-    return QImage(kept.bits(), size.width(), size.height(), kept.bytesPerLine(), format);
-}
 } // namespace
 
 // A canvas of the object's own, for measuring outside a paint.
@@ -705,10 +662,7 @@ void TKSuperText::Paint()
     // Filling the glyph outlines is the dear part of a page's painting:
     // on a pixel surface the object is drawn once into a picture of its
     // own, and then copied until something it is drawn from changes.
-    const bool pixels = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster &&
-                        p->transform().type() <= QTransform::TxTranslate &&
-                        qint64(Width()) * Height() <= kMaxShownPixels;
-    if (!pixels) {
+    if (!IsPixelSurface(p, {Width(), Height()})) {
         drawLook(*canvas);
         return;
     }
@@ -718,27 +672,17 @@ void TKSuperText::Paint()
                        m_controlTransparent, m_bgColor, int(m_fillDirection), m_gradientToColor,
                        m_gradientFromColor, m_image.Image().cacheKey(), m_outlineColor, int(m_outlineStyle),
                        m_outlineWidth, int(m_surfaceType), m_faceRect, m_shadowRect, int(p->renderHints())};
-    const TLook &look = m_look.Get(key, [&] {
+    m_look.Get(key, [&] {
         // Glyphs and their marks may reach past the bounds: the drawing is
-        // made a line of text larger on every side, then cut to its ink.
+        // made a line of text larger on every side.
         const int margin = std::max(3, canvas->TextHeight(QStringLiteral("Hg")));
-        QImage image = LookSurface({Width() + 2 * margin, Height() + 2 * margin});
-        image.fill(Qt::transparent);
-        {
-            QPainter own(&image);
-            own.setRenderHints(p->renderHints());
-            own.translate(margin, margin);
-            TCanvas ownCanvas(&own);
-            applyZoomedFont(ownCanvas);
-            drawLook(ownCanvas);
-        }
-        const QRect ink = InkRect(image);
-        if (ink.isEmpty())
-            return TLook{};
-        return TLook{image.copy(ink), ink.topLeft() - QPoint(margin, margin)};
-    });
-    if (!look.image.isNull())
-        p->drawImage(look.at, look.image);
+        return DrawLook({Width() + 2 * margin, Height() + 2 * margin}, {margin, margin}, int(p->renderHints()),
+                        [&](QPainter &own) {
+                            TCanvas ownCanvas(&own);
+                            applyZoomedFont(ownCanvas);
+                            drawLook(ownCanvas);
+                        });
+    }).DrawOn(*p);
 }
 
 void TKSuperText::drawLook(TCanvas &canvas)

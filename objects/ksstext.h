@@ -3,6 +3,7 @@
 #include "framework/Derived.h"
 #include "framework/Graphp.h"
 #include "framework/KGraphc.h"
+#include "objects/DrawnLook.h"
 #include "platform/TCanvas.h"
 #include "platform/TPicture.h"
 
@@ -211,14 +212,8 @@ private:
         int renderHints;
         bool operator==(const TLookKey &) const = default;
     };
-    // The object as drawn on a pixel surface, cut to its ink, and where
-    // that stands in the object.
-    struct TLook {
-        QImage image;
-        QPoint at;
-    };
-    TDerived<TLookKey, TLook> m_look;
-    static constexpr qint64 kMaxShownPixels = 4096 * 4096;
+    // The object as drawn on a pixel surface.
+    TDerived<TLookKey, TDrawnLook> m_look;
     // The background, frame and lettering onto `canvas` (object coordinates).
     void drawLook(TCanvas &canvas);
     QPoint m_shadowOffset;

@@ -28,6 +28,33 @@ int lineHeight(const TFont &font)
     return lines.value(font.Size());
 }
 
+constexpr int kPad = 6;
+
+// The label painted as the page paints it, at (kPad, kPad) of a patterned
+// page.
+QImage paintedOnPattern(TKBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
+{
+    l.CalculateLayout();
+    QImage img = dwPatternedImage({l.Width() + 2 * kPad, l.Height() + 2 * kPad}, format);
+    QPainter p(&img);
+    TCanvas c(&p);
+    l.PaintToCanvas(c, kPad, kPad);
+    return img;
+}
+
+// The same, the label's background, copies and frame drawn straight onto
+// the page.
+QImage drawnOnPattern(TKBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
+{
+    l.CalculateLayout();
+    QImage img = dwPatternedImage({l.Width() + 2 * kPad, l.Height() + 2 * kPad}, format);
+    QPainter p(&img);
+    p.translate(kPad, kPad);
+    TCanvas c(&p);
+    l.DrawLabel(c);
+    return img;
+}
+
 } // namespace
 
 class TestLabelLayout : public QObject {
@@ -62,6 +89,9 @@ private slots:
     void turnedTextStaysInItsRectangle();
     void printsIntoItsInchRectangle();
     void screenAndPaperShowTheSameLettering();
+    void keptLookIsTheDrawing_data();
+    void keptLookIsTheDrawing();
+    void keptLookShowsEveryChange();
 };
 
 // ---------------------------------------------------------------------------
@@ -499,6 +529,109 @@ void TestLabelLayout::screenAndPaperShowTheSameLettering()
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         p->grab().save(base + QStringLiteral("-screen-%1.png").arg(int(zoom * 100)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The drawing kept between paints
+
+void TestLabelLayout::keptLookIsTheDrawing_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<bool>("border");
+    for (int angle : {0, 90, 180, 270}) {
+        const QByteArray a = QByteArray::number(angle);
+        QTest::newRow("transparent " + a) << angle << true << false;
+        QTest::newRow("transparent, framed " + a) << angle << true << true;
+        QTest::newRow("opaque, framed " + a) << angle << false << true;
+    }
+}
+
+void TestLabelLayout::keptLookIsTheDrawing()
+{
+    // Painted again and again, the label shows exactly what drawing it
+    // straight onto the page shows. Lettering blends into the page's own
+    // pixels otherwise than into a transparent picture: a transparent
+    // label is drawn afresh each time.
+    QFETCH(int, angle);
+    QFETCH(bool, transparent);
+    QFETCH(bool, border);
+    TKPLabel l;
+    l.SetCaption(QStringLiteral("Harvest moon"));
+    l.Font().SetSize(14);
+    l.Font().SetStyle(fsItalic);
+    l.Font().SetColor(TColor(0x7A3D21));
+    l.SetDepthShadow(3);
+    l.SetDepthHighlight(2);
+    l.SetColorShadow(TColor(0x8C8C8C));
+    l.SetColorHighlight(TColor(0x33CCFF));
+    l.SetAngle(angle);
+    l.SetTransparent(transparent);
+    l.SetBackColor(TColor(0xC0E0B0));
+    l.SetBorderStyle(border ? bsSingle : bsNone);
+    l.SetBounds(0, 0, angle % 180 ? 40 : 170, angle % 180 ? 170 : 40);
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const QImage direct = drawnOnPattern(l, format);
+        QCOMPARE(paintedOnPattern(l, format), direct);
+        QCOMPARE(paintedOnPattern(l, format), direct);
+    }
+    QCOMPARE(l.LookBuilds(), transparent ? 0 : 1);
+}
+
+void TestLabelLayout::keptLookShowsEveryChange()
+{
+    // Each change, made after a paint, shows at the next paint as drawing
+    // a label made with it straight onto the page shows it. The label is
+    // opaque, so that the paint before the change is kept.
+    struct Change {
+        const char *what;
+        std::function<void(TKPLabel &)> make;
+    };
+    const Change changes[] = {
+        {"caption", [](TKPLabel &l) { l.SetCaption(QStringLiteral("Frost")); }},
+        {"font name", [](TKPLabel &l) { l.Font().SetName(QStringLiteral("Courier New")); }},
+        {"font size", [](TKPLabel &l) { l.Font().SetSize(12); }},
+        {"font style", [](TKPLabel &l) { l.Font().SetStyle(fsBold); }},
+        {"font colour", [](TKPLabel &l) { l.Font().SetColor(clGreen); }},
+        {"shadow depth", [](TKPLabel &l) { l.SetDepthShadow(4); }},
+        {"shadow direction", [](TKPLabel &l) { l.SetDirectionShadow(sdLeft); }},
+        {"shadow colour", [](TKPLabel &l) { l.SetColorShadow(clRed); }},
+        {"highlight depth", [](TKPLabel &l) { l.SetDepthHighlight(3); }},
+        {"highlight direction", [](TKPLabel &l) { l.SetDirectionHighlight(hdUp); }},
+        {"highlight colour", [](TKPLabel &l) { l.SetColorHighlight(clBlue); }},
+        {"angle", [](TKPLabel &l) { l.SetAngle(180); }},
+        {"alignment", [](TKPLabel &l) { l.SetAlignment(taRightJustify); }},
+        {"transparent", [](TKPLabel &l) { l.SetTransparent(true); }},
+        {"background colour", [](TKPLabel &l) { l.SetBackColor(clYellow); }},
+        {"border", [](TKPLabel &l) { l.SetBorderStyle(bsSingle); }},
+        {"zoom", [](TKPLabel &l) { l.SetObjectZoom(1.5f); }},
+        {"width", [](TKPLabel &l) { l.SetWidth(120); }},
+    };
+    auto setUp = [](TKPLabel &l) {
+        l.SetCaption(QStringLiteral("Dawn"));
+        l.Font().SetSize(16);
+        l.SetDepthShadow(2);
+        l.SetDepthHighlight(1);
+        l.SetTransparent(false);
+        l.SetBackColor(TColor(0xC0E0B0));
+        l.SetBounds(0, 0, 160, 40);
+    };
+    for (const Change &c : changes) {
+        TKPLabel painted;
+        setUp(painted);
+        const QImage before = paintedOnPattern(painted);
+        c.make(painted);
+        const QImage after = paintedOnPattern(painted);
+        // The layout fits the box to the text: the label made with the
+        // change starts from the box the painted one has now.
+        TKPLabel direct;
+        setUp(direct);
+        c.make(direct);
+        direct.SetBounds(painted.Left(), painted.Top(), painted.Width(), painted.Height());
+        QVERIFY2(after != before, c.what);
+        QVERIFY2(after == drawnOnPattern(direct), c.what);
+        QVERIFY2(painted.LookBuilds() == (painted.Transparent() ? 1 : 2), c.what);
     }
 }
 

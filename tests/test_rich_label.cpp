@@ -72,6 +72,31 @@ QImage painted(TKGraphicControl *o)
     return PaintedObject(o, qRgb(1, 2, 3));
 }
 
+constexpr int kPad = 5;
+
+// The label painted as the page paints it, at (kPad, kPad) of a patterned
+// page.
+QImage paintedOnPattern(TKPRichBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage img = dwPatternedImage({l.Width() + 2 * kPad, l.Height() + 2 * kPad}, format);
+    QPainter p(&img);
+    TCanvas c(&p);
+    l.PaintToCanvas(c, kPad, kPad);
+    return img;
+}
+
+// The same, the label's background, text and frame drawn straight onto
+// the page.
+QImage drawnOnPattern(TKPRichBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage img = dwPatternedImage({l.Width() + 2 * kPad, l.Height() + 2 * kPad}, format);
+    QPainter p(&img);
+    p.translate(kPad, kPad);
+    TCanvas c(&p);
+    l.DrawRichText(c);
+    return img;
+}
+
 // A form with its master rich-text control and a page, counting notices.
 struct LabelForm {
     QWidget form;
@@ -154,6 +179,9 @@ private slots:
     void streamRoundTripAndClipboard();
     void printsIntoItsInchRectangle();
     void drawingToolOpensTheEditor();
+    void keptLookIsTheDrawing_data();
+    void keptLookIsTheDrawing();
+    void keptLookShowsEveryChange();
 };
 
 void TestRichLabel::initTestCase()
@@ -598,6 +626,86 @@ void TestRichLabel::drawingToolOpensTheEditor()
     QVERIFY(!l->Transparent());
     QCOMPARE(l->BorderStyle(), bsSingle);
     QVERIFY(l->RTFText().IsEmpty());
+}
+
+void TestRichLabel::keptLookIsTheDrawing_data()
+{
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<int>("border");
+    QTest::addColumn<float>("zoom");
+    QTest::newRow("transparent") << true << int(bsNone) << 1.0f;
+    QTest::newRow("transparent, framed") << true << int(bsSingle) << 1.0f;
+    QTest::newRow("opaque") << false << int(bsNone) << 1.0f;
+    QTest::newRow("opaque, framed") << false << int(bsSingle) << 1.0f;
+    QTest::newRow("opaque at 70 %") << false << int(bsNone) << 0.701f;
+}
+
+void TestRichLabel::keptLookIsTheDrawing()
+{
+    // Painted again and again, the label shows exactly what drawing it
+    // straight onto the page shows. Letters blend into the page's own
+    // pixels otherwise than into a transparent picture: a transparent
+    // label is drawn afresh each time.
+    QFETCH(bool, transparent);
+    QFETCH(int, border);
+    QFETCH(float, zoom);
+    LabelForm f;
+    f.panel->SetZoom(zoom);
+    TKPRichBaseLabel *l = f.add({10, 10, 200, 130});
+    l->SetTransparent(transparent);
+    l->SetBGColor(TColor(0xB0D0E8));
+    l->SetBorderStyle(TBorderStyle(border));
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const QImage direct = drawnOnPattern(*l, format);
+        QCOMPARE(paintedOnPattern(*l, format), direct);
+        QCOMPARE(paintedOnPattern(*l, format), direct);
+    }
+    QCOMPARE(l->LookBuilds(), transparent ? 0 : 1);
+}
+
+void TestRichLabel::keptLookShowsEveryChange()
+{
+    // Each change, made after a paint, shows at the next paint as drawing
+    // a label made with it straight onto the page shows it; a label painted
+    // in between through the same master changes nothing. The label is
+    // opaque, so that the paint before the change is kept.
+    struct Change {
+        const char *what;
+        std::function<void(TKPRichBaseLabel &)> make;
+    };
+    const Change changes[] = {
+        {"text", [](TKPRichBaseLabel &l) { l.SetRTFText(TWPRTFTextIo(QByteArray("{\\rtf1\\ansi Other words\\par }"))); }},
+        {"transparent", [](TKPRichBaseLabel &l) { l.SetTransparent(true); }},
+        {"background colour", [](TKPRichBaseLabel &l) { l.SetBGColor(clYellow); }},
+        {"border", [](TKPRichBaseLabel &l) { l.SetBorderStyle(bsSingle); }},
+        {"width", [](TKPRichBaseLabel &l) { l.SetWidth(120); }},
+        {"height", [](TKPRichBaseLabel &l) { l.SetHeight(50); }},
+        {"zoom", [](TKPRichBaseLabel &l) { l.SetObjectZoom(0.701f); }},
+    };
+    LabelForm f;
+    for (const Change &c : changes) {
+        TKPRichBaseLabel *l = f.add({10, 10, 200, 130});
+        l->SetBorderStyle(bsNone);
+        l->SetTransparent(false);
+        l->SetBGColor(TColor(0xB0D0E8));
+        const QImage before = paintedOnPattern(*l);
+        TKPRichBaseLabel *other = f.add({10, 140, 200, 260}, QByteArray("{\\rtf1\\ansi In between\\par }"));
+        paintedOnPattern(*other);
+        c.make(*l);
+        const QImage after = paintedOnPattern(*l);
+        TKPRichBaseLabel *direct = f.add({10, 10, 200, 130});
+        direct->SetBorderStyle(bsNone);
+        direct->SetTransparent(false);
+        direct->SetBGColor(TColor(0xB0D0E8));
+        c.make(*direct);
+        direct->SetBounds(l->Left(), l->Top(), l->Width(), l->Height());
+        QVERIFY2(after != before, c.what);
+        QVERIFY2(after == drawnOnPattern(*direct), c.what);
+        QVERIFY2(l->LookBuilds() == (l->Transparent() ? 1 : 2), c.what);
+        delete l;
+        delete other;
+        delete direct;
+    }
 }
 
 DW_TEST_MAIN(TestRichLabel)

@@ -46,6 +46,15 @@ bool dwCanRasterisePdf()
     return !pdftoppm().isEmpty();
 }
 
+QImage dwPatternedImage(QSize size, QImage::Format format)
+{
+    QImage img(size, format);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixel(x, y, qRgb(40 + x * 7 % 200, 90 + y * 5 % 160, 30 + (x + y) * 3 % 220));
+    return img;
+}
+
 QImage dwPdfPicture(const QString &pdfFile)
 {
     if (!dwCanRasterisePdf())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -33,6 +34,12 @@ class TBaseReport;
 void dwPrepareTestEnvironment();
 // Folder of the committed test fixtures.
 QString dwTestData(const QString &name);
+
+// A picture of `size` that is neither white nor one colour, no two
+// neighbouring pixels alike: a page to paint objects on when what shows
+// through their transparent parts, and how their edges blend into it,
+// must be told apart.
+QImage dwPatternedImage(QSize size, QImage::Format format);
 
 // Whether pdftoppm is there to turn PDF pages into pictures.
 bool dwCanRasterisePdf();
