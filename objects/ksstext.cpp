@@ -803,6 +803,17 @@ void TKSuperText::PrintObject(TBaseReport &report, double xInch, double yInch)
     }
     report.SetFontColor(Font().Color());
     const TRect r = report.InchRectToDevice(box.X1 - 0.03, box.Y1 - 0.03, box.X2, box.Y2);
+    const bool outlined = m_outlineStyle != psClear && m_outlineWidth > 0;
+    if (m_surfaceType == stGradientFill) {
+        // The letters are filled and outlined at once, so that a PDF holds
+        // their outlines once.
+        report.SetPen(m_outlineColor, outlined ? m_outlineStyle : psClear, -m_outlineWidth, pmCopy);
+        report.BeginPath();
+        printText(shown, FacePoint(), xInch, yInch);
+        report.EndPath();
+        printGradient(r, united(r, report.PathBounds()));
+        return;
+    }
     if (m_surfaceType != stBrushTransparent) {
         report.BeginPath();
         printText(shown, FacePoint(), xInch, yInch);
@@ -816,12 +827,10 @@ void TKSuperText::PrintObject(TBaseReport &report, double xInch, double yInch)
             report.FillRect(reach);
         } else if (m_surfaceType == stBrushImage) {
             printTexture(reach, m_image);
-        } else if (m_surfaceType == stGradientFill) {
-            printGradient(r, reach);
         }
         report.RemoveClip();
     }
-    if (m_outlineStyle != psClear && m_outlineWidth > 0) {
+    if (outlined) {
         report.SetBrush(Font().Color(), bsClear);
         report.SetPen(m_outlineColor, m_outlineStyle, -m_outlineWidth, pmCopy);
         report.BeginPath();
@@ -877,26 +886,36 @@ void TKSuperText::printTexture(const TRect &r, const TBitmap &bitmap)
 
 void TKSuperText::printGradient(const TRect &r, const TRect &reach)
 {
-    // The bands span the letters' box in the report's own dots, so the
-    // gradient runs across the letters as it does on the screen, whatever
-    // margins the printer cannot reach; where a band meets the box's edge
-    // it goes on to the glyph parts beyond.
-    TBaseReport &report = *m_printReport;
-    const int w = r.Width(), h = r.Height();
-    for (int i = 0; i < 256; ++i) {
-        TRect band = GradientBand(i, w, h, m_fillDirection);
-        if (band.IsEmpty())
-            continue;
-        band = {band.Left + r.Left, band.Top + r.Top, band.Right + r.Left, band.Bottom + r.Top};
-        if (band.Left == r.Left)
-            band.Left = reach.Left;
-        if (band.Top == r.Top)
-            band.Top = reach.Top;
-        if (band.Right == r.Right)
-            band.Right = reach.Right;
-        if (band.Bottom == r.Bottom)
-            band.Bottom = reach.Bottom;
-        report.SetBrush(GradientBandColor(i, m_gradientFromColor, m_gradientToColor, m_fillDirection), bsSolid);
-        report.FillRect(band);
+    // The 256 bands are a picture, a pixel a band, laid over the letters'
+    // box in the report's own dots, so the gradient runs across the
+    // letters as it does on the screen, whatever margins the printer
+    // cannot reach. Glyph parts beyond the box take the colour of the band
+    // at its edge: the picture goes on in that colour as far as they
+    // reach. Objects printed alike share the picture, which a PDF then
+    // holds once.
+    const bool across = m_fillDirection == gdLeft || m_fillDirection == gdRight;
+    const int length = across ? r.Width() : r.Height();
+    if (length <= 0)
+        return;
+    const int beyond = across ? std::max(r.Left - reach.Left, reach.Right - r.Right)
+                              : std::max(r.Top - reach.Top, reach.Bottom - r.Bottom);
+    const int pad = int(std::min(std::ceil(beyond * 256.0 / length), double(kMaxGradientSide)));
+    // The bands at the box's edges: the first and last of them not too
+    // thin to show.
+    int first = 0, last = 255;
+    while (first < 255 && GradientBand(first, r.Width(), r.Height(), m_fillDirection).IsEmpty())
+        ++first;
+    while (last > 0 && GradientBand(last, r.Width(), r.Height(), m_fillDirection).IsEmpty())
+        --last;
+    const int count = 256 + 2 * pad;
+    QImage bands(across ? count : 1, across ? 1 : count, QImage::Format_RGB32);
+    for (int i = 0; i < count; ++i) {
+        const int band = i < pad ? first : i >= pad + 256 ? last : i - pad;
+        bands.setPixel(across ? i : 0, across ? 0 : i,
+                       ToQColor(GradientBandColor(band, m_gradientFromColor, m_gradientToColor, m_fillDirection)).rgb());
     }
+    const double dot = length / 256.0;
+    const QRectF place = across ? QRectF(r.Left - pad * dot, reach.Top, count * dot, reach.Height())
+                                : QRectF(reach.Left, r.Top - pad * dot, reach.Width(), count * dot);
+    m_printReport->FillAndStrokePath(bands, place);
 }

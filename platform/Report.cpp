@@ -278,6 +278,32 @@ void TBaseReport::StrokePath()
     m_path = QPainterPath();
 }
 
+void TBaseReport::FillAndStrokePath(const QImage &pixels, const QRectF &place)
+{
+    if (!Active() || m_pathOpen)
+        return;
+    if (!m_path.isEmpty() && !pixels.isNull() && !place.isEmpty()) {
+        QBrush brush(m_paged ? sharedPicture(pixels) : pixels);
+        brush.setTransform(QTransform(place.width() / pixels.width(), 0, 0, place.height() / pixels.height(),
+                                      place.left(), place.top()));
+        QPen pen(Qt::NoPen);
+        if (m_pen.Style != psClear) {
+            pen = PathPen(m_pen.Color, m_pen.Style, PenDots());
+            pen.setCosmetic(false);
+        }
+        m_painter->save();
+        m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
+        m_painter->setCompositionMode(ToCompositionMode(m_pen.Mode));
+        m_painter->setBrushOrigin(0, 0);
+        m_painter->setPen(pen);
+        m_painter->setBrush(brush);
+        m_painter->drawPath(m_path);
+        m_painter->restore();
+    }
+    m_path = QPainterPath();
+}
+
 void TBaseReport::RemoveClip()
 {
     if (Active())
@@ -403,6 +429,16 @@ void TRecordingReport::StrokePath()
 {
     Log << QStringLiteral("StrokePath %1").arg(PenDots());
     TBaseReport::StrokePath();
+}
+
+void TRecordingReport::FillAndStrokePath(const QImage &pixels, const QRectF &place)
+{
+    Log << QStringLiteral("FillAndStrokePath %1x%2 %3 %4 %5 %6 %7")
+               .arg(pixels.width())
+               .arg(pixels.height())
+               .arg(num(place.left()), num(place.top()), num(place.right()), num(place.bottom()))
+               .arg(PenDots());
+    TBaseReport::FillAndStrokePath(pixels, place);
 }
 
 void TRecordingReport::RemoveClip()

@@ -102,8 +102,9 @@ public:
 
     // Outline text: between BeginPath and EndPath printed text only adds
     // its glyph outlines to the path; the path then becomes the clipping
-    // region (replacing the old one) or is stroked with the pen, as vector
-    // paths on printers and in PDF. Either use consumes the path.
+    // region (replacing the old one), is stroked with the pen, or is
+    // filled and stroked, as vector paths on printers and in PDF. Each use
+    // consumes the path.
     virtual void BeginPath();
     virtual void EndPath();
     bool PathOpen() const { return m_pathOpen; }
@@ -114,6 +115,12 @@ public:
     // Wider than one dot the pen is solid and joins round, as the
     // platform's pens draw.
     virtual void StrokePath();
+    // Fills the path with `pixels` stretched over the device rectangle
+    // `place` and repeated beyond it, each pixel a sharp block of its own
+    // colour, kept exactly; then strokes it with the pen as StrokePath
+    // does (a clear pen strokes nothing), both in the pen's mode. A printer
+    // or PDF takes the path once for both, and equal pixels once.
+    virtual void FillAndStrokePath(const QImage &pixels, const QRectF &place);
     virtual void RemoveClip();
     void SetClipRectDevice(const TRect &device);
 
@@ -170,6 +177,7 @@ public:
     void EndPath() override;
     bool SelectClipPath() override;
     void StrokePath() override;
+    void FillAndStrokePath(const QImage &pixels, const QRectF &place) override;
     void RemoveClip() override;
     void NewPage() override;
 };

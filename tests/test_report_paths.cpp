@@ -22,6 +22,9 @@ private slots:
     void equalPicturesAreKeptOnce_data();
     void equalPicturesAreKeptOnce();
     void removedClipIsNotWrittenAgain();
+    void filledAndStrokedPathOnEveryDevice_data();
+    void filledAndStrokedPathOnEveryDevice();
+    void filledAndStrokedPathIsWrittenOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -245,6 +248,102 @@ void TestReportPaths::removedClipIsNotWrittenAgain()
     QVERIFY(clipAlone > 2000 && picturesAlone > 0);
     QVERIFY2(both < clipAlone + picturesAlone + clipAlone / 4,
              qPrintable(QStringLiteral("%1 + %2 -> %3").arg(clipAlone).arg(picturesAlone).arg(both)));
+}
+
+
+namespace {
+
+// "I        I" as the outline of a fill with a picture of two pixels, red and
+// blue, over (0.5, 0.5)-(4.5, 3) inches (red to x 2.5, blue beyond), and of
+// a green stroke 0.05 inch wide.
+void fillAndStrokeLetters(TBaseReport &r)
+{
+    r.SetFont(QStringLiteral("Liberation Sans"), 72);
+    r.SetBold(true);
+    r.SetYPos(1 + r.FontAscent());
+    r.SetPen(clLime, psSolid, -5, pmCopy);
+    r.BeginPath();
+    r.PrintLeft(QStringLiteral("I        I"), 1);
+    r.EndPath();
+    QImage pixels(2, 1, QImage::Format_RGB32);
+    pixels.setPixel(0, 0, qRgb(255, 0, 0));
+    pixels.setPixel(1, 0, qRgb(0, 0, 255));
+    const TRect place = r.InchRectToDevice(0.5, 0.5, 4.5, 3);
+    r.FillAndStrokePath(pixels, place.ToQRect());
+}
+
+} // namespace
+
+void TestReportPaths::filledAndStrokedPathOnEveryDevice_data() { clipStrokeAndPictureOnEveryDevice_data(); }
+
+void TestReportPaths::filledAndStrokedPathOnEveryDevice()
+{
+    QFETCH(int, device);
+    QImage page;
+    if (device == OnImage) {
+        page = QImage(816, 1056, QImage::Format_RGB32);
+        fillAndStrokeLetters(*TBaseReport::OnImage(page, 96));
+    } else {
+        if (!dwCanRasterisePdf())
+            QSKIP("pdftoppm is not installed");
+        page = device == OnPdf ? dwPrintedThroughPdf(QStringLiteral("report-fill-stroke"), fillAndStrokeLetters)
+                               : dwPrintedThroughPdfPrinter(QStringLiteral("report-fill-stroke-printer"), 0.5,
+                                                            fillAndStrokeLetters);
+    }
+    QCOMPARE(page.size(), QSize(816, 1056));
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(96);
+    f.setBold(true);
+    QPainterPath letters;
+    letters.addText(QPointF(96, 96 + QFontMetricsF(f).ascent()), f, QStringLiteral("I        I"));
+    const QRectF all = letters.boundingRect();
+    const int y = int(all.center().y());
+    const int firstLeft = int(std::lround(all.left())), secondRight = int(std::lround(all.right()));
+    QVERIFY2(secondRight > 240 + 20 && firstLeft + 20 < 240, "the letters stand either side of x 2.5 inch");
+    auto rgb = [&](int x) {
+        const QRgb c = page.pixel(x, y);
+        auto snap = [](int v) { return v < 8 ? 0 : v > 247 ? 255 : v; };
+        return uint(snap(qRed(c)) << 16 | snap(qGreen(c)) << 8 | snap(qBlue(c)));
+    };
+    QCOMPARE(rgb(firstLeft + 7), 0xFF0000u);   // the first stem red
+    QCOMPARE(rgb(secondRight - 7), 0x0000FFu); // the second blue
+    QCOMPARE(rgb(firstLeft - 1), 0x00FF00u);    // their outline green
+    QCOMPARE(rgb(secondRight + 1), 0x00FF00u);
+    QCOMPARE(rgb(int(all.center().x())), 0xFFFFFFu); // nothing between them
+}
+
+// The outline is written once for fill and stroke, where a clip and a
+// stroke write it twice; equal pictures go into the PDF once.
+void TestReportPaths::filledAndStrokedPathIsWrittenOnce()
+{
+    auto clipped = [](TBaseReport &r) {
+        fillThroughLetters(r, QStringLiteral("Lettering"), 0.5);
+        r.SetPen(clLime, psSolid, -5, pmCopy);
+        r.BeginPath();
+        r.PrintLeft(QStringLiteral("Lettering"), 0.5);
+        r.EndPath();
+        r.StrokePath();
+    };
+    auto filled = [](TBaseReport &r) {
+        r.SetFont(QStringLiteral("Liberation Sans"), 72);
+        r.SetBold(true);
+        r.SetPen(clLime, psSolid, -5, pmCopy);
+        for (int k = 0; k < 3; ++k) {
+            r.SetYPos(1 + k * 2 + r.FontAscent());
+            r.BeginPath();
+            r.PrintLeft(QStringLiteral("Lettering"), 0.5);
+            r.EndPath();
+            QImage pixels(2, 1, QImage::Format_RGB32);
+            pixels.fill(qRgb(255, 0, 0));
+            r.FillAndStrokePath(pixels, r.InchRectToDevice(0.5, 0.5 + k * 2, 7, 2.5 + k * 2).ToQRect());
+        }
+    };
+    const qsizetype twice = drawingBytes(printedPdf(m_dir.filePath(QStringLiteral("twice.pdf")), OnPdf, clipped));
+    const QByteArray pdf = printedPdf(m_dir.filePath(QStringLiteral("once.pdf")), OnPdf, filled);
+    QCOMPARE(pdf.count("/Subtype /Image"), 1);
+    const qsizetype once = drawingBytes(pdf);
+    QVERIFY2(once < twice * 3 * 2 / 3, qPrintable(QStringLiteral("%1 bytes for three, %2 for one written twice")
+                                                         .arg(once).arg(twice)));
 }
 
 DW_TEST_MAIN(TestReportPaths)

@@ -27,6 +27,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainterPath>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
@@ -284,6 +285,8 @@ private slots:
     void printedTexturesAndGradient();
     void hugeTexturePrintsWhatLiesOnThePaper();
     void printedGradientUnderLettersWithMargins();
+    void printedGradientLooksLikeTheScreen_data();
+    void printedGradientLooksLikeTheScreen();
     void printedInkStandsWhereTheScreenHasIt_data();
     void printedInkStandsWhereTheScreenHasIt();
     void editPropertiesTakesBackOnlyOnOk();
@@ -1040,11 +1043,44 @@ void TestSuperText::printedTexturesAndGradient()
     // (18 dots) more up and left: 6 columns, 5 rows.
     QCOMPARE(tiles.size(), 6 * 5);
 
-    t.SetSurfaceType(stGradientFill);
-    report.Log.clear();
-    t.PrintObject(report, 0, 0);
-    const QStringList bands = report.Log.filter(QStringLiteral("FillRect"));
-    QCOMPARE(bands.size(), 256); // wider than 256 dots: no empty band
+    // The gradient's 256 bands lie over the box grown by 0.03 inch up and
+    // left: 906 dots from -18, every band 3 or 4 dots wide. Each inked
+    // column of the letters has its band's colour, red (255 - i, 0, i)
+    // towards blue, give or take a dot at the bands' edges.
+    TKSuperText g;
+    g.SetBounds(0, 0, 142, 100);
+    g.SetCaption(QStringLiteral("MWMW"));
+    g.ApplyFont(TFont(QStringLiteral("Arial"), 40, fsBold, clBlack));
+    g.SetSurfaceType(stGradientFill);
+    g.SetGradientFromColor(clRed);
+    g.SetGradientToColor(clBlue);
+    g.SetFillDirection(gdRight);
+    g.SetShadowDepth(0);
+    g.SetOutlineStyle(psClear);
+    QImage paper(1200, 600, QImage::Format_RGB32);
+    TRecordingReport onPaper(paper, 600);
+    g.PrintObject(onPaper, 0, 0);
+    auto bandOf = [](int x) {
+        int i = 0;
+        while (i < 255 && MulDiv(i + 1, 906, 256) <= x + 18)
+            ++i;
+        return i;
+    };
+    QSet<int> seen;
+    for (int x = 0; x < 888; ++x)
+        for (int y = 0; y < 600; ++y) {
+            const QRgb c = pixel(paper, QPoint(x, y));
+            if (c == 0xFFFFFF)
+                continue;
+            bool banded = false;
+            for (int near : {x - 1, x, x + 1}) {
+                const int i = bandOf(near);
+                banded = banded || c == (qRgb(255 - i, 0, i) & 0xFFFFFF);
+            }
+            QVERIFY2(banded, qPrintable(QStringLiteral("%1,%2: %3, band %4").arg(x).arg(y).arg(c, 6, 16).arg(bandOf(x))));
+            seen.insert(qBlue(c));
+        }
+    QVERIFY2(seen.size() > 128, qPrintable(QString::number(seen.size())));
 }
 
 // A textured object 2^24 pixels wide and high: only the tiles on the paper
@@ -1119,6 +1155,69 @@ void TestSuperText::printedGradientUnderLettersWithMargins()
         QVERIFY2(std::abs(rp - rs) < 40 && std::abs(bp - bs) < 40,
                  qPrintable(QStringLiteral("letter at %1: paper %2/%3, screen %4/%5").arg(l[0]).arg(rp).arg(bp).arg(rs).arg(bs)));
     }
+}
+
+void TestSuperText::printedGradientLooksLikeTheScreen_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::newRow("right") << int(gdRight);
+    QTest::newRow("left") << int(gdLeft);
+    QTest::newRow("down") << int(gdDown);
+    QTest::newRow("up") << int(gdUp);
+}
+
+// The printed gradient, read back from the PDF at the screen's pixels,
+// has the screen's colours inside the letters: the bands run the same way
+// over the same box. The paper's bands span the box grown by 0.03 inch up
+// and left (three pixels), so they stand a little apart from the screen's;
+// near the top of a box 100 pixels high that is several bands.
+void TestSuperText::printedGradientLooksLikeTheScreen()
+{
+    QFETCH(int, direction);
+    TKSuperText t;
+    t.SetBounds(96, 96, 560, 100);
+    t.SetCaption(QStringLiteral("HMHMHM"));
+    t.ApplyFont(TFont(QStringLiteral("Arial"), 54, fsBold, clBlack));
+    t.SetSurfaceType(stGradientFill);
+    t.SetGradientFromColor(clRed);
+    t.SetGradientToColor(clBlue);
+    t.SetFillDirection(TFillDirection(direction));
+    t.SetShadowDepth(0);
+    t.SetOutlineStyle(psClear);
+    const QImage screen = PaintedOnPage(&t);
+    const QImage paper = dwPrintedThroughPdf(QStringLiteral("supertext-gradient-%1").arg(direction),
+                                             [&](TBaseReport &report) { t.PrintObject(report, 0, 0); });
+    if (!dwCanRasterisePdf())
+        QSKIP("pdftoppm is not installed");
+    QVERIFY(!paper.isNull());
+    keep(screen.copy(t.BoundsRect().ToQRect()), QStringLiteral("gradient-%1-screen").arg(direction));
+    keep(paper.copy(t.BoundsRect().ToQRect()), QStringLiteral("gradient-%1-paper").arg(direction));
+    // Inked on both, two pixels from any edge of the letters.
+    auto inked = [](const QImage &img, int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QRgb c = img.pixel(x + dx, y + dy);
+                if (qRed(c) + qGreen(c) + qBlue(c) > 600)
+                    return false;
+            }
+        return true;
+    };
+    long pixels = 0, total = 0, apart = 0;
+    for (int y = t.Top() + 2; y < t.Top() + t.Height() - 2; ++y)
+        for (int x = t.Left() + 2; x < t.Left() + t.Width() - 2; ++x) {
+            if (!inked(screen, x, y) || !inked(paper, x, y))
+                continue;
+            const QRgb s = screen.pixel(x, y), p = paper.pixel(x, y);
+            const int d = std::max({std::abs(qRed(s) - qRed(p)), std::abs(qGreen(s) - qGreen(p)),
+                                    std::abs(qBlue(s) - qBlue(p))});
+            apart += d > 12;
+            total += d;
+            ++pixels;
+        }
+    QVERIFY2(pixels > 3000, qPrintable(QString::number(pixels)));
+    QVERIFY2(apart * 100 <= pixels && total <= 6 * pixels,
+             qPrintable(QStringLiteral("%1 of %2 pixels apart, mean difference %3")
+                            .arg(apart).arg(pixels).arg(double(total) / pixels)));
 }
 
 void TestSuperText::printedInkStandsWhereTheScreenHasIt_data()
