@@ -30,23 +30,7 @@ big="$home/Documents/Big.DWF"
 
 QT_QPA_PLATFORM=offscreen "$maker" 3600 "$doc" >/dev/null 2>"$work/maker.log" ||
   fail "mixed_document could not write the document"
-cat >"$work/photo.cpp" <<'EOF'
-// A 10000 x 10000 JPEG: the left half red, the right half blue.
-#include <QImage>
-#include <QPainter>
-#include <QString>
-int main(int, char **argv)
-{
-    QImage img(10000, 10000, QImage::Format_RGB888);
-    img.fill(QColor(40, 70, 200));
-    QPainter(&img).fillRect(0, 0, 5000, 10000, QColor(210, 30, 30));
-    return img.save(QString::fromLocal8Bit(argv[1]), "JPG", 85) ? 0 : 1;
-}
-EOF
-# shellcheck disable=SC2046 # the flags are words
-g++ -std=c++17 -fPIC "$work/photo.cpp" -o "$work/photo" $(pkg-config --cflags --libs Qt6Gui) ||
-  fail "the photo maker did not build"
-"$work/photo" "$home/Photo.jpg" || fail "no photo was made"
+make_photo 10000 "$home/Photo.jpg"
 # The document reopens at start, as the last one used, at 100 %.
 printf "[Zooming]\r\nMain=100\r\n[MRU]\r\nF0=%s\r\n" "$doc" >"$ini"
 

@@ -221,3 +221,27 @@ choose_picture() { # row, screenshot name
   click_in "$browser" 53 275
   sleep 3
 }
+
+# A square JPEG photo <side> pixels wide, its left half red and its right
+# half blue, made by a small Qt program built in $work.
+make_photo() { # side, file
+  if [ ! -x "$work/photo" ]; then
+    cat >"$work/photo.cpp" <<'EOF'
+#include <QImage>
+#include <QPainter>
+#include <QString>
+int main(int, char **argv)
+{
+    const int side = QString::fromLocal8Bit(argv[1]).toInt();
+    QImage img(side, side, QImage::Format_RGB888);
+    img.fill(QColor(40, 70, 200));
+    QPainter(&img).fillRect(0, 0, side / 2, side, QColor(210, 30, 30));
+    return img.save(QString::fromLocal8Bit(argv[2]), "JPG", 85) ? 0 : 1;
+}
+EOF
+    # shellcheck disable=SC2046 # the flags are words
+    g++ -std=c++17 -fPIC "$work/photo.cpp" -o "$work/photo" $(pkg-config --cflags --libs Qt6Gui) ||
+      fail "the photo maker did not build"
+  fi
+  "$work/photo" "$1" "$2" || fail "no photo was made"
+}

@@ -54,23 +54,7 @@ fi
 doc="$home/Documents/Month.DWF"
 cp "$here/fuzz/corpus/document/v1_plain.dwf" "$doc"
 cp "$work/inst/share/datewright/ClipArt/Gift.wmf" "$home/Gift.wmf"
-cat >"$work/photo.cpp" <<'EOF'
-// A 12000 x 12000 JPEG: the left half red, the right half blue.
-#include <QImage>
-#include <QPainter>
-#include <QString>
-int main(int, char **argv)
-{
-    QImage img(12000, 12000, QImage::Format_RGB888);
-    img.fill(QColor(40, 70, 200));
-    QPainter(&img).fillRect(0, 0, 6000, 12000, QColor(210, 30, 30));
-    return img.save(QString::fromLocal8Bit(argv[1]), "JPG", 85) ? 0 : 1;
-}
-EOF
-# shellcheck disable=SC2046 # the flags are words
-g++ -std=c++17 -fPIC "$work/photo.cpp" -o "$work/photo" $(pkg-config --cflags --libs Qt6Gui) ||
-  fail "the photo maker did not build"
-"$work/photo" "$home/Photo.jpg" || fail "no photo was made"
+make_photo 12000 "$home/Photo.jpg"
 
 answer_warnings() { # "Yes" to every warning that comes
   local w

@@ -35,11 +35,7 @@ constexpr int kPad = 6;
 QImage paintedOnPattern(TKBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
 {
     l.CalculateLayout();
-    QImage img = dwPatternedImage({l.Width() + 2 * kPad, l.Height() + 2 * kPad}, format);
-    QPainter p(&img);
-    TCanvas c(&p);
-    l.PaintToCanvas(c, kPad, kPad);
-    return img;
+    return dwPaintedOnPattern(l, kPad, format);
 }
 
 // The same, the label's background, copies and frame drawn straight onto

@@ -105,6 +105,19 @@ qsizetype drawingBytes(const QByteArray &pdf)
     return total;
 }
 
+// The outline of `text` in bold Liberation Sans of 96 pixels, its top an
+// inch from the page's top left corner at 96 dpi: where the letters the
+// tests print stand on the page's picture.
+QPainterPath lettersAtAnInch(const QString &text)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(96);
+    f.setBold(true);
+    QPainterPath letters;
+    letters.addText(QPointF(96, 96 + QFontMetricsF(f).ascent()), f, text);
+    return letters;
+}
+
 } // namespace
 
 void TestReportPaths::clipStrokeAndPictureOnEveryDevice_data()
@@ -139,11 +152,7 @@ void TestReportPaths::clipStrokeAndPictureOnEveryDevice()
     }
     QCOMPARE(page.size(), QSize(816, 1056));
     // Where the letters stand, from the font's own outline at 96 dpi.
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(96);
-    f.setBold(true);
-    QPainterPath letters;
-    letters.addText(QPointF(96, 96 + QFontMetricsF(f).ascent()), f, QStringLiteral("I  I"));
+    const QPainterPath letters = lettersAtAnInch(QStringLiteral("I  I"));
     const QRectF first = QPainterPath().united(letters).boundingRect();
     const QPoint insideFirst(int(first.left()) + 13, int(first.center().y()));
     const QPoint between(int(first.center().x()), int(first.center().y()));
@@ -291,11 +300,7 @@ void TestReportPaths::filledAndStrokedPathOnEveryDevice()
                                                             fillAndStrokeLetters);
     }
     QCOMPARE(page.size(), QSize(816, 1056));
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(96);
-    f.setBold(true);
-    QPainterPath letters;
-    letters.addText(QPointF(96, 96 + QFontMetricsF(f).ascent()), f, QStringLiteral("I        I"));
+    const QPainterPath letters = lettersAtAnInch(QStringLiteral("I        I"));
     const QRectF all = letters.boundingRect();
     const int y = int(all.center().y());
     const int firstLeft = int(std::lround(all.left())), secondRight = int(std::lround(all.right()));

@@ -78,11 +78,7 @@ constexpr int kPad = 5;
 // page.
 QImage paintedOnPattern(TKPRichBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
 {
-    QImage img = dwPatternedImage({l.Width() + 2 * kPad, l.Height() + 2 * kPad}, format);
-    QPainter p(&img);
-    TCanvas c(&p);
-    l.PaintToCanvas(c, kPad, kPad);
-    return img;
+    return dwPaintedOnPattern(l, kPad, format);
 }
 
 // The same, the label's background, text and frame drawn straight onto

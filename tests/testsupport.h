@@ -5,12 +5,14 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/MessageBox.h"
 #include "platform/ScreenInfo.h"
+#include "platform/TCanvas.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,17 @@ QString dwTestData(const QString &name);
 // through their transparent parts, and how their edges blend into it,
 // must be told apart.
 QImage dwPatternedImage(QSize size, QImage::Format format);
+// A page object painted as the page paints it, at (pad, pad) of a
+// patterned page its size and `pad` larger on every side.
+template <class Object>
+QImage dwPaintedOnPattern(Object &object, int pad, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage img = dwPatternedImage({object.Width() + 2 * pad, object.Height() + 2 * pad}, format);
+    QPainter p(&img);
+    TCanvas c(&p);
+    object.PaintToCanvas(c, pad, pad);
+    return img;
+}
 
 // Whether pdftoppm is there to turn PDF pages into pictures.
 bool dwCanRasterisePdf();
