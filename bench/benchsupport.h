@@ -110,10 +110,9 @@ void BuildMixedPage(TCalendarPanel32 &page, int count);
 // answers false; returns how many were made.
 int BuildMixedPage(TCalendarPanel32 &page, int count, const std::function<bool()> &keepGoing);
 // The same with the page's painting held back until all are made, then one
-// paint: for the benchmarks that time what comes after the making (each
-// creation still repaints the whole page, which makes 5000 objects take
-// many minutes), never for timing the creation itself. Nothing is left to
-// repaint when it returns.
+// paint: for the benchmarks that time what comes after the making, never
+// for timing the creation itself. Nothing is left to repaint when it
+// returns.
 void BuildMixedPageUnpainted(TCalendarPanel32 &page, int count);
 // Deletes the page's pictures.
 void RemovePictures(TCalendarPanel32 &page);

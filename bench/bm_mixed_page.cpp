@@ -6,8 +6,8 @@
 // "us_per_object" is the time of one run divided by its objects.
 //
 // A single creation run that passes DW_BENCH_BUDGET seconds (60 when not
-// set) stops there and is reported as an error that says how far it got:
-// creating objects one by one still repaints the whole page each time.
+// set) stops there and is reported as an error that says how far it got,
+// so that a creation path gone slow again still ends.
 #include <benchmark/benchmark.h>
 
 #include "benchsupport.h"

@@ -2,8 +2,7 @@
 // File > Print does with "Print to File": 10 to 5000 objects, so that the
 // growth shows. Counters: the PDF's size, in all and per object, and the
 // time per object. Printing is what is timed: the page is built with its
-// painting held back, as creating objects one by one still repaints the
-// whole page each time (5000 would take many minutes).
+// painting held back, as printing does not need the screen's drawing.
 #include <benchmark/benchmark.h>
 
 #include "benchsupport.h"
