@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <unistd.h>
 
 class TestIni : public QObject
 {
@@ -296,20 +295,35 @@ void TestIni::refusedWritesNameTheFile()
         QCOMPARE(f.read(10), QByteArray("[S]\r\nK=1\r\n"));
     }
 
-    // File permissions bind every user but the super-user.
-    if (geteuid() != 0) {
-        const QString path = dir.filePath(QStringLiteral("DW.ini"));
-        writeAll(path, "[S]\r\nK=1\r\n");
+    // File permissions bind every user but the super-user: they are tried
+    // in a child that is an ordinary user, also when the suite runs as root.
+    const QString failure = dwRunUnprivileged([]() -> QString {
+        QTemporaryDir own;
+        const QString path = own.filePath(QStringLiteral("DW.ini"));
+        const QByteArray before = "[S]\r\nK=1\r\n";
+        writeAll(path, before);
+        const auto refused = [&path](const QString &section) {
+            try {
+                TIniFile(path).WriteInteger(section, QStringLiteral("K"), 2);
+            } catch (const EIniFileError &) {
+                return true;
+            }
+            return false;
+        };
         QFile::setPermissions(path, QFile::ReadOwner);
-        QVERIFY_THROWS_EXCEPTION(EIniFileError,
-                                 TIniFile(path).WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 2));
-        QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
+        if (!refused(QStringLiteral("S")))
+            return QStringLiteral("a read-only DW.ini was written");
+        if (readAll(path) != before)
+            return QStringLiteral("a read-only DW.ini changed");
         QFile::setPermissions(path, QFile::WriteOwner);
-        QVERIFY_THROWS_EXCEPTION(EIniFileError,
-                                 TIniFile(path).WriteInteger(QStringLiteral("T"), QStringLiteral("K"), 2));
+        if (!refused(QStringLiteral("T")))
+            return QStringLiteral("an unreadable DW.ini was written");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(readAll(path), QByteArray("[S]\r\nK=1\r\n"));
-    }
+        if (readAll(path) != before)
+            return QStringLiteral("an unreadable DW.ini changed");
+        return {};
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestIni::unstorableWritesAreRefused()
