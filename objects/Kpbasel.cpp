@@ -464,7 +464,7 @@ void TKBaseLabel::Paint()
         const TLookKey key{Width(), Height(), Zoom(), m_caption, f.Name(), f.Height(), f.Size(), int(f.Style()),
                            f.Color(), int(f.Pitch()), int(f.CharSet()), f.PixelsPerInch(), int(m_alignment),
                            m_angle, m_depthShadow, int(m_directionShadow), m_depthHighlight,
-                           int(m_directionHighlight), m_colorShadow, m_colorHighlight, m_transparent, m_backColor,
+                           int(m_directionHighlight), m_colorShadow, m_colorHighlight, m_backColor,
                            int(m_borderStyle), m_faceRect, m_shadowRect, m_highlightRect, m_facePoint,
                            m_shadowPoint, m_highlightPoint, int(p->renderHints())};
         m_look.Get(key, [&] {

@@ -147,8 +147,8 @@ private:
     bool m_layoutDirty = true;
     bool m_hasRotationMenu = false;
 
-    // Everything the label's drawing is made from, and that drawing on a
-    // pixel surface.
+    // Everything an opaque label's drawing is made from (a transparent one
+    // is never kept), and that drawing on a pixel surface.
     struct TLookKey {
         int width, height;
         float zoom;
@@ -159,7 +159,6 @@ private:
         int alignment, angle;
         int depthShadow, directionShadow, depthHighlight, directionHighlight;
         TColor colorShadow, colorHighlight;
-        bool transparent;
         TColor backColor;
         int borderStyle;
         TRect faceRect, shadowRect, highlightRect;

@@ -251,7 +251,7 @@ void TKPRichBaseLabel::Paint()
             DrawRichText(*canvas);
         } else {
             const TLookKey key{Width(), Height(), Zoom(), m_text.RtfBytes(), m_master.data(), m_bgColor,
-                               m_transparent, int(m_borderStyle), int(p->renderHints())};
+                               int(m_borderStyle), int(p->renderHints())};
             m_look.Get(key, [&] {
                 return DrawLook({Width(), Height()}, {}, int(p->renderHints()), [&](QPainter &own) {
                     TCanvas ownCanvas(&own);

@@ -97,8 +97,8 @@ private:
     QAction *m_transparentItem = nullptr;
     QAction *m_borderItem = nullptr;
 
-    // Everything the label's drawing is made from, and that drawing on a
-    // pixel surface. The text is its bytes: the master is given them anew
+    // Everything an opaque label's drawing is made from (a transparent one
+    // is never kept), and that drawing on a pixel surface. The text is its bytes: the master is given them anew
     // at every drawing, so nothing else of it shows.
     struct TLookKey {
         int width = 0, height = 0;
@@ -106,14 +106,13 @@ private:
         QByteArray rtf;
         const TWPRichText *master = nullptr;
         TColor bgColor = 0;
-        bool transparent = false;
         int borderStyle = 0, renderHints = 0;
         bool operator==(const TLookKey &o) const
         {
             // The same bytes are mostly the same array: no walk through them.
             const bool sameText = rtf.constData() == o.rtf.constData() ? rtf.size() == o.rtf.size() : rtf == o.rtf;
             return sameText && width == o.width && height == o.height && zoom == o.zoom && master == o.master &&
-                   bgColor == o.bgColor && transparent == o.transparent && borderStyle == o.borderStyle &&
+                   bgColor == o.bgColor && borderStyle == o.borderStyle &&
                    renderHints == o.renderHints;
         }
     };

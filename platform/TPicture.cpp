@@ -342,11 +342,6 @@ void TMetafile::Draw(QPainter &painter, const QRectF &target) const
         PlayMetafile(painter, m_bytes, target);
 }
 
-bool TMetafile::LoadFromBytes(QByteArray &&bytes, QString *error)
-{
-    return LoadFromBytes(QByteArrayView(bytes), error);
-}
-
 bool TMetafile::LoadFromBytes(QByteArrayView bytes, QString *error)
 {
     TMetafileHeader h;
@@ -399,7 +394,7 @@ void TMetafile::LoadFromFile(const QString &fileName)
         throw EInvalidGraphic(error);
     if (wmfFileCutShort(bytes))
         throw EInvalidGraphic(QStringLiteral("The metafile is cut short"));
-    if (!LoadFromBytes(std::move(bytes), &error))
+    if (!LoadFromBytes(bytes, &error))
         throw EInvalidGraphic(error.isEmpty() ? QStringLiteral("Invalid metafile") : error);
 }
 

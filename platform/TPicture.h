@@ -117,9 +117,9 @@ public:
     // holding its rendering at the recorded size.
     QByteArray Bytes() const;
 
+    // The bytes are copied the first time only: a metafile read again
+    // from the same bytes shares them.
     bool LoadFromBytes(QByteArrayView bytes, QString *error = nullptr);
-    // The same, keeping the given bytes rather than a copy.
-    bool LoadFromBytes(QByteArray &&bytes, QString *error = nullptr);
     void LoadFromFile(const QString &fileName);  // throws EInvalidGraphic
     bool SaveToFile(const QString &fileName, QString *error = nullptr) const;  // atomic
     void Assign(const TMetafile &other) { *this = other; }
