@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QStaticText>
 #include <algorithm>
 #include <cmath>
@@ -600,21 +601,39 @@ void TCanvas::BeginPath()
 
 void TCanvas::EndPath() { m_pathOpen = false; }
 
+const QImage &TCanvas::coverageOf(const QPainterPath &path, const QRect &box)
+{
+    // Moved by whole pixels, an outline keeps its place inside its box's
+    // pixels, and so its coverage.
+    QPainterPath outline = path.translated(-box.topLeft());
+    if (m_coverage.layer.size() == box.size() && m_coverage.outline == outline)
+        return m_coverage.layer;
+    QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter lp(&layer);
+    lp.setRenderHint(QPainter::Antialiasing, true);
+    lp.fillPath(outline, Qt::black);
+    lp.end();
+    m_coverage = {std::move(outline), std::move(layer)};
+    return m_coverage.layer;
+}
+
 bool TCanvas::FillPath(const QBrush &fill)
 {
     if (!m_painter || m_pathOpen || m_path.isEmpty())
         return false;
     const QRect box = m_path.boundingRect().toAlignedRect();
-    if (fill.style() == Qt::TexturePattern && m_painter->testRenderHint(QPainter::Antialiasing) &&
-        !box.isEmpty() && qint64(box.width()) * box.height() <= 16 * 1024 * 1024) {
-        // A smooth texture fill is much quicker as a layer: the outline's
-        // coverage first, then the texture through it.
-        QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
+    const bool smooth = m_painter->testRenderHint(QPainter::Antialiasing) && !box.isEmpty() &&
+                        qint64(box.width()) * box.height() <= 16 * 1024 * 1024;
+    const bool onPixels = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster;
+    // A smooth texture fill is much quicker as a layer: the outline's
+    // coverage first, then the texture through it. On pixels a colour is
+    // laid the same way, so that a second fill of the outline elsewhere
+    // (super text's shadow and letters) rasterises it no more.
+    if (smooth && (fill.style() == Qt::TexturePattern || onPixels)) {
+        QImage layer = coverageOf(m_path, box).copy();
         QPainter lp(&layer);
-        lp.setRenderHint(QPainter::Antialiasing, true);
         lp.translate(-box.topLeft());
-        lp.fillPath(m_path, Qt::black);
         lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
         lp.setBrushOrigin(m_painter->brushOrigin());
         lp.fillRect(box, fill);

@@ -3,6 +3,7 @@
 #include "platform/TFont.h"
 #include "platform/Types.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -147,7 +148,8 @@ public:
     void EndPath();
     bool PathOpen() const { return m_pathOpen; }
     // Lays `fill` (a colour or a texture from the canvas origin) through
-    // the path; false when there is no path.
+    // the path; false when there is no path. On pixels, a smooth fill of
+    // the outline last filled, moved by whole pixels, reuses its coverage.
     bool FillPath(const QBrush &fill);
     // Strokes the path with Pen: round joins, and wider than one pixel
     // always solid, as the platform's pens draw.
@@ -187,6 +189,14 @@ private:
     int m_escapement = 0;
     bool m_pathOpen = false;
     QPainterPath m_path;
+    // The smooth coverage of the outline last filled on pixels, in a
+    // layer of its bounding box, and that outline moved to the box's
+    // corner: filling it again costs no second rasterising.
+    struct Coverage {
+        QPainterPath outline;
+        QImage layer;
+    } m_coverage;
+    const QImage &coverageOf(const QPainterPath &path, const QRect &box);
 
     struct FontCache {
         bool valid = false;

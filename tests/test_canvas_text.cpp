@@ -3,6 +3,9 @@
 #include "platform/TCanvas.h"
 
 #include <QImage>
+#include <QPicture>
+
+#include <functional>
 
 // Single-line text placement and cutting of the canvas, which the page's
 // renderer leans on for every title, name and number.
@@ -15,6 +18,8 @@ private slots:
     void followsFontChanges();
     void turnsTextByTheEscapement_data();
     void turnsTextByTheEscapement();
+    void smoothOutlineFillsLookLikeQtsOwn_data();
+    void smoothOutlineFillsLookLikeQtsOwn();
 };
 
 namespace {
@@ -147,6 +152,89 @@ void TestCanvasText::turnsTextByTheEscapement()
         if (clipped)
             QVERIFY(along <= w / 2 + 1);
     }
+}
+
+namespace {
+struct TOutlineFill {
+    QString text;
+    QPoint at;
+    QColor color;
+};
+
+// The fills, each of one text's outline, drawn smoothly through a canvas.
+void fillOutlines(QPainter &p, const QList<TOutlineFill> &fills)
+{
+    TCanvas c(&p);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    c.Font = TFont(QStringLiteral("Arial"), 16, fsBold, clBlack);
+    c.SetBkMode(bkTransparent);
+    for (const TOutlineFill &f : fills) {
+        c.BeginPath();
+        c.TextOut(f.at.x(), f.at.y(), f.text);
+        c.EndPath();
+        QVERIFY(c.FillPath(QBrush(f.color)));
+    }
+}
+
+QImage whitePage()
+{
+    QImage img(160, 70, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    return img;
+}
+} // namespace
+
+void TestCanvasText::smoothOutlineFillsLookLikeQtsOwn_data()
+{
+    QTest::addColumn<QList<TOutlineFill>>("fills");
+    const QColor grey(128, 128, 128), red(220, 0, 0);
+    QTest::newRow("one fill") << QList<TOutlineFill>{{QStringLiteral("Hgw"), {10, 10}, red}};
+    // The second fill may reuse the first one's coverage...
+    QTest::newRow("the same outline moved by whole pixels")
+        << QList<TOutlineFill>{{QStringLiteral("Hgw"), {13, 14}, grey}, {QStringLiteral("Hgw"), {10, 10}, red}};
+    QTest::newRow("the same outline in the same place")
+        << QList<TOutlineFill>{{QStringLiteral("Hgw"), {10, 10}, grey}, {QStringLiteral("Hgw"), {10, 10}, red}};
+    // ...but only when it is the very same outline.
+    // ('+' and '=' are equally wide and lie inside the letters' height.)
+    QTest::newRow("another outline of the same size")
+        << QList<TOutlineFill>{{QStringLiteral("H+H"), {13, 14}, grey}, {QStringLiteral("H=H"), {10, 10}, red}};
+    QTest::newRow("another outline in the same place")
+        << QList<TOutlineFill>{{QStringLiteral("Hgw"), {10, 10}, grey}, {QStringLiteral("Ho"), {10, 10}, red}};
+}
+
+// On pixels the canvas lays smooth fills through the outline's coverage;
+// a picture records Qt's own path fill, which is what they must match.
+void TestCanvasText::smoothOutlineFillsLookLikeQtsOwn()
+{
+    QFETCH(QList<TOutlineFill>, fills);
+    QImage onPixels = whitePage();
+    {
+        QPainter p(&onPixels);
+        fillOutlines(p, fills);
+    }
+    QPicture recorded;
+    {
+        QPainter p(&recorded);
+        fillOutlines(p, fills);
+    }
+    QImage byQt = whitePage();
+    {
+        QPainter p(&byQt);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        recorded.play(&p);
+    }
+    int worst = 0, inked = 0;
+    for (int y = 0; y < byQt.height(); ++y)
+        for (int x = 0; x < byQt.width(); ++x) {
+            const QRgb a = onPixels.pixel(x, y), b = byQt.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+            inked += qGreen(b) < 100;
+        }
+    QVERIFY2(inked > 50, "nothing was filled");
+    // Laid as a layer, a colour rounds a level or two otherwise than when
+    // filled straight, fills over each other a little more.
+    QVERIFY2(worst <= 4, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
 }
 
 DW_TEST_MAIN(TestCanvasText)
