@@ -33,6 +33,17 @@ QRect inkRect(const QImage &image)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 // Where a look is drawn before it is cut to its ink: for the usual sizes
 // one surface, kept and lent to each object in turn, since the first touch
 // of fresh memory costs more than the drawing; a larger one is made for
@@ -87,5 +98,10 @@ TDrawnLook DrawLook(QSize size, QPoint origin, int hints, const std::function<vo
     const QRect ink = inkRect(image);
     if (ink.isEmpty())
         return {};
-    return {image.copy(ink), ink.topLeft() - origin};
+    QImage look = image.copy(ink);
+    // An opaque look (a label with its background) is copied onto the
+    // page line by line, with no blending of each pixel.
+    if (isOpaque(look))
+        look.reinterpretAsFormat(QImage::Format_RGB32);
+    return {std::move(look), ink.topLeft() - origin};
 }
