@@ -1,5 +1,7 @@
 #include "objects/DrawnLook.h"
 
+#include "platform/TPicture.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -31,17 +33,6 @@ QRect inkRect(const QImage &image)
         bottom = y;
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-bool isOpaque(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return false;
-    }
-    return true;
 }
 
 // Where a look is drawn before it is cut to its ink: for the usual sizes
@@ -101,7 +92,7 @@ TDrawnLook DrawLook(QSize size, QPoint origin, int hints, const std::function<vo
     QImage look = image.copy(ink);
     // An opaque look (a label with its background) is copied onto the
     // page line by line, with no blending of each pixel.
-    if (isOpaque(look))
+    if (!HasTranslucentPixel(look))
         look.reinterpretAsFormat(QImage::Format_RGB32);
     return {std::move(look), ink.topLeft() - origin};
 }

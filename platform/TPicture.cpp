@@ -128,15 +128,8 @@ bool decodeIconDib(QByteArrayView data, QImage *image, QImage *mask, QString *er
     QImage decoded = DecodeDib(data, data.sliced(info.headerSize), error, h, mask);
     if (decoded.isNull())
         return false;
-    const bool ownAlpha = decoded.format() == QImage::Format_ARGB32 && info.bitCount == 32 && [&] {
-        for (int y = 0; y < decoded.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(decoded.constScanLine(y));
-            for (int x = 0; x < decoded.width(); ++x)
-                if (qAlpha(line[x]) != 255)
-                    return true;
-        }
-        return false;
-    }();
+    const bool ownAlpha =
+        decoded.format() == QImage::Format_ARGB32 && info.bitCount == 32 && HasTranslucentPixel(decoded);
     decoded = decoded.convertToFormat(QImage::Format_ARGB32);
     if (!ownAlpha && !mask->isNull()) {
         for (int y = 0; y < decoded.height(); ++y) {
@@ -609,4 +602,15 @@ bool TPicture::ReadData(QByteArrayView data, QString *error)
         return false;
     }
     return true;
+}
+
+bool HasTranslucentPixel(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return true;
+    }
+    return false;
 }

@@ -63,6 +63,10 @@ private:
     QImage m_image;
 };
 
+// Whether a pixel of `image` (32 bits a pixel, with alpha) is less than
+// fully opaque.
+bool HasTranslucentPixel(const QImage &image);
+
 // An icon: the ICO file as read, and its chosen image (the one nearest
 // 32 x 32) with its AND mask.
 class TIcon : public TGraphic {
