@@ -625,11 +625,14 @@ bool TCanvas::FillPath(const QBrush &fill)
     const QRect box = m_path.boundingRect().toAlignedRect();
     const bool smooth = m_painter->testRenderHint(QPainter::Antialiasing) && !box.isEmpty() &&
                         qint64(box.width()) * box.height() <= 16 * 1024 * 1024;
-    const bool onPixels = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster;
+    const QTransform &t = m_painter->transform();
+    const bool onPixels = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster &&
+                          t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
+                          t.dy() == std::round(t.dy());
     // A smooth texture fill is much quicker as a layer: the outline's
-    // coverage first, then the texture through it. On pixels a colour is
-    // laid the same way, so that a second fill of the outline elsewhere
-    // (super text's shadow and letters) rasterises it no more.
+    // coverage first, then the texture through it. On pixels, unscaled, a
+    // colour is laid the same way, so that a second fill of the outline
+    // elsewhere (super text's shadow and letters) rasterises it no more.
     if (smooth && (fill.style() == Qt::TexturePattern || onPixels)) {
         QImage layer = coverageOf(m_path, box).copy();
         QPainter lp(&layer);

@@ -207,34 +207,39 @@ void TestCanvasText::smoothOutlineFillsLookLikeQtsOwn_data()
 void TestCanvasText::smoothOutlineFillsLookLikeQtsOwn()
 {
     QFETCH(QList<TOutlineFill>, fills);
-    QImage onPixels = whitePage();
-    {
-        QPainter p(&onPixels);
-        fillOutlines(p, fills);
-    }
-    QPicture recorded;
-    {
-        QPainter p(&recorded);
-        fillOutlines(p, fills);
-    }
-    QImage byQt = whitePage();
-    {
-        QPainter p(&byQt);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        recorded.play(&p);
-    }
-    int worst = 0, inked = 0;
-    for (int y = 0; y < byQt.height(); ++y)
-        for (int x = 0; x < byQt.width(); ++x) {
-            const QRgb a = onPixels.pixel(x, y), b = byQt.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
-            inked += qGreen(b) < 100;
+    // Also on a page drawn enlarged, where a layer would show its pixels.
+    for (const qreal scale : {1.0, 2.0}) {
+        QImage onPixels = whitePage();
+        {
+            QPainter p(&onPixels);
+            p.scale(scale, scale);
+            fillOutlines(p, fills);
         }
-    QVERIFY2(inked > 50, "nothing was filled");
-    // Laid as a layer, a colour rounds a level or two otherwise than when
-    // filled straight, fills over each other a little more.
-    QVERIFY2(worst <= 4, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
+        QPicture recorded;
+        {
+            QPainter p(&recorded);
+            p.scale(scale, scale);
+            fillOutlines(p, fills);
+        }
+        QImage byQt = whitePage();
+        {
+            QPainter p(&byQt);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            recorded.play(&p);
+        }
+        int worst = 0, inked = 0;
+        for (int y = 0; y < byQt.height(); ++y)
+            for (int x = 0; x < byQt.width(); ++x) {
+                const QRgb a = onPixels.pixel(x, y), b = byQt.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                inked += qGreen(b) < 100;
+            }
+        QVERIFY2(inked > 50, "nothing was filled");
+        // Laid as a layer, a colour rounds a level or two otherwise than
+        // when filled straight, fills over each other a little more.
+        QVERIFY2(worst <= 4, qPrintable(QStringLiteral("at %1 x a pixel differs by %2").arg(scale).arg(worst)));
+    }
 }
 
 DW_TEST_MAIN(TestCanvasText)
