@@ -98,8 +98,9 @@ private:
     QAction *m_borderItem = nullptr;
 
     // Everything an opaque label's drawing is made from (a transparent one
-    // is never kept), and that drawing on a pixel surface. The text is its bytes: the master is given them anew
-    // at every drawing, so nothing else of it shows.
+    // is never kept), and that drawing on a pixel surface. The text is its
+    // bytes: the master is given them anew at every drawing, so nothing
+    // else of it shows.
     struct TLookKey {
         int width = 0, height = 0;
         float zoom = 0;

@@ -43,12 +43,7 @@ QImage paintedOnPattern(TKBaseLabel &l, QImage::Format format = QImage::Format_R
 QImage drawnOnPattern(TKBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
 {
     l.CalculateLayout();
-    QImage img = dwPatternedImage({l.Width() + 2 * kPad, l.Height() + 2 * kPad}, format);
-    QPainter p(&img);
-    p.translate(kPad, kPad);
-    TCanvas c(&p);
-    l.DrawLabel(c);
-    return img;
+    return dwDrawnOnPattern(l, kPad, format, [&](TCanvas &c) { l.DrawLabel(c); });
 }
 
 } // namespace

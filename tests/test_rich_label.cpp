@@ -85,12 +85,7 @@ QImage paintedOnPattern(TKPRichBaseLabel &l, QImage::Format format = QImage::For
 // the page.
 QImage drawnOnPattern(TKPRichBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
 {
-    QImage img = dwPatternedImage({l.Width() + 2 * kPad, l.Height() + 2 * kPad}, format);
-    QPainter p(&img);
-    p.translate(kPad, kPad);
-    TCanvas c(&p);
-    l.DrawRichText(c);
-    return img;
+    return dwDrawnOnPattern(l, kPad, format, [&](TCanvas &c) { l.DrawRichText(c); });
 }
 
 // A form with its master rich-text control and a page, counting notices.

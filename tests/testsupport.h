@@ -53,6 +53,18 @@ QImage dwPaintedOnPattern(Object &object, int pad, QImage::Format format = QImag
     object.PaintToCanvas(c, pad, pad);
     return img;
 }
+// The same object's drawing, `draw` called with a canvas at (pad, pad):
+// what the object shows when drawn straight onto the page.
+template <class Object, class Draw>
+QImage dwDrawnOnPattern(Object &object, int pad, QImage::Format format, Draw &&draw)
+{
+    QImage img = dwPatternedImage({object.Width() + 2 * pad, object.Height() + 2 * pad}, format);
+    QPainter p(&img);
+    p.translate(pad, pad);
+    TCanvas c(&p);
+    draw(c);
+    return img;
+}
 
 // Whether pdftoppm is there to turn PDF pages into pictures.
 bool dwCanRasterisePdf();
