@@ -606,11 +606,16 @@ bool TPicture::ReadData(QByteArrayView data, QString *error)
 
 bool HasTranslucentPixel(const QImage &image)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
+        // The whole line's alpha at once: a loop without an early exit is
+        // one the compiler turns into vector code.
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return true;
+        QRgb all = 0xffffffff;
+        for (int x = 0; x < w; ++x)
+            all &= line[x];
+        if (qAlpha(all) != 255)
+            return true;
     }
     return false;
 }
