@@ -5,6 +5,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kMaxKeptPixels = 4096 * 4096;
@@ -70,8 +72,13 @@ bool IsPixelSurface(const QPainter *painter, QSize size)
 
 void TDrawnLook::DrawOn(QPainter &painter) const
 {
-    if (!image.isNull())
-        painter.drawImage(at, image);
+    // Through a clip of many rectangles (a repaint of what changed), Qt
+    // hands an image of more than about a hundred lines to its thread
+    // pool, and waking the threads costs ten times copying an object's
+    // pixels: the look goes on in bands short enough to stay here.
+    constexpr int kBandLines = 64;
+    for (int y = 0; y < image.height(); y += kBandLines)
+        painter.drawImage(at + QPoint(0, y), image, QRect(0, y, image.width(), std::min(kBandLines, image.height() - y)));
 }
 
 TDrawnLook DrawLook(QSize size, QPoint origin, int hints, const std::function<void(QPainter &)> &draw)

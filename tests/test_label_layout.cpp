@@ -32,18 +32,28 @@ constexpr int kPad = 6;
 
 // The label painted as the page paints it, at (kPad, kPad) of a patterned
 // page.
-QImage paintedOnPattern(TKBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
+QImage paintedOnPattern(TKBaseLabel &l, QImage::Format format = QImage::Format_RGB32, const QRegion &clip = {})
 {
     l.CalculateLayout();
-    return dwPaintedOnPattern(l, kPad, format);
+    return dwPaintedOnPattern(l, kPad, format, clip);
 }
 
 // The same, the label's background, copies and frame drawn straight onto
 // the page.
-QImage drawnOnPattern(TKBaseLabel &l, QImage::Format format = QImage::Format_RGB32)
+QImage drawnOnPattern(TKBaseLabel &l, QImage::Format format = QImage::Format_RGB32, const QRegion &clip = {})
 {
     l.CalculateLayout();
-    return dwDrawnOnPattern(l, kPad, format, [&](TCanvas &c) { l.DrawLabel(c); });
+    return dwDrawnOnPattern(l, kPad, format, [&](TCanvas &c) { l.DrawLabel(c); }, clip);
+}
+
+// A clip of many rectangles over a label's page: short stripes, one
+// every other line, and some columns.
+QRegion stripedClip(const TKBaseLabel &l)
+{
+    QRegion clip;
+    for (int y = 0; y < l.Height() + 2 * kPad; y += 2)
+        clip += QRect(0, y, (y * 7) % (l.Width() + 2 * kPad) + 3, 1);
+    return clip;
 }
 
 } // namespace
@@ -566,6 +576,8 @@ void TestLabelLayout::keptLookIsTheDrawing()
         const QImage direct = drawnOnPattern(l, format);
         QCOMPARE(paintedOnPattern(l, format), direct);
         QCOMPARE(paintedOnPattern(l, format), direct);
+        const QRegion clip = stripedClip(l);
+        QCOMPARE(paintedOnPattern(l, format, clip), drawnOnPattern(l, format, clip));
     }
     QCOMPARE(l.LookBuilds(), transparent ? 0 : 1);
 }

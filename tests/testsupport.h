@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QProcessEnvironment>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,12 +44,16 @@ QString dwTestData(const QString &name);
 // must be told apart.
 QImage dwPatternedImage(QSize size, QImage::Format format);
 // A page object painted as the page paints it, at (pad, pad) of a
-// patterned page its size and `pad` larger on every side.
+// patterned page its size and `pad` larger on every side; through `clip`
+// when one is given, as a repaint of changed areas paints.
 template <class Object>
-QImage dwPaintedOnPattern(Object &object, int pad, QImage::Format format = QImage::Format_RGB32)
+QImage dwPaintedOnPattern(Object &object, int pad, QImage::Format format = QImage::Format_RGB32,
+                          const QRegion &clip = {})
 {
     QImage img = dwPatternedImage({object.Width() + 2 * pad, object.Height() + 2 * pad}, format);
     QPainter p(&img);
+    if (!clip.isEmpty())
+        p.setClipRegion(clip);
     TCanvas c(&p);
     object.PaintToCanvas(c, pad, pad);
     return img;
@@ -56,10 +61,12 @@ QImage dwPaintedOnPattern(Object &object, int pad, QImage::Format format = QImag
 // The same object's drawing, `draw` called with a canvas at (pad, pad):
 // what the object shows when drawn straight onto the page.
 template <class Object, class Draw>
-QImage dwDrawnOnPattern(Object &object, int pad, QImage::Format format, Draw &&draw)
+QImage dwDrawnOnPattern(Object &object, int pad, QImage::Format format, Draw &&draw, const QRegion &clip = {})
 {
     QImage img = dwPatternedImage({object.Width() + 2 * pad, object.Height() + 2 * pad}, format);
     QPainter p(&img);
+    if (!clip.isEmpty())
+        p.setClipRegion(clip);
     p.translate(pad, pad);
     TCanvas c(&p);
     draw(c);
