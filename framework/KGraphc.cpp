@@ -122,7 +122,7 @@ void TKGraphicControl::SetVisible(bool v)
         return;
     m_visible = v;
     if (TKBasePanel *panel = Panel())
-        panel->update(BoundsRect().ToQRect());
+        panel->InvalidateArea(PaintArea());
 }
 
 void TKGraphicControl::SetHint(const QString &hint)
@@ -506,7 +506,7 @@ void TKGraphicControl::Invalidate()
     // An object being read repaints once, when it is loaded.
     TKBasePanel *panel = Panel();
     if (panel && m_visible && !m_loading)
-        panel->update(PaintArea());
+        panel->InvalidateArea(PaintArea());
 }
 
 QRect TKGraphicControl::PaintArea() const

@@ -122,7 +122,21 @@ void TKBasePanel::objectLeaving(TKGraphicControl *object)
     m_frame->RemoveFromSelection(object);
     if (m_captureObject == object)
         m_captureKind = TCaptureKind::None;
-    update(object->PaintArea());
+    InvalidateArea(object->PaintArea());
+}
+
+void TKBasePanel::InvalidateArea(const QRect &area)
+{
+    // Qt merges each area into one region, at a cost that grows with the
+    // region: past a few dozen areas before a paint (objects made or
+    // changed by the hundred) the whole panel is marked once instead, and
+    // the paint draws what meets it, mostly the changed objects anyway.
+    constexpr int kMaxAreas = 48;
+    ++m_areasMarked;
+    if (m_areasMarked < kMaxAreas)
+        update(area);
+    else if (m_areasMarked == kMaxAreas)
+        update();
 }
 
 void TKBasePanel::MoveObjectTo(TKGraphicControl *object, int index)
@@ -442,6 +456,7 @@ QRegion TKBasePanel::PaintRegion() const
 
 void TKBasePanel::paintEvent(QPaintEvent *event)
 {
+    m_areasMarked = 0;
     if (PaintSuppressed)
         return;
     const QRegion region = event->region();

@@ -83,6 +83,8 @@ public:
     void AttachObject(TKGraphicControl *object);
     void AttachObjects();
     bool IsObjectAt(int x, int y) const;
+    // Marks `area` (an object's paint area) to be painted again.
+    void InvalidateArea(const QRect &area);
     // Adopts a newly created (and Loaded) object drawn into `rect`.
     void AddObject(TKGraphicControl *object, const TRect &rect);
     // Prefix and the first number 1..1000 the owner has no component for;
@@ -252,6 +254,8 @@ private:
     TShiftState m_currentShift = 0;
     QPoint m_lastMousePos;
     bool m_fitPosted = false;
+    // Areas marked since the last paint (see InvalidateArea).
+    int m_areasMarked = 0;
     // Set while an object's own menu command runs: objects freed then are
     // deleted once the menu has returned.
     int m_menuCommandDepth = 0;

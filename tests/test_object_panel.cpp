@@ -169,6 +169,7 @@ private slots:
     void alignStartsAtThePanelEdge();
     void centreCommands();
     void changesRepaintOnlyTheObjectsTheyMove();
+    void changesByTheHundredRepaintEveryOne();
     void frameOutlinesRepaintOnlyTheirEdges();
     void addedObjectIsPaintedWithTheNextEvents();
     void deleteKeyAndCtrlDelete();
@@ -912,6 +913,38 @@ void TestObjectPanel::changesRepaintOnlyTheObjectsTheyMove()
     QVERIFY(!spy.painted.intersects(QRect(20, 20, 60, 40)));
     QCOMPARE(f.a->PaintCount, 0);
     QCOMPARE(f.b->PaintCount, 1);
+}
+
+void TestObjectPanel::changesByTheHundredRepaintEveryOne()
+{
+    PanelFixture f;
+    PaintSpy spy;
+    f.panel->installEventFilter(&spy);
+    QCoreApplication::processEvents();
+
+    // Two hundred moves before one paint, b's and c's last: every
+    // object is drawn where it ended, in one paint.
+    spy.reset();
+    for (TTestBox *o : {f.a, f.b, f.c})
+        o->PaintCount = 0;
+    for (int i = 1; i <= 198; ++i)
+        f.a->SetTop(20 + i % 50);
+    f.b->SetLeft(100);
+    f.c->SetTop(200);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.paints, 1);
+    for (const QRect &now : {f.a->PaintArea(), f.b->PaintArea(), f.c->PaintArea()})
+        QVERIFY(spy.painted.contains(now));
+    QVERIFY(spy.painted.contains(QRect(QPoint(147, 27), QPoint(203, 83)))); // where b was
+    for (TTestBox *o : {f.a, f.b, f.c})
+        QCOMPARE(o->PaintCount, 1);
+
+    // Once painted, one move repaints only what it changed again.
+    spy.reset();
+    const QRect before = f.c->PaintArea();
+    f.c->SetLeft(240);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.painted, QRegion(before) + f.c->PaintArea());
 }
 
 void TestObjectPanel::frameOutlinesRepaintOnlyTheirEdges()
