@@ -77,8 +77,10 @@ void TDrawnLook::DrawOn(QPainter &painter) const
     // pool, and waking the threads costs ten times copying an object's
     // pixels: the look goes on in bands short enough to stay here.
     constexpr int kBandLines = 64;
-    for (int y = 0; y < image.height(); y += kBandLines)
-        painter.drawImage(at + QPoint(0, y), image, QRect(0, y, image.width(), std::min(kBandLines, image.height() - y)));
+    for (int y = 0; y < image.height(); y += kBandLines) {
+        const QRect band(0, y, image.width(), std::min(kBandLines, image.height() - y));
+        painter.drawImage(at + band.topLeft(), image, band);
+    }
 }
 
 TDrawnLook DrawLook(QSize size, QPoint origin, int hints, const std::function<void(QPainter &)> &draw)

@@ -945,6 +945,12 @@ void TestObjectPanel::changesByTheHundredRepaintEveryOne()
     f.c->SetLeft(240);
     QCoreApplication::processEvents();
     QCOMPARE(spy.painted, QRegion(before) + f.c->PaintArea());
+
+    // Hidden, c goes with the margin its selection marks stand in.
+    spy.reset();
+    f.c->SetVisible(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.painted, QRegion(f.c->PaintArea()));
 }
 
 void TestObjectPanel::frameOutlinesRepaintOnlyTheirEdges()
