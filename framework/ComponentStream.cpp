@@ -338,11 +338,12 @@ void TWriter::AppendString(const QString &s)
 
 void TWriter::AppendShortString(const QString &s)
 {
-    QByteArray b = EncodeCp1252(s);
-    if (b.size() > 255)
-        b.truncate(255);
-    AppendByte(uint8_t(b.size()));
-    m_out.append(b);
+    // One byte a UTF-16 unit: the first 255 units are the 255 bytes kept.
+    const QStringView kept = QStringView(s).left(255);
+    AppendByte(uint8_t(kept.size()));
+    const qsizetype at = m_out.size();
+    m_out.resize(at + kept.size());
+    EncodeCp1252(kept, m_out.data() + at);
 }
 
 void TWriter::AppendIdent(const QString &ident)

@@ -40,13 +40,19 @@ int Cp1252Byte(char16_t ch)
     return -1;
 }
 
+void EncodeCp1252(QStringView text, char *out)
+{
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        // Property names and most captions are plain ASCII.
+        const int b = c < 0x80 ? int(c) : Cp1252Byte(c);
+        *out++ = b < 0 ? '?' : char(b);
+    }
+}
+
 QByteArray EncodeCp1252(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        const int b = Cp1252Byte(ch.unicode());
-        out.append(b < 0 ? '?' : char(b));
-    }
+    QByteArray out(text.size(), Qt::Uninitialized);
+    EncodeCp1252(text, out.data());
     return out;
 }

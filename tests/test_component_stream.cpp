@@ -131,6 +131,8 @@ private slots:
     void integers();
     void strings_data();
     void strings();
+    void shortStrings_data();
+    void shortStrings();
     void identifiersAndBooleans();
     void extendedFloats_data();
     void extendedFloats();
@@ -224,6 +226,29 @@ void TestComponentStream::strings()
     TReader r(out);
     QCOMPARE(r.TakeString(), text);
     QVERIFY(r.AtEnd());
+}
+
+// Names and identifiers: a length byte, then at most 255 bytes of 1252.
+void TestComponentStream::shortStrings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QString() << hex("00");
+    QTest::newRow("name") << QStringLiteral("Font.Name") << QByteArray("\x09" "Font.Name");
+    QTest::newRow("1252 and none") << QStringLiteral("\u20AC\u00E9\u4E2D") << hex("0380e93f");
+    QTest::newRow("255") << QString(255, QLatin1Char('a')) << hex("ff") + QByteArray(255, 'a');
+    QTest::newRow("300 cut") << QString(300, QLatin1Char('b')) << hex("ff") + QByteArray(255, 'b');
+    QTest::newRow("cut after a euro") << QString(254, QLatin1Char('c')) + QStringLiteral("\u20ACde")
+                                      << hex("ff") + QByteArray(254, 'c') + hex("80");
+}
+
+void TestComponentStream::shortStrings()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QByteArray out("x");
+    TWriter(out).AppendShortString(text);
+    QCOMPARE(out.toHex(), (QByteArray("x") + bytes).toHex());
 }
 
 void TestComponentStream::identifiersAndBooleans()
