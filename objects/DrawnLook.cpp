@@ -1,17 +1,14 @@
 #include "objects/DrawnLook.h"
 
+#include "platform/TCanvas.h"
 #include "platform/TPicture.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 
-#include <algorithm>
 
 namespace {
 
 constexpr qint64 kMaxKeptPixels = 4096 * 4096;
-
-bool wholePixels(qreal v) { return v == qreal(qRound(v)); }
 
 // The smallest rectangle holding every pixel of `image` (premultiplied
 // ARGB) that is not fully transparent; empty when there is none.
@@ -62,26 +59,11 @@ QImage lookSurface(QSize size)
 
 bool IsPixelSurface(const QPainter *painter, QSize size)
 {
-    if (!painter || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
-        return false;
-    const QTransform &t = painter->transform();
-    return t.type() <= QTransform::TxTranslate && wholePixels(t.dx()) && wholePixels(t.dy()) &&
-           painter->opacity() == 1.0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+    return painter && DrawsOnWholePixels(*painter) && painter->opacity() == 1.0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
            size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= kMaxKeptPixels;
 }
 
-void TDrawnLook::DrawOn(QPainter &painter) const
-{
-    // Through a clip of many rectangles (a repaint of what changed), Qt
-    // hands an image of more than about a hundred lines to its thread
-    // pool, and waking the threads costs ten times copying an object's
-    // pixels: the look goes on in bands short enough to stay here.
-    constexpr int kBandLines = 64;
-    for (int y = 0; y < image.height(); y += kBandLines) {
-        const QRect band(0, y, image.width(), std::min(kBandLines, image.height() - y));
-        painter.drawImage(at + band.topLeft(), image, band);
-    }
-}
+void TDrawnLook::DrawOn(QPainter &painter) const { DrawImageInBands(painter, at, image); }
 
 TDrawnLook DrawLook(QSize size, QPoint origin, int hints, const std::function<void(QPainter &)> &draw)
 {

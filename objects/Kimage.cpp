@@ -249,7 +249,7 @@ void TKImage::Paint()
     QPainter &painter = *canvas->Painter();
     const QImage &shown = painter.transform().type() <= QTransform::TxTranslate ? ShownPicture(w, h) : QImage();
     if (!shown.isNull())
-        painter.drawImage(0, 0, shown);
+        DrawImageInBands(painter, {}, shown);
     else
         DrawPicture(painter, w, h);
     if (m_picture.Empty()) {

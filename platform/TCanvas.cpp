@@ -67,6 +67,22 @@ QPen PathPen(TColor color, TPenStyle style, double width)
     return p;
 }
 
+bool DrawsOnWholePixels(const QPainter &painter)
+{
+    const QTransform &t = painter.transform();
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+           t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+}
+
+void DrawImageInBands(QPainter &painter, QPoint at, const QImage &image)
+{
+    constexpr int kBandLines = 64;
+    for (int y = 0; y < image.height(); y += kBandLines) {
+        const QRect band(0, y, image.width(), std::min(kBandLines, image.height() - y));
+        painter.drawImage(at + band.topLeft(), image, band);
+    }
+}
+
 void RemovePainterClip(QPainter &painter)
 {
     painter.setClipRect(QRect(), Qt::NoClip);
@@ -625,10 +641,7 @@ bool TCanvas::FillPath(const QBrush &fill)
     const QRect box = m_path.boundingRect().toAlignedRect();
     const bool smooth = m_painter->testRenderHint(QPainter::Antialiasing) && !box.isEmpty() &&
                         qint64(box.width()) * box.height() <= 16 * 1024 * 1024;
-    const QTransform &t = m_painter->transform();
-    const bool onPixels = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster &&
-                          t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
-                          t.dy() == std::round(t.dy());
+    const bool onPixels = DrawsOnWholePixels(*m_painter);
     // A smooth texture fill is much quicker as a layer: the outline's
     // coverage first, then the texture through it. On pixels, unscaled, a
     // colour is laid the same way, so that a second fill of the outline

@@ -73,6 +73,15 @@ QPen ToQPen(const TPen &pen, double widthScale = 1.0);
 QPen PathPen(TColor color, TPenStyle style, double width);
 QBrush ToQBrush(const TBrush &brush);
 QPainter::CompositionMode ToCompositionMode(TPenMode mode);
+// Whether `painter` lays raster pixels moved by whole pixels only (no
+// scaling, turning or fraction): a picture of pixels lands there one to one.
+bool DrawsOnWholePixels(const QPainter &painter);
+// Copies `image` unscaled onto `painter` with its top left corner at `at`.
+// Through a clip of many rectangles (a repaint of what changed), Qt hands
+// an image of more than about a hundred lines to its thread pool, and
+// waking the threads costs ten times copying an object's pixels: the image
+// goes on in bands short enough to stay on this thread.
+void DrawImageInBands(QPainter &painter, QPoint at, const QImage &image);
 // Ends a painter's clipping altogether. Only switching it off keeps the
 // clip in the painter's state, which every later restore hands to the
 // paint engine again: a PDF then writes the old clip path out each time.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 class TestDrawingLayer : public QObject {
@@ -31,6 +32,8 @@ private slots:
     void reportConvertsInchesAndPens();
     void pathsOnWholeDotsOfFinePaper_data();
     void pathsOnWholeDotsOfFinePaper();
+    void imagesInBandsLikeOneDraw_data();
+    void imagesInBandsLikeOneDraw();
 };
 
 void TestDrawingLayer::cp1252_data()
@@ -273,6 +276,47 @@ void TestDrawingLayer::pathsOnWholeDotsOfFinePaper()
     }
     for (int i = 0; i < line.size(); ++i)
         check(line[i], movedLine[i]);
+}
+
+
+void TestDrawingLayer::imagesInBandsLikeOneDraw_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("opaque");
+    QTest::addColumn<bool>("clipped");
+    for (int h : {1, 63, 64, 65, 200})
+        for (bool opaque : {true, false})
+            for (bool clipped : {false, true})
+                QTest::addRow("%d lines%s%s", h, opaque ? ", opaque" : ", translucent",
+                              clipped ? ", through stripes" : "")
+                    << h << opaque << clipped;
+}
+
+void TestDrawingLayer::imagesInBandsLikeOneDraw()
+{
+    QFETCH(int, height);
+    QFETCH(bool, opaque);
+    QFETCH(bool, clipped);
+    QImage image(37, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qPremultiply(qRgba(x * 7, y % 256, 90, opaque ? 255 : (x * 5 + y) % 256)));
+    // A clip of many rectangles, as a repaint of changed areas has.
+    QRegion stripes;
+    for (int y = 0; y < height + 20; y += 2)
+        stripes += QRect(0, y, 3 + (y * 5) % 60, 1);
+    auto drawn = [&](const std::function<void(QPainter &)> &draw) {
+        QImage page(60, height + 20, QImage::Format_RGB32);
+        page.fill(qRgb(200, 220, 240));
+        QPainter p(&page);
+        if (clipped)
+            p.setClipRegion(stripes);
+        draw(p);
+        return page;
+    };
+    const QPoint at(11, 7);
+    QCOMPARE(drawn([&](QPainter &p) { DrawImageInBands(p, at, image); }),
+             drawn([&](QPainter &p) { p.drawImage(at, image); }));
 }
 
 DW_TEST_MAIN(TestDrawingLayer)
