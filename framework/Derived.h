@@ -21,6 +21,8 @@ public:
         }
         return m_value;
     }
+    // Whether the value was made, and of these inputs.
+    bool IsMadeFrom(const Inputs &inputs) const { return m_made && inputs == m_inputs; }
     // How many times the value was made.
     int Builds() const { return m_builds; }
 

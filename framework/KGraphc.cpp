@@ -306,6 +306,8 @@ void TKGraphicControl::Paint()
     DrawSelectionMarks();
 }
 
+std::function<void()> TKGraphicControl::LookWork() { return {}; }
+
 void TKGraphicControl::BoundsChanged()
 {
     if (m_inBoundsChanged)
@@ -381,6 +383,15 @@ void TKGraphicControl::PaintOn(TCanvas &canvas)
     const auto restore = qScopeGuard([&] { m_drawCanvas = saved; });
     canvas.Font = m_font;
     Paint();
+}
+
+std::function<void()> TKGraphicControl::LookWorkOn(TCanvas &canvas)
+{
+    TCanvas *saved = m_drawCanvas;
+    m_drawCanvas = &canvas;
+    const auto restore = qScopeGuard([&] { m_drawCanvas = saved; });
+    canvas.Font = m_font;
+    return LookWork();
 }
 
 void TKGraphicControl::NotifyChanged()

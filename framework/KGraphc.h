@@ -148,6 +148,12 @@ public:
     // Draws on DrawCanvas(); every override returns at once while
     // IsPaintSuppressed() and calls DrawSelectionMarks() last.
     virtual void Paint();
+    // What Paint() would make before it copies a kept look, as work made
+    // ready on the GUI thread (DrawCanvas() set as for Paint()) that may
+    // run on another thread beside other objects' work: the panel has the
+    // looks of many objects made at once. The work touches this object's
+    // own state only. Empty when there is nothing to make ahead.
+    virtual std::function<void()> LookWork();
     virtual void BoundsChanged();
     // Runs each time the object menu is about to show.
     virtual void UpdatePopupMenu();
@@ -172,6 +178,8 @@ public:
     void PaintToCanvas(TCanvas &canvas, int x, int y);
     // Used by the panel: paints with `canvas` already in object coordinates.
     void PaintOn(TCanvas &canvas);
+    // Used by the panel: LookWork() for `canvas` in object coordinates.
+    std::function<void()> LookWorkOn(TCanvas &canvas);
     void NotifyChanged();
     bool IsPrinting() const;
     bool IsPaintSuppressed() const;

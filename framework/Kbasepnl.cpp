@@ -7,6 +7,7 @@
 #include "platform/SysUtils.h"
 #include "platform/FontDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/Together.h"
 
 #include <QAction>
 #include <QApplication>
@@ -430,8 +431,8 @@ void TKBasePanel::paintObjects(QPainter &painter, const QRegion *region)
     // An object whose paint area misses the region would be clipped away
     // whole: it is not drawn at all.
     const QRect bounds = region ? region->boundingRect() : QRect();
-    const QList<TKGraphicControl *> objects = Objects();
-    for (TKGraphicControl *o : objects) {
+    QList<TKGraphicControl *> shown;
+    for (TKGraphicControl *o : Objects()) {
         if (!o->Visible())
             continue;
         if (region) {
@@ -439,14 +440,28 @@ void TKBasePanel::paintObjects(QPainter &painter, const QRegion *region)
             if (!area.intersects(bounds) || !region->intersects(area))
                 continue;
         }
+        shown << o;
+    }
+    const auto inObjectCoordinates = [&painter](TKGraphicControl *o, const auto &use) {
         painter.save();
         painter.translate(o->Left(), o->Top());
         {
             TCanvas canvas(&painter);
-            o->PaintOn(canvas);
+            use(canvas);
         }
         painter.restore();
-    }
+    };
+    // The looks the objects keep are made first, many at once (a page
+    // just opened, zoomed or filled makes them all), then copied in turn.
+    std::vector<std::function<void()>> works;
+    for (TKGraphicControl *o : shown)
+        inObjectCoordinates(o, [&](TCanvas &canvas) {
+            if (auto work = o->LookWorkOn(canvas))
+                works.push_back(std::move(work));
+        });
+    RunTogether(works);
+    for (TKGraphicControl *o : shown)
+        inObjectCoordinates(o, [&](TCanvas &canvas) { o->PaintOn(canvas); });
 }
 
 QRegion TKBasePanel::PaintRegion() const

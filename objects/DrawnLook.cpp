@@ -4,6 +4,7 @@
 #include "platform/TPicture.h"
 
 #include <QPainter>
+#include <QThreadStorage>
 
 
 namespace {
@@ -35,17 +36,19 @@ QRect inkRect(const QImage &image)
 }
 
 // Where a look is drawn before it is cut to its ink: for the usual sizes
-// one surface, kept and lent to each object in turn, since the first touch
-// of fresh memory costs more than the drawing; a larger one is made for
-// the object alone. The image returned shares the kept pixels: it is
-// drawn on and copied from, then dropped, before the next look is made.
+// one surface for each thread, kept and lent to each object in turn, since
+// the first touch of fresh memory costs more than the drawing; a larger
+// one is made for the object alone. The image returned shares the kept
+// pixels: it is drawn on and copied from, then dropped, before the
+// thread makes its next look.
 QImage lookSurface(QSize size)
 {
     constexpr qint64 kKeptPixels = 512 * 512;
     const auto format = QImage::Format_ARGB32_Premultiplied;
     if (qint64(size.width()) * size.height() > kKeptPixels)
         return QImage(size, format);
-    static QImage kept;
+    static QThreadStorage<QImage> perThread;
+    QImage &kept = perThread.localData();
     if (kept.width() < size.width() || kept.height() < size.height()) {
         const QSize grown = size.expandedTo(kept.size());
         if (qint64(grown.width()) * grown.height() > kKeptPixels)

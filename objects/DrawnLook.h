@@ -5,6 +5,8 @@
 #include <QSize>
 #include <functional>
 
+#include "framework/Derived.h"
+
 class QPainter;
 
 // An object's drawing kept as pixels. Filling glyphs and laying out text
@@ -30,3 +32,18 @@ struct TDrawnLook {
 // `origin` pixels in from the top left corner (room for marks that reach
 // past the object), and keeps what it drew, cut to its ink.
 TDrawnLook DrawLook(QSize size, QPoint origin, int hints, const std::function<void(QPainter &)> &draw);
+
+// A kept look an object draws from `key`, and makes with `make` when its
+// look was made from other inputs.
+template <class Key> using TKeptLook = TDerived<Key, TDrawnLook>;
+
+// The making of `look` from `key` as work that may run on another thread
+// (see TKGraphicControl::LookWork); empty when it is made from `key`
+// already. `make` must draw from the object's own state only.
+template <class Key, class Make>
+std::function<void()> LookWork(TKeptLook<Key> &look, const Key &key, Make make)
+{
+    if (look.IsMadeFrom(key))
+        return {};
+    return [&look, key, make] { look.Get(key, make); };
+}

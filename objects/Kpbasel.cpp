@@ -444,37 +444,55 @@ void TKBaseLabel::GrowToFit()
     Invalidate();
 }
 
-void TKBaseLabel::Paint()
+std::optional<TKBaseLabel::TLookKey> TKBaseLabel::layOutForLook(TCanvas &canvas)
 {
-    if (IsPaintSuppressed() || !DrawCanvas())
-        return;
     if (Width() < 5 || Height() < 5)
         m_layoutDirty = true;
-    TCanvas &canvas = *DrawCanvas();
-    QPainter *p = canvas.Painter();
     // The layout may resize the label: the look is of the size it leaves.
     CalculateLayout();
     // Lettering blends into the page otherwise than into a transparent
     // picture: only an opaque label, which covers what lies under it, is
     // kept as pixels.
-    if (m_transparent || !IsPixelSurface(p, {Width(), Height()})) {
+    const QPainter *p = canvas.Painter();
+    if (m_transparent || !IsPixelSurface(p, {Width(), Height()}))
+        return std::nullopt;
+    const TFont &f = Font();
+    return TLookKey{Width(), Height(), Zoom(), m_caption, f.Name(), f.Height(), f.Size(), int(f.Style()),
+                    f.Color(), int(f.Pitch()), int(f.CharSet()), f.PixelsPerInch(), int(m_alignment),
+                    m_angle, m_depthShadow, int(m_directionShadow), m_depthHighlight,
+                    int(m_directionHighlight), m_colorShadow, m_colorHighlight, m_backColor,
+                    int(m_borderStyle), m_faceRect, m_shadowRect, m_highlightRect, m_facePoint,
+                    m_shadowPoint, m_highlightPoint, int(p->renderHints())};
+}
+
+TDrawnLook TKBaseLabel::makeLook(int renderHints)
+{
+    return DrawLook({Width(), Height()}, {}, renderHints, [&](QPainter &own) {
+        TCanvas ownCanvas(&own);
+        DrawLabel(ownCanvas);
+    });
+}
+
+void TKBaseLabel::Paint()
+{
+    if (IsPaintSuppressed() || !DrawCanvas())
+        return;
+    TCanvas &canvas = *DrawCanvas();
+    if (const auto key = layOutForLook(canvas))
+        m_look.Get(*key, [&] { return makeLook(key->renderHints); }).DrawOn(*canvas.Painter());
+    else
         DrawLabel(canvas);
-    } else {
-        const TFont &f = Font();
-        const TLookKey key{Width(), Height(), Zoom(), m_caption, f.Name(), f.Height(), f.Size(), int(f.Style()),
-                           f.Color(), int(f.Pitch()), int(f.CharSet()), f.PixelsPerInch(), int(m_alignment),
-                           m_angle, m_depthShadow, int(m_directionShadow), m_depthHighlight,
-                           int(m_directionHighlight), m_colorShadow, m_colorHighlight, m_backColor,
-                           int(m_borderStyle), m_faceRect, m_shadowRect, m_highlightRect, m_facePoint,
-                           m_shadowPoint, m_highlightPoint, int(p->renderHints())};
-        m_look.Get(key, [&] {
-            return DrawLook({Width(), Height()}, {}, int(p->renderHints()), [&](QPainter &own) {
-                TCanvas ownCanvas(&own);
-                DrawLabel(ownCanvas);
-            });
-        }).DrawOn(*p);
-    }
     DrawSelectionMarks();
+}
+
+std::function<void()> TKBaseLabel::LookWork()
+{
+    if (IsPaintSuppressed() || !DrawCanvas())
+        return {};
+    const auto key = layOutForLook(*DrawCanvas());
+    if (!key)
+        return {};
+    return ::LookWork(m_look, *key, [this, hints = key->renderHints] { return makeLook(hints); });
 }
 
 void TKBaseLabel::BoundsChanged()

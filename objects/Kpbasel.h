@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -96,6 +97,7 @@ public:
 
     // --- operations of a page object ---
     void Paint() override;
+    std::function<void()> LookWork() override;
     void BoundsChanged() override;
     void UpdatePopupMenu() override;
     void ApplyFont(const TFont &font) override;
@@ -166,7 +168,11 @@ private:
         int renderHints;
         bool operator==(const TLookKey &) const = default;
     };
-    TDerived<TLookKey, TDrawnLook> m_look;
+    TKeptLook<TLookKey> m_look;
+    // Lays the label out for `canvas`; what its look is made from when
+    // the look is kept there.
+    std::optional<TLookKey> layOutForLook(TCanvas &canvas);
+    TDrawnLook makeLook(int renderHints);
 
     QAction *m_borderItem = nullptr;
     QAction *m_leftItem = nullptr;

@@ -117,5 +117,5 @@ private:
                    renderHints == o.renderHints;
         }
     };
-    TDerived<TLookKey, TDrawnLook> m_look;
+    TKeptLook<TLookKey> m_look;
 };

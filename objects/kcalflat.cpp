@@ -405,37 +405,57 @@ void TKFlatCalendar::DrawCalendar(TCanvas &canvas)
     DrawMonth(canvas, m_attributes);
 }
 
+std::optional<TKFlatCalendar::TLookKey> TKFlatCalendar::lookKey(const QPainter *p) const
+{
+    // On a pixel surface the calendar is drawn once into a picture of its
+    // own and copied until something it is drawn from changes.
+    if (!IsPixelSurface(p, {Width(), Height()}))
+        return std::nullopt;
+    const auto fontKey = [](const TFont &f) {
+        return std::make_tuple(f.Name(), f.Size(), int(f.Style()), f.Color(), int(f.Pitch()));
+    };
+    return TLookKey{Width(), Height(), Zoom(), m_startOfWeek, m_month, m_year,
+                    fontKey(m_titleFont), fontKey(m_dayNameFont), fontKey(m_cellFont),
+                    m_showYear, m_dayNameBGColor, int(m_calendarBorderStyle),
+                    int(m_dayNameBorderStyle), int(m_cellBorderStyle), int(m_dayNameStyle),
+                    m_titleBGcolor, m_backgroundcolor, m_shadowColor, m_shadowDepth,
+                    int(m_shadowPosition), int(m_language), m_calTransparent,
+                    int(p->renderHints())};
+}
+
+TDrawnLook TKFlatCalendar::makeLook(const TFont &font, int renderHints)
+{
+    return DrawLook({Width(), Height()}, {}, renderHints, [&](QPainter &own) {
+        TCanvas ownCanvas(&own);
+        ownCanvas.Font = font;
+        DrawCalendar(ownCanvas);
+    });
+}
+
 void TKFlatCalendar::Paint()
 {
     if (IsPaintSuppressed())
         return;
     if (TCanvas *canvas = DrawCanvas()) {
-        QPainter *p = canvas->Painter();
-        // On a pixel surface the calendar is drawn once into a picture of
-        // its own and copied until something it is drawn from changes.
-        if (!IsPixelSurface(p, {Width(), Height()})) {
+        if (const auto key = lookKey(canvas->Painter()))
+            m_look.Get(*key, [&] { return makeLook(canvas->Font, key->renderHints); }).DrawOn(*canvas->Painter());
+        else
             DrawCalendar(*canvas);
-        } else {
-            const auto fontKey = [](const TFont &f) {
-                return std::make_tuple(f.Name(), f.Size(), int(f.Style()), f.Color(), int(f.Pitch()));
-            };
-            const TLookKey key{Width(), Height(), Zoom(), m_startOfWeek, m_month, m_year,
-                               fontKey(m_titleFont), fontKey(m_dayNameFont), fontKey(m_cellFont),
-                               m_showYear, m_dayNameBGColor, int(m_calendarBorderStyle),
-                               int(m_dayNameBorderStyle), int(m_cellBorderStyle), int(m_dayNameStyle),
-                               m_titleBGcolor, m_backgroundcolor, m_shadowColor, m_shadowDepth,
-                               int(m_shadowPosition), int(m_language), m_calTransparent,
-                               int(p->renderHints())};
-            m_look.Get(key, [&] {
-                return DrawLook({Width(), Height()}, {}, int(p->renderHints()), [&](QPainter &own) {
-                    TCanvas ownCanvas(&own);
-                    ownCanvas.Font = canvas->Font;
-                    DrawCalendar(ownCanvas);
-                });
-            }).DrawOn(*p);
-        }
     }
     DrawSelectionMarks();
+}
+
+std::function<void()> TKFlatCalendar::LookWork()
+{
+    const TCanvas *canvas = DrawCanvas();
+    if (IsPaintSuppressed() || !canvas)
+        return {};
+    const auto key = lookKey(canvas->Painter());
+    if (!key)
+        return {};
+    return ::LookWork(m_look, *key, [this, font = canvas->Font, hints = key->renderHints] {
+        return makeLook(font, hints);
+    });
 }
 
 std::unique_ptr<TMetafile> TKFlatCalendar::CreateMetafile()

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 class TBaseReport;
@@ -128,6 +129,7 @@ public:
     void AssignLook(const TKFlatCalendar &other);
 
     void Paint() override;
+    std::function<void()> LookWork() override;
     void PrintObject(TBaseReport &report, double xInch, double yInch) override;
     void BuildObjectMenu(QMenu *menu) override;
 
@@ -166,7 +168,10 @@ private:
         int renderHints;
         bool operator==(const TLookKey &) const = default;
     };
-    TDerived<TLookKey, TDrawnLook> m_look;
+    TKeptLook<TLookKey> m_look;
+    // What the look is made from where it is kept: on pixel surfaces.
+    std::optional<TLookKey> lookKey(const QPainter *painter) const;
+    TDrawnLook makeLook(const TFont &font, int renderHints);
 
     TFCDayOfWeek m_startOfWeek = 1;
     int m_month = 1;

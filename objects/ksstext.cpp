@@ -653,36 +653,61 @@ void TKSuperText::Paint()
         }
     } done{this};
     PainterState state(canvas->Painter());
+    if (const auto key = layOutForLook(*canvas))
+        m_look.Get(*key, [&] { return makeLook(lookMargin(*canvas), key->renderHints); }).DrawOn(*canvas->Painter());
+    else
+        drawLook(*canvas);
+}
 
+std::function<void()> TKSuperText::LookWork()
+{
+    TCanvas *canvas = DrawCanvas();
+    if (m_inPaint || IsPaintSuppressed() || !canvas || !canvas->Painter())
+        return {};
+    const PainterState state(canvas->Painter());
+    const auto key = layOutForLook(*canvas);
+    if (!key || m_look.IsMadeFrom(*key))
+        return {};
+    return ::LookWork(m_look, *key, [this, margin = lookMargin(*canvas), hints = key->renderHints] {
+        return makeLook(margin, hints);
+    });
+}
+
+std::optional<TKSuperText::TLookKey> TKSuperText::layOutForLook(TCanvas &canvas)
+{
     if (Width() < 5 || Height() < 5)
         m_layoutDirty = true;
-    CalculateLayout(*canvas);
-    applyZoomedFont(*canvas);
-    QPainter *p = canvas->Painter();
+    CalculateLayout(canvas);
+    applyZoomedFont(canvas);
     // Filling the glyph outlines is the dear part of a page's painting:
     // on a pixel surface the object is drawn once into a picture of its
     // own, and then copied until something it is drawn from changes.
-    if (!IsPixelSurface(p, {Width(), Height()})) {
-        drawLook(*canvas);
-        return;
-    }
-    const TLookKey key{Width(), Height(), Zoom(), m_caption, Font().Name(), Font().Size(),
-                       int(Font().Style()), Font().Color(), int(Font().Pitch()), m_shadowDepth,
-                       int(m_shadowOrientation), m_shadowColor, m_shadowOffset, int(m_borderStyle),
-                       m_controlTransparent, m_bgColor, int(m_fillDirection), m_gradientToColor,
-                       m_gradientFromColor, m_image.Image().cacheKey(), m_outlineColor, int(m_outlineStyle),
-                       m_outlineWidth, int(m_surfaceType), m_faceRect, m_shadowRect, int(p->renderHints())};
-    m_look.Get(key, [&] {
-        // Glyphs and their marks may reach past the bounds: the drawing is
-        // made a line of text larger on every side.
-        const int margin = std::max(3, canvas->TextHeight(QStringLiteral("Hg")));
-        return DrawLook({Width() + 2 * margin, Height() + 2 * margin}, {margin, margin}, int(p->renderHints()),
-                        [&](QPainter &own) {
-                            TCanvas ownCanvas(&own);
-                            applyZoomedFont(ownCanvas);
-                            drawLook(ownCanvas);
-                        });
-    }).DrawOn(*p);
+    const QPainter *p = canvas.Painter();
+    if (!IsPixelSurface(p, {Width(), Height()}))
+        return std::nullopt;
+    return TLookKey{Width(), Height(), Zoom(), m_caption, Font().Name(), Font().Size(),
+                    int(Font().Style()), Font().Color(), int(Font().Pitch()), m_shadowDepth,
+                    int(m_shadowOrientation), m_shadowColor, m_shadowOffset, int(m_borderStyle),
+                    m_controlTransparent, m_bgColor, int(m_fillDirection), m_gradientToColor,
+                    m_gradientFromColor, m_image.Image().cacheKey(), m_outlineColor, int(m_outlineStyle),
+                    m_outlineWidth, int(m_surfaceType), m_faceRect, m_shadowRect, int(p->renderHints())};
+}
+
+int TKSuperText::lookMargin(const TCanvas &canvas)
+{
+    // Glyphs and their marks may reach past the bounds: the drawing is
+    // made a line of text larger on every side.
+    return std::max(3, canvas.TextHeight(QStringLiteral("Hg")));
+}
+
+TDrawnLook TKSuperText::makeLook(int margin, int renderHints)
+{
+    return DrawLook({Width() + 2 * margin, Height() + 2 * margin}, {margin, margin}, renderHints,
+                    [&](QPainter &own) {
+                        TCanvas ownCanvas(&own);
+                        applyZoomedFont(ownCanvas);
+                        drawLook(ownCanvas);
+                    });
 }
 
 void TKSuperText::drawLook(TCanvas &canvas)

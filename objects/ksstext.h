@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <optional>
 #include <tuple>
 
 class QAction;
@@ -72,6 +73,7 @@ public:
 
     // --- page-object operations ---
     void Paint() override;
+    std::function<void()> LookWork() override;
     void BoundsChanged() override;
     void UpdatePopupMenu() override;
     void ApplyFont(const TFont &font) override;
@@ -213,9 +215,14 @@ private:
         bool operator==(const TLookKey &) const = default;
     };
     // The object as drawn on a pixel surface.
-    TDerived<TLookKey, TDrawnLook> m_look;
+    TKeptLook<TLookKey> m_look;
     // The background, frame and lettering onto `canvas` (object coordinates).
     void drawLook(TCanvas &canvas);
+    // Lays the object out for `canvas`; what its look is made from when
+    // the look is kept there.
+    std::optional<TLookKey> layOutForLook(TCanvas &canvas);
+    static int lookMargin(const TCanvas &canvas);
+    TDrawnLook makeLook(int margin, int renderHints);
     QPoint m_shadowOffset;
     QPoint m_textOrigin;
     TRect m_faceRect, m_shadowRect;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <type_traits>
 
@@ -20,7 +21,8 @@ inline size_t ContentHash(QByteArrayView bytes, size_t seed)
 // their own picture. Comparing costs a pass over the bytes, far less than
 // decoding them. What is kept of bytes alone (a metafile's) is the entry's
 // own copy of them, held once. An entry goes once no picture holds its
-// value any more.
+// value any more. Threads may share one (objects draw their looks on
+// several at once).
 template <class T, size_t (*Hash)(QByteArrayView, size_t) = ContentHash> class TSharedByContent {
     // The value is the bytes themselves.
     static constexpr bool kBytes = std::is_same_v<T, QByteArray>;
@@ -30,6 +32,7 @@ public:
     // When T is QByteArray, `make` gives the bytes themselves.
     template <class Make> T Get(QByteArrayView bytes, Make &&make, size_t variant = 0)
     {
+        const QMutexLocker lock(&m_lock);
         // Looked up without copying the bytes.
         const Key probe{QByteArray::fromRawData(bytes.data(), bytes.size()), variant, Hash(bytes, variant)};
         if (const auto it = m_values.constFind(probe); it != m_values.cend())
@@ -79,6 +82,7 @@ private:
             return !it.value().isDetached();
     }
 
+    QMutex m_lock;
     TMap m_values;
     qsizetype m_pruneAt = 64;
 };

@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QStaticText>
+#include <QThreadStorage>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -264,14 +265,18 @@ TCanvas::FontEntry &TCanvas::fontEntry() const
     if (c.valid && c.name == Font.Name() && c.height == Font.Height() &&
         c.style == Font.Style() && c.pitch == Font.Pitch())
         return *c.entry;
-    // Entries live as long as the application (a document uses only a
-    // handful) and go with it, while the fonts they hold still may.
-    static QHash<QString, FontEntry *> entries;
-    static const bool freedAtExit = [] {
-        qAddPostRoutine([] { qDeleteAll(std::exchange(entries, {})); });
-        return true;
-    }();
-    (void)freedAtExit;
+    // Entries live as long as their thread (a document uses only a
+    // handful); the main thread's go with the application, while the
+    // fonts they hold still may. Each thread has its own: fonts and their
+    // laid-out texts are not shared between threads.
+    struct Entries {
+        QHash<QString, FontEntry *> byKey;
+        ~Entries() { qDeleteAll(byKey); }
+    };
+    static QThreadStorage<Entries *> perThread;
+    if (!perThread.hasLocalData())
+        perThread.setLocalData(new Entries);
+    QHash<QString, FontEntry *> &entries = perThread.localData()->byKey;
     const QPaintDevice *device = m_painter ? m_painter->device() : nullptr;
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                             .arg(Font.Name())

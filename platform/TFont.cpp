@@ -134,7 +134,8 @@ QFont MakeQFont(const QString &name, double charHeightPx, TFontStyles style, TFo
 
 bool IsSymbolFont(const QString &family)
 {
-    static QHash<QString, bool> known;
+    // Each thread asks for itself: objects draw their looks on several.
+    thread_local QHash<QString, bool> known;
     auto it = known.constFind(family);
     if (it != known.constEnd())
         return *it;

@@ -4,15 +4,20 @@
 #include "platform/Report.h"
 #include "platform/TCanvas.h"
 #include "platform/TFont.h"
+#include "platform/Together.h"
 #include "platform/Types.h"
 
 #include <QImage>
+#include <QThread>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <stdexcept>
+#include <vector>
 
 class TestDrawingLayer : public QObject {
     Q_OBJECT
@@ -34,6 +39,8 @@ private slots:
     void pathsOnWholeDotsOfFinePaper();
     void imagesInBandsLikeOneDraw_data();
     void imagesInBandsLikeOneDraw();
+    void worksRunTogetherOnceEach_data();
+    void worksRunTogetherOnceEach();
 };
 
 void TestDrawingLayer::cp1252_data()
@@ -317,6 +324,51 @@ void TestDrawingLayer::imagesInBandsLikeOneDraw()
     const QPoint at(11, 7);
     QCOMPARE(drawn([&](QPainter &p) { DrawImageInBands(p, at, image); }),
              drawn([&](QPainter &p) { p.drawImage(at, image); }));
+}
+
+void TestDrawingLayer::worksRunTogetherOnceEach_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("failing");  // -1: none fails
+    QTest::newRow("none") << 0 << -1;
+    QTest::newRow("one") << 1 << -1;
+    QTest::newRow("two") << 2 << -1;
+    QTest::newRow("many") << 500 << -1;
+    QTest::newRow("the first of many fails") << 500 << 0;
+    QTest::newRow("the last of many fails") << 500 << 499;
+    QTest::newRow("the only one fails") << 1 << 0;
+}
+
+void TestDrawingLayer::worksRunTogetherOnceEach()
+{
+    QFETCH(int, count);
+    QFETCH(int, failing);
+    // Each work counts its runs in a slot of its own and notes its thread.
+    std::vector<int> runs(size_t(count), 0);
+    std::vector<QThread *> threads(size_t(count), nullptr);
+    std::vector<std::function<void()>> works;
+    for (int i = 0; i < count; ++i)
+        works.push_back([&, i] {
+            ++runs[size_t(i)];
+            threads[size_t(i)] = QThread::currentThread();
+            // Long enough that the other threads find works left to take.
+            QThread::usleep(200);
+            if (i == failing)
+                throw std::runtime_error("work failed");
+        });
+    QString thrown;
+    try {
+        RunTogether(works);
+    } catch (const std::runtime_error &e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    // A failure reaches the caller, after every other work has run.
+    QCOMPARE(thrown, failing >= 0 ? QStringLiteral("work failed") : QString());
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(runs[size_t(i)], 1);
+    // Many works are shared out where there are threads to share them.
+    if (count >= 100 && QThread::idealThreadCount() > 1)
+        QVERIFY(std::set<QThread *>(threads.begin(), threads.end()).size() > 1);
 }
 
 DW_TEST_MAIN(TestDrawingLayer)
