@@ -383,6 +383,7 @@ void TKGraphicControl::PaintOn(TCanvas &canvas)
     const auto restore = qScopeGuard([&] { m_drawCanvas = saved; });
     canvas.Font = m_font;
     Paint();
+    m_changedSincePaint = false;
 }
 
 std::function<void()> TKGraphicControl::LookWorkOn(TCanvas &canvas)
@@ -514,6 +515,7 @@ void TKGraphicControl::SendToBack()
 
 void TKGraphicControl::Invalidate()
 {
+    m_changedSincePaint = true;
     // An object being read repaints once, when it is loaded.
     TKBasePanel *panel = Panel();
     if (panel && m_visible && !m_loading)

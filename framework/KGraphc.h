@@ -180,6 +180,10 @@ public:
     void PaintOn(TCanvas &canvas);
     // Used by the panel: LookWork() for `canvas` in object coordinates.
     std::function<void()> LookWorkOn(TCanvas &canvas);
+    // Invalidated since the panel last painted it. Whatever an object's
+    // look is made from, its change invalidates it: an object unchanged
+    // since has its look made (and should it not, Paint makes it).
+    bool ChangedSincePaint() const { return m_changedSincePaint; }
     void NotifyChanged();
     bool IsPrinting() const;
     bool IsPaintSuppressed() const;
@@ -226,6 +230,7 @@ private:
     TRect m_savedBounds;
     bool m_inBoundsChanged = false;
     bool m_loading = false;
+    bool m_changedSincePaint = true;
 
     friend class TKBasePanel;
 };

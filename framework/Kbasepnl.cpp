@@ -451,14 +451,16 @@ void TKBasePanel::paintObjects(QPainter &painter, const QRegion *region)
         }
         painter.restore();
     };
-    // The looks the objects keep are made first, many at once (a page
-    // just opened, zoomed or filled makes them all), then copied in turn.
+    // The looks the changed objects keep are made first, many at once (a
+    // page just opened, zoomed or filled makes them all), then copied in
+    // turn.
     std::vector<std::function<void()>> works;
     for (TKGraphicControl *o : shown)
-        inObjectCoordinates(o, [&](TCanvas &canvas) {
-            if (auto work = o->LookWorkOn(canvas))
-                works.push_back(std::move(work));
-        });
+        if (o->ChangedSincePaint())
+            inObjectCoordinates(o, [&](TCanvas &canvas) {
+                if (auto work = o->LookWorkOn(canvas))
+                    works.push_back(std::move(work));
+            });
     RunTogether(works);
     for (TKGraphicControl *o : shown)
         inObjectCoordinates(o, [&](TCanvas &canvas) { o->PaintOn(canvas); });
