@@ -87,6 +87,17 @@ int gradientsMade(const TCalendarPanel32 &page)
     return n;
 }
 
+// The super texts the page shows: a paint draws only what is in view.
+int superTextsInView(const TCalendarPanel32 &page)
+{
+    const QRegion inView = page.visibleRegion();
+    int n = 0;
+    for (int i = 0; i < page.ObjectCount(); ++i)
+        if (qobject_cast<const TKSuperText *>(page.Object(i)) && inView.intersects(page.Object(i)->PaintArea()))
+            ++n;
+    return n;
+}
+
 void openDocument(benchmark::State &state, TKind kind, bool show)
 {
     const int count = int(state.range(0));
@@ -102,8 +113,8 @@ void openDocument(benchmark::State &state, TKind kind, bool show)
     }
     if (shown.Page().ObjectCount() != count)
         state.SkipWithError("objects lost");
-    if (kind == kSuperText && gradientsMade(shown.Page()) != (show ? count : 0))
-        state.SkipWithError("gradients made while reading, or not made by the paint");
+    if (kind == kSuperText && gradientsMade(shown.Page()) != (show ? superTextsInView(shown.Page()) : 0))
+        state.SkipWithError("gradients made while reading, or not made by the paint for the super texts in view");
 }
 
 void BM_OpenSuperTexts(benchmark::State &state) { openDocument(state, kSuperText, false); }
