@@ -8,7 +8,8 @@
 #      read from Qt's own event and painting log (QT_LOGGING_RULES), with
 #      the area each repaint covered;
 #   3. the page is printed with File > Print Calendar to the PDF file the
-#      print dialog proposes, and pdftotext must find every label's text.
+#      print dialog proposes, and pdftotext must find every label's text;
+#   4. File > Exit ends the program cleanly.
 #
 #   scripts/e2e-drag.sh [screenshot folder]
 #
@@ -129,4 +130,7 @@ grep -o -w -F -f "$work/texts.txt" "$work/pdf.txt" | sort -u >"$work/found.txt"
 missing="$(sort -u "$work/texts.txt" | comm -23 - "$work/found.txt" | head -3 | paste -sd, -)"
 [ -z "$missing" ] || fail "pdftotext did not find $missing in the PDF"
 echo "e2e-drag: the PDF ($(stat -c %s "$pdf") bytes) holds all $(wc -l <"$work/texts.txt") label texts"
+
+# 4. File > Exit, the threads that made the page's drawings still there.
+file_exit
 check_passed

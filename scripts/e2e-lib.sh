@@ -150,16 +150,19 @@ menu() { # x, y
   sleep 1.5
 }
 
-# File > Exit, "No" to a save question, and waits for the program to end.
+# File > Exit, "No" to a save question, and waits for the program to end,
+# which it must do cleanly.
 file_exit() {
-  local answer
+  local answer status=0
   menu 19 "$(( 9 + 360 ))"
   if answer="$(wait_for '^Save$' 3)"; then
     xdotool windowfocus --sync "$answer" key alt+n
   fi
   for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
   kill -0 "$app_pid" 2>/dev/null && fail "File > Exit did not end the program"
+  wait "$app_pid" || status=$?
   app_pid=""
+  [ "$status" = 0 ] || fail "the program ended with status $status after File > Exit"
 }
 
 # The smallest box "left top right bottom" holding the ink of a region
