@@ -1,11 +1,11 @@
 #pragma once
 
+#include "framework/Derived.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <functional>
-
-#include "framework/Derived.h"
 
 class QPainter;
 
