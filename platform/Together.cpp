@@ -18,7 +18,7 @@ QThreadPool &pool()
 {
     static QThreadPool *threads = [] {
         auto *p = new QThreadPool;
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
         p->setExpiryTimeout(-1);
         qAddPostRoutine([] { delete threads; });
         return p;
@@ -51,22 +51,22 @@ public:
             }
         }
     }
-    void HelperStarts()
+    void WorkerStarts()
     {
         const std::lock_guard lock(m_lock);
-        ++m_helpers;
+        ++m_workers;
     }
-    void HelperEnds()
+    void WorkerEnds()
     {
         const std::lock_guard lock(m_lock);
-        if (--m_helpers == 0)
-            m_helpersDone.notify_all();
+        if (--m_workers == 0)
+            m_workersDone.notify_all();
     }
-    // Waits for the helpers, then throws what a work threw.
+    // Waits for the threads, then throws what a work threw.
     void Finish()
     {
         std::unique_lock lock(m_lock);
-        m_helpersDone.wait(lock, [this] { return m_helpers == 0; });
+        m_workersDone.wait(lock, [this] { return m_workers == 0; });
         if (m_failure)
             std::rethrow_exception(m_failure);
     }
@@ -74,9 +74,9 @@ public:
 private:
     const std::vector<std::function<void()>> &m_works;
     std::mutex m_lock;
-    std::condition_variable m_helpersDone;
+    std::condition_variable m_workersDone;
     size_t m_next = 0;
-    int m_helpers = 0;
+    int m_workers = 0;
     std::exception_ptr m_failure;
 };
 
@@ -91,14 +91,13 @@ void RunTogether(const std::vector<std::function<void()>> &works)
     }
     TWorkQueue queue(works);
     QThreadPool &threads = pool();
-    const size_t helpers = std::min(works.size() - 1, size_t(threads.maxThreadCount()));
-    for (size_t i = 0; i < helpers; ++i) {
-        queue.HelperStarts();
+    const size_t workers = std::min(works.size(), size_t(threads.maxThreadCount()));
+    for (size_t i = 0; i < workers; ++i) {
+        queue.WorkerStarts();
         threads.start([&queue] {
             queue.Take();
-            queue.HelperEnds();
+            queue.WorkerEnds();
         });
     }
-    queue.Take();
     queue.Finish();
 }

@@ -366,7 +366,12 @@ void TestDrawingLayer::worksRunTogetherOnceEach()
     QCOMPARE(thrown, failing >= 0 ? QStringLiteral("work failed") : QString());
     for (int i = 0; i < count; ++i)
         QCOMPARE(runs[size_t(i)], 1);
-    // Many works are shared out where there are threads to share them.
+    // Of two or more none runs on the calling thread (what it drew before
+    // would show in theirs), and many are shared out where there are
+    // threads to share them.
+    if (count >= 2)
+        for (QThread *thread : threads)
+            QVERIFY(thread != QThread::currentThread());
     if (count >= 100 && QThread::idealThreadCount() > 1)
         QVERIFY(std::set<QThread *>(threads.begin(), threads.end()).size() > 1);
 }
