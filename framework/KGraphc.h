@@ -154,6 +154,9 @@ public:
     // looks of many objects made at once. The work touches this object's
     // own state only. Empty when there is nothing to make ahead.
     virtual std::function<void()> LookWork();
+    // The work LookWork gives must run on the GUI thread (beside the
+    // others' work).
+    virtual bool LookWorkOnGuiThread() const { return false; }
     virtual void BoundsChanged();
     // Runs each time the object menu is about to show.
     virtual void UpdatePopupMenu();

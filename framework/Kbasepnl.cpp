@@ -454,14 +454,14 @@ void TKBasePanel::paintObjects(QPainter &painter, const QRegion *region)
     // The looks the changed objects keep are made first, many at once (a
     // page just opened, zoomed or filled makes them all), then copied in
     // turn.
-    std::vector<std::function<void()>> works;
+    std::vector<std::function<void()>> aside, here;
     for (TKGraphicControl *o : shown)
         if (o->ChangedSincePaint())
             inObjectCoordinates(o, [&](TCanvas &canvas) {
                 if (auto work = o->LookWorkOn(canvas))
-                    works.push_back(std::move(work));
+                    (o->LookWorkOnGuiThread() ? here : aside).push_back(std::move(work));
             });
-    RunTogether(works);
+    RunTogether(aside, here);
     for (TKGraphicControl *o : shown)
         inObjectCoordinates(o, [&](TCanvas &canvas) { o->PaintOn(canvas); });
 }

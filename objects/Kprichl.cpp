@@ -238,29 +238,47 @@ void TKPRichBaseLabel::DrawRichText(TCanvas &canvas)
     }
 }
 
+std::optional<TKPRichBaseLabel::TLookKey> TKPRichBaseLabel::lookKey(const QPainter *p) const
+{
+    // Letters blend into the page otherwise than into a transparent
+    // picture: only an opaque label, which covers what lies under it, is
+    // kept as pixels.
+    if (!m_master || m_transparent || !IsPixelSurface(p, {Width(), Height()}))
+        return std::nullopt;
+    return TLookKey{Width(), Height(), Zoom(), m_text.RtfBytes(), m_master.data(), m_bgColor,
+                    int(m_borderStyle), int(p->renderHints())};
+}
+
+TDrawnLook TKPRichBaseLabel::makeLook(int renderHints)
+{
+    return DrawLook({Width(), Height()}, {}, renderHints, [&](QPainter &own) {
+        TCanvas ownCanvas(&own);
+        DrawRichText(ownCanvas);
+    });
+}
+
 void TKPRichBaseLabel::Paint()
 {
     if (IsPaintSuppressed())
         return;
     if (TCanvas *canvas = DrawCanvas()) {
-        QPainter *p = canvas->Painter();
-        // Letters blend into the page otherwise than into a transparent
-        // picture: only an opaque label, which covers what lies under it,
-        // is kept as pixels.
-        if (!m_master || m_transparent || !IsPixelSurface(p, {Width(), Height()})) {
+        if (const auto key = lookKey(canvas->Painter()))
+            m_look.Get(*key, [&] { return makeLook(key->renderHints); }).DrawOn(*canvas->Painter());
+        else
             DrawRichText(*canvas);
-        } else {
-            const TLookKey key{Width(), Height(), Zoom(), m_text.RtfBytes(), m_master.data(), m_bgColor,
-                               int(m_borderStyle), int(p->renderHints())};
-            m_look.Get(key, [&] {
-                return DrawLook({Width(), Height()}, {}, int(p->renderHints()), [&](QPainter &own) {
-                    TCanvas ownCanvas(&own);
-                    DrawRichText(ownCanvas);
-                });
-            }).DrawOn(*p);
-        }
     }
     DrawSelectionMarks();
+}
+
+std::function<void()> TKPRichBaseLabel::LookWork()
+{
+    const TCanvas *canvas = DrawCanvas();
+    if (IsPaintSuppressed() || !canvas)
+        return {};
+    const auto key = lookKey(canvas->Painter());
+    if (!key)
+        return {};
+    return ::LookWork(m_look, *key, [this, hints = key->renderHints] { return makeLook(hints); });
 }
 
 std::unique_ptr<TMetafile> TKPRichBaseLabel::CreateMetafile()

@@ -69,6 +69,9 @@ public:
     // base's work), then makes a double click open the editor.
     void Loaded() override;
     void Paint() override;
+    // Its look is drawn by the window's master rich text, a widget.
+    std::function<void()> LookWork() override;
+    bool LookWorkOnGuiThread() const override { return true; }
     void UpdatePopupMenu() override;
     void PrintObject(TBaseReport &report, double xInch, double yInch) override;
     void BuildObjectMenu(QMenu *menu) override;
@@ -118,4 +121,7 @@ private:
         }
     };
     TKeptLook<TLookKey> m_look;
+    // What the look is made from where it is kept.
+    std::optional<TLookKey> lookKey(const QPainter *painter) const;
+    TDrawnLook makeLook(int renderHints);
 };

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -65,10 +66,14 @@ public:
     // Waits for the threads, then throws what a work threw.
     void Finish()
     {
-        std::unique_lock lock(m_lock);
-        m_workersDone.wait(lock, [this] { return m_workers == 0; });
+        Finish(std::nothrow);
         if (m_failure)
             std::rethrow_exception(m_failure);
+    }
+    void Finish(std::nothrow_t)
+    {
+        std::unique_lock lock(m_lock);
+        m_workersDone.wait(lock, [this] { return m_workers == 0; });
     }
 
 private:
@@ -82,22 +87,32 @@ private:
 
 } // namespace
 
-void RunTogether(const std::vector<std::function<void()>> &works)
+void RunTogether(const std::vector<std::function<void()>> &aside, const std::vector<std::function<void()>> &here)
 {
-    if (works.size() < 2 || !QCoreApplication::instance()) {
-        for (const auto &work : works)
-            work();
+    TWorkQueue queue(aside), own(here);
+    if (aside.size() < 2 || !QCoreApplication::instance()) {
+        queue.Take();
+        own.Take();
+        own.Finish();
+        queue.Finish();
         return;
     }
-    TWorkQueue queue(works);
     QThreadPool &threads = pool();
-    const size_t workers = std::min(works.size(), size_t(threads.maxThreadCount()));
+    const size_t workers = std::min(aside.size(), size_t(threads.maxThreadCount()));
     for (size_t i = 0; i < workers; ++i) {
         queue.WorkerStarts();
         threads.start([&queue] {
             queue.Take();
             queue.WorkerEnds();
         });
+    }
+    own.Take();
+    // The kept threads' works are waited for even when one of these failed.
+    try {
+        own.Finish();
+    } catch (...) {
+        queue.Finish(std::nothrow);
+        throw;
     }
     queue.Finish();
 }

@@ -356,12 +356,19 @@ void TestDrawingLayer::worksRunTogetherOnceEach()
             if (i == failing)
                 throw std::runtime_error("work failed");
         });
+    // Beside them, works the calling thread itself must run.
+    std::vector<QThread *> ownThreads(3, nullptr);
+    std::vector<std::function<void()>> own;
+    for (size_t i = 0; i < ownThreads.size(); ++i)
+        own.push_back([&, i] { ownThreads[i] = QThread::currentThread(); });
     QString thrown;
     try {
-        RunTogether(works);
+        RunTogether(works, own);
     } catch (const std::runtime_error &e) {
         thrown = QString::fromUtf8(e.what());
     }
+    for (QThread *thread : ownThreads)
+        QCOMPARE(thread, QThread::currentThread());
     // A failure reaches the caller, after every other work has run.
     QCOMPARE(thrown, failing >= 0 ? QStringLiteral("work failed") : QString());
     for (int i = 0; i < count; ++i)

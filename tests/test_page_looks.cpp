@@ -6,9 +6,12 @@
 #include "framework/Kbasepnl.h"
 #include "objects/PageObjects.h"
 #include "objects/Kplabel.h"
+#include "objects/Kprichl.h"
 #include "objects/kcalflat.h"
 #include "objects/ksstext.h"
 #include "platform/TPicture.h"
+#include "platform/WPRichText.h"
+#include "platform/WPRtfStorage.h"
 
 #include <QImage>
 #include <QPainter>
@@ -18,7 +21,7 @@
 
 namespace {
 
-constexpr int kColumns = 4, kRows = 8;
+constexpr int kColumns = 5, kRows = 8;
 constexpr int kCellWidth = 230, kCellHeight = 140;
 
 QImage checkers()
@@ -41,6 +44,8 @@ struct TLookPage {
     TLookPage()
     {
         panel.DeleteClipboardOnDestroy = false;
+        // Rich-text labels draw through the window's master rich text.
+        (new TWPRichText(&window))->setObjectName(MasterRichTextName);
         panel.resize(kColumns * kCellWidth, kRows * kCellHeight);
         for (int row = 0; row < kRows; ++row)
             for (int column = 0; column < kColumns; ++column)
@@ -71,6 +76,19 @@ struct TLookPage {
             c->SetYear(2020 + n);
             c->SetShadowDepth(n % 4);
             o = c;
+            break;
+        }
+        case 4: {
+            // Made on the GUI thread, beside the others on their threads.
+            auto *r = new TKPRichBaseLabel(&window);
+            r->SetRTFText(TWPRTFTextIo(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs%1 %2 "
+                                                      "\\b bold\\b0\\par}")
+                                           .arg(16 + 2 * row)
+                                           .arg(caption)
+                                           .toLatin1()));
+            r->SetTransparent(false);
+            r->SetBGColor(TColor(0x00F0FFF0 - n));
+            o = r;
             break;
         }
         default: {
@@ -141,19 +159,22 @@ void TestPageLooks::looksMadeTogetherAreLooksMadeAlone()
     // A second paint copies the looks made: it makes none again.
     const auto builds = [](const TLookPage &page) {
         int n = 0;
-        for (TKGraphicControl *o : page.objects)
+        for (TKGraphicControl *o : page.objects) {
             if (auto *l = qobject_cast<TKBaseLabel *>(o))
                 n += l->LookBuilds();
+            if (auto *r = qobject_cast<TKPRichBaseLabel *>(o))
+                n += r->LookBuilds();
+        }
         return n;
     };
-    QCOMPARE(builds(together), kRows);
+    QCOMPARE(builds(together), 2 * kRows);
     QImage again = together.blank();
     {
         QPainter p(&again);
         together.panel.PaintObjects(p);
     }
     QCOMPARE(again, all);
-    QCOMPARE(builds(together), kRows);
+    QCOMPARE(builds(together), 2 * kRows);
 }
 
 QTEST_MAIN(TestPageLooks)
