@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QSize>
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -37,13 +38,14 @@ TDrawnLook DrawLook(QSize size, QPoint origin, int hints, const std::function<vo
 // look was made from other inputs.
 template <class Key> using TKeptLook = TDerived<Key, TDrawnLook>;
 
-// The making of `look` from `key` as work that may run on another thread
-// (see TKGraphicControl::LookWork); empty when it is made from `key`
-// already. `make` must draw from the object's own state only.
+// The making of `look` from `key` (by `make(key)`) as work that may run
+// on another thread (see TKGraphicControl::LookWork); empty when there
+// is no key, the look not being kept, or it is made from `key` already.
+// `make` must draw from the object's own state only.
 template <class Key, class Make>
-std::function<void()> LookWork(TKeptLook<Key> &look, const Key &key, Make make)
+std::function<void()> LookWork(TKeptLook<Key> &look, const std::optional<Key> &key, Make make)
 {
-    if (look.IsMadeFrom(key))
+    if (!key || look.IsMadeFrom(*key))
         return {};
-    return [&look, key, make] { look.Get(key, make); };
+    return [&look, key = *key, make] { look.Get(key, [&] { return make(key); }); };
 }

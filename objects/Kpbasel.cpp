@@ -489,10 +489,9 @@ std::function<void()> TKBaseLabel::LookWork()
 {
     if (IsPaintSuppressed() || !DrawCanvas())
         return {};
-    const auto key = layOutForLook(*DrawCanvas());
-    if (!key)
-        return {};
-    return ::LookWork(m_look, *key, [this, hints = key->renderHints] { return makeLook(hints); });
+    return ::LookWork(m_look, layOutForLook(*DrawCanvas()), [this](const TLookKey &key) {
+        return makeLook(key.renderHints);
+    });
 }
 
 void TKBaseLabel::BoundsChanged()

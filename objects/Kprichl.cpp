@@ -275,10 +275,9 @@ std::function<void()> TKPRichBaseLabel::LookWork()
     const TCanvas *canvas = DrawCanvas();
     if (IsPaintSuppressed() || !canvas)
         return {};
-    const auto key = lookKey(canvas->Painter());
-    if (!key)
-        return {};
-    return ::LookWork(m_look, *key, [this, hints = key->renderHints] { return makeLook(hints); });
+    return ::LookWork(m_look, lookKey(canvas->Painter()), [this](const TLookKey &key) {
+        return makeLook(key.renderHints);
+    });
 }
 
 std::unique_ptr<TMetafile> TKPRichBaseLabel::CreateMetafile()

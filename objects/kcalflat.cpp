@@ -450,11 +450,8 @@ std::function<void()> TKFlatCalendar::LookWork()
     const TCanvas *canvas = DrawCanvas();
     if (IsPaintSuppressed() || !canvas)
         return {};
-    const auto key = lookKey(canvas->Painter());
-    if (!key)
-        return {};
-    return ::LookWork(m_look, *key, [this, font = canvas->Font, hints = key->renderHints] {
-        return makeLook(font, hints);
+    return ::LookWork(m_look, lookKey(canvas->Painter()), [this, font = canvas->Font](const TLookKey &key) {
+        return makeLook(font, key.renderHints);
     });
 }
 

@@ -666,10 +666,11 @@ std::function<void()> TKSuperText::LookWork()
         return {};
     const PainterState state(canvas->Painter());
     const auto key = layOutForLook(*canvas);
+    // The margin is measured only for a look to make.
     if (!key || m_look.IsMadeFrom(*key))
         return {};
-    return ::LookWork(m_look, *key, [this, margin = lookMargin(*canvas), hints = key->renderHints] {
-        return makeLook(margin, hints);
+    return ::LookWork(m_look, key, [this, margin = lookMargin(*canvas)](const TLookKey &k) {
+        return makeLook(margin, k.renderHints);
     });
 }
 
