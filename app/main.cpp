@@ -2,13 +2,17 @@
 #include "app/Camain.h"
 #include "app/Justone.h"
 #include "platform/AppStyle.h"
+#include "platform/FontSystemWarmup.h"
+#include "platform/Hourglass.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
+    TFontSystemWarmup fonts;
     QApplication app(argc, argv);
+    fonts.ApplicationMade();
     // Names the per-user data folder, so it comes first.
     QApplication::setApplicationName(QStringLiteral("Datewright"));
     QApplication::setWindowIcon(WindowIcon());
@@ -21,6 +25,10 @@ int main(int argc, char **argv)
     app.setStyle(new TAppStyle(1200));
 
     TCalendarMain window;
+    // Made with the busy cursor on; the program's start takes it off
+    // before the window shows and runs (the first activation puts it
+    // back on while it loads).
+    EndHourglass();
     guard->SetMainWindow(&window);
     window.show();
     // The first activation also runs where the window system never activates.

@@ -1,0 +1,29 @@
+#include "platform/FontSystemWarmup.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+#include <fontconfig/fontconfig.h>
+
+TFontSystemWarmup::TFontSystemWarmup()
+    : m_thread([made = m_applicationMade.get_future()]() mutable {
+          FcInit();
+          if (made.get())
+              QFontDatabase::families();
+      })
+{
+}
+
+TFontSystemWarmup::~TFontSystemWarmup()
+{
+    if (!m_announced)
+        m_applicationMade.set_value(false);
+    m_thread.join();
+}
+
+void TFontSystemWarmup::ApplicationMade()
+{
+    if (m_announced)
+        return;
+    m_announced = true;
+    m_applicationMade.set_value(true);
+}
