@@ -52,7 +52,12 @@ TWPToolBar::TWPToolBar(QWidget *parent, unsigned buttons) : QToolBar(parent)
     setIconSize(QSize(16, 16));
     setToolTip(QString());
 
-    m_name = new QComboBox(this);
+    // A widget the toolbar takes is first made a window of its own, in the
+    // application's font, then put into the toolbar, in the toolbar's:
+    // each time its text is laid out again in another font. The boxes go
+    // in bare, and are made editable once there.
+    m_name = new QComboBox;
+    addWidget(m_name);
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
     m_name->setMinimumContentsLength(16);
@@ -63,25 +68,24 @@ TWPToolBar::TWPToolBar(QWidget *parent, unsigned buttons) : QToolBar(parent)
     families.sort(Qt::CaseInsensitive);
     m_name->addItems(families);
     m_name->setToolTip(tr("Font"));
-    addWidget(m_name);
     connect(m_name, &QComboBox::activated, this, [this] { applyName(); });
     connect(m_name->lineEdit(), &QLineEdit::editingFinished, this, [this] { applyName(); });
 
-    m_size = new QComboBox(this);
+    m_size = new QComboBox;
+    addWidget(m_size);
     m_size->setEditable(true);
     m_size->setInsertPolicy(QComboBox::NoInsert);
     m_size->setMinimumContentsLength(3);
     m_size->setToolTip(tr("Font size"));
     fillSizes(6);
-    addWidget(m_size);
     connect(m_size, &QComboBox::activated, this, [this] { applySize(); });
     connect(m_size->lineEdit(), &QLineEdit::editingFinished, this, [this] { applySize(); });
 
-    m_color = new QComboBox(this);
+    m_color = new QComboBox;
+    addWidget(m_color);
     m_color->setToolTip(tr("Font color"));
     for (const NamedColor &c : kColors)
         m_color->addItem(swatch(ToQColor(c.color)), tr(c.name), int(c.color));
-    addWidget(m_color);
     connect(m_color, &QComboBox::activated, this, [this](int index) {
         if (!m_updating)
             SetColor(TColor(m_color->itemData(index).toInt()));
