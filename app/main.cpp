@@ -6,6 +6,7 @@
 #include "platform/Hourglass.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 int main(int argc, char **argv)
@@ -13,6 +14,9 @@ int main(int argc, char **argv)
     TFontSystemWarmup fonts;
     QApplication app(argc, argv);
     fonts.ApplicationMade();
+    // Whichever way the program ends (a second start ends at once), the
+    // font thread is done before the application object goes.
+    const auto fontsDone = qScopeGuard([&fonts] { fonts.Finish(); });
     // Names the per-user data folder, so it comes first.
     QApplication::setApplicationName(QStringLiteral("Datewright"));
     QApplication::setWindowIcon(WindowIcon());

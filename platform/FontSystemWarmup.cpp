@@ -13,10 +13,14 @@ TFontSystemWarmup::TFontSystemWarmup()
 {
 }
 
-TFontSystemWarmup::~TFontSystemWarmup()
+void TFontSystemWarmup::Finish()
 {
-    if (!m_announced)
+    if (!m_thread.joinable())
+        return;
+    if (!m_announced) {
+        m_announced = true;
         m_applicationMade.set_value(false);
+    }
     m_thread.join();
 }
 

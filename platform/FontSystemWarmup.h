@@ -15,14 +15,16 @@
 class TFontSystemWarmup {
 public:
     TFontSystemWarmup();
-    // Joins the thread; if the application object was never announced,
-    // the thread stops after fontconfig.
-    ~TFontSystemWarmup();
+    ~TFontSystemWarmup() { Finish(); }
     TFontSystemWarmup(const TFontSystemWarmup &) = delete;
     TFontSystemWarmup &operator=(const TFontSystemWarmup &) = delete;
 
     // The application object stands: Qt's part may start. Once only.
     void ApplicationMade();
+    // Waits for the thread to end; if the application object was not
+    // announced, the thread stops after fontconfig. Due before the
+    // application object goes, whose font system Qt's part uses.
+    void Finish();
 
 private:
     std::promise<bool> m_applicationMade;
