@@ -1,14 +1,20 @@
 #include "platform/FontSystemWarmup.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QStringList>
 #include <fontconfig/fontconfig.h>
 
 TFontSystemWarmup::TFontSystemWarmup()
     : m_thread([made = m_applicationMade.get_future()]() mutable {
           FcInit();
-          if (made.get())
-              QFontDatabase::families();
+          if (!made.get())
+              return;
+          QFontDatabase::families();
+          // Measuring a text finds the font's fallbacks, which Qt keeps
+          // for every thread (the font itself it keeps for this one).
+          QFontMetricsF(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Datewright"));
       })
 {
 }

@@ -6,12 +6,13 @@
 // Starts the font system on a thread of its own while the program makes
 // its application object and first window: fontconfig reads its setup and
 // the caches of every font folder (begun before the application object,
-// which that does not need), then, once the application object stands, Qt
-// lists the installed families. Both are shared by every thread, and the
-// first text the window measures would otherwise wait for them. Only
-// that: what Qt loads for one font it loads under the font system's one
-// lock, and for the thread that asks, so the window's thread would wait
-// for work it cannot use.
+// which that does not need); once the application object stands, Qt lists
+// the installed families and finds the fallbacks of the application's
+// font (what popups and windows without a font of their own are drawn
+// in). All of that is shared by every thread, and the first texts the
+// window measures would otherwise wait for it. No more than that: Qt
+// loads a font under one lock for every thread, so the window's own fonts
+// loaded here were measured to make the window's thread wait.
 class TFontSystemWarmup {
 public:
     TFontSystemWarmup();
