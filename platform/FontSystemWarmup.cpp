@@ -6,17 +6,24 @@
 #include <QStringList>
 #include <fontconfig/fontconfig.h>
 
+#include <system_error>
+
 TFontSystemWarmup::TFontSystemWarmup()
-    : m_thread([made = m_applicationMade.get_future()]() mutable {
-          FcInit();
-          if (!made.get())
-              return;
-          QFontDatabase::families();
-          // Measuring a text finds the font's fallbacks, which Qt keeps
-          // for every thread (the font itself it keeps for this one).
-          QFontMetricsF(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Datewright"));
-      })
 {
+    try {
+        m_thread = std::thread([made = m_applicationMade.get_future()]() mutable {
+            FcInit();
+            if (!made.get())
+                return;
+            QFontDatabase::families();
+            // Measuring a text finds the font's fallbacks, which Qt keeps
+            // for every thread (the font itself it keeps for this one).
+            QFontMetricsF(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Datewright"));
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the font system starts with the first text,
+        // as it would without this.
+    }
 }
 
 void TFontSystemWarmup::Finish()
