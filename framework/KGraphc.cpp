@@ -376,23 +376,24 @@ void TKGraphicControl::PaintToCanvas(TCanvas &canvas, int x, int y)
     Paint();
 }
 
-void TKGraphicControl::PaintOn(TCanvas &canvas)
+template <class Use> auto TKGraphicControl::withDrawCanvas(TCanvas &canvas, Use use)
 {
     TCanvas *saved = m_drawCanvas;
     m_drawCanvas = &canvas;
     const auto restore = qScopeGuard([&] { m_drawCanvas = saved; });
     canvas.Font = m_font;
-    Paint();
+    return use();
+}
+
+void TKGraphicControl::PaintOn(TCanvas &canvas)
+{
+    withDrawCanvas(canvas, [this] { Paint(); });
     m_changedSincePaint = false;
 }
 
 std::function<void()> TKGraphicControl::LookWorkOn(TCanvas &canvas)
 {
-    TCanvas *saved = m_drawCanvas;
-    m_drawCanvas = &canvas;
-    const auto restore = qScopeGuard([&] { m_drawCanvas = saved; });
-    canvas.Font = m_font;
-    return LookWork();
+    return withDrawCanvas(canvas, [this] { return LookWork(); });
 }
 
 void TKGraphicControl::NotifyChanged()

@@ -234,6 +234,9 @@ private:
     bool m_inBoundsChanged = false;
     bool m_loading = false;
     bool m_changedSincePaint = true;
+    // Runs `use` with `canvas` (in object coordinates, in the object's
+    // font) as DrawCanvas().
+    template <class Use> auto withDrawCanvas(TCanvas &canvas, Use use);
 
     friend class TKBasePanel;
 };
