@@ -359,23 +359,6 @@ void TKGraphicControl::MouseLeave()
         panel->SetScreenCursor(panel->Pointing() ? crDefault : crDrag);
 }
 
-void TKGraphicControl::PaintToCanvas(TCanvas &canvas, int x, int y)
-{
-    TCanvas *saved = m_drawCanvas;
-    QPainter *p = canvas.Painter();
-    const QTransform savedTransform = p ? p->transform() : QTransform();
-    m_drawCanvas = &canvas;
-    const auto restore = qScopeGuard([&] {
-        if (p)
-            p->setTransform(savedTransform);
-        m_drawCanvas = saved;
-    });
-    if (p)
-        p->translate(x, y);
-    canvas.Font = m_font;
-    Paint();
-}
-
 template <class Use> auto TKGraphicControl::withDrawCanvas(TCanvas &canvas, Use use)
 {
     TCanvas *saved = m_drawCanvas;
@@ -383,6 +366,19 @@ template <class Use> auto TKGraphicControl::withDrawCanvas(TCanvas &canvas, Use 
     const auto restore = qScopeGuard([&] { m_drawCanvas = saved; });
     canvas.Font = m_font;
     return use();
+}
+
+void TKGraphicControl::PaintToCanvas(TCanvas &canvas, int x, int y)
+{
+    QPainter *p = canvas.Painter();
+    const QTransform savedTransform = p ? p->transform() : QTransform();
+    const auto restore = qScopeGuard([&] {
+        if (p)
+            p->setTransform(savedTransform);
+    });
+    if (p)
+        p->translate(x, y);
+    withDrawCanvas(canvas, [this] { Paint(); });
 }
 
 void TKGraphicControl::PaintOn(TCanvas &canvas)
