@@ -246,10 +246,10 @@ void TWPRichText::ensureEditor()
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_view->setFrameShape(QFrame::NoFrame);
     m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
-    m_view->setBackgroundBrush(Qt::white);
+    applyBorder();
+    applyBackground();
     m_view->setAcceptDrops(m_acceptDrops);
     m_view->viewport()->setAcceptDrops(m_acceptDrops);
     m_view->installEventFilter(this);
@@ -318,6 +318,12 @@ void TWPRichText::resizeEvent(QResizeEvent *event)
         m_view->setGeometry(rect());
         updateLayout();
     }
+}
+
+QGraphicsView *TWPRichText::View()
+{
+    ensureEditor();
+    return m_view;
 }
 
 void TWPRichText::showEvent(QShowEvent *event)
@@ -601,29 +607,43 @@ void TWPRichText::SetAcceptTextDrops(bool on)
 
 void TWPRichText::SetBackgroundColor(TColor color)
 {
-    ensureEditor();
-    m_view->setBackgroundBrush(ToQColor(color));
-    m_view->viewport()->setAutoFillBackground(true);
+    m_background = ToQColor(color);
+    applyBackground();
 }
 
 void TWPRichText::SetTransparent(bool on)
 {
-    ensureEditor();
-    if (on) {
-        m_view->setBackgroundBrush(Qt::NoBrush);
-        m_view->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
-        m_view->viewport()->setAutoFillBackground(false);
-    } else {
-        m_view->setStyleSheet(QString());
-        m_view->setBackgroundBrush(Qt::white);
-        m_view->viewport()->setAutoFillBackground(true);
-    }
+    m_transparent = on;
+    applyBackground();
 }
 
 void TWPRichText::SetBorder(bool on)
 {
-    ensureEditor();
-    m_view->setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+    m_border = on;
+    applyBorder();
+}
+
+void TWPRichText::applyBackground()
+{
+    if (!m_view)
+        return;
+    if (m_transparent) {
+        m_view->setBackgroundBrush(Qt::NoBrush);
+        m_view->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
+        m_view->viewport()->setAutoFillBackground(false);
+    } else {
+        if (!m_view->styleSheet().isEmpty())
+            m_view->setStyleSheet(QString());
+        m_view->setBackgroundBrush(m_background);
+        m_view->viewport()->setAutoFillBackground(true);
+    }
+}
+
+void TWPRichText::applyBorder()
+{
+    if (!m_view)
+        return;
+    m_view->setFrameShape(m_border ? QFrame::Box : QFrame::NoFrame);
     m_view->setLineWidth(1);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/Types.h"
 #include "platform/WPRtfStorage.h"
 
+#include <QColor>
 #include <QImage>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -130,13 +131,17 @@ public:
     // palette are the caller's, through InsertGraphic).
     void SetAcceptTextDrops(bool on);
     // Background behind the text while editing, or the parent's colour.
+    // Kept until the editor part is made, as are the border and the
+    // read-only state: a control that only lays out and paints never
+    // makes it.
     void SetBackgroundColor(TColor color);
     void SetTransparent(bool on);
     void SetBorder(bool on);
     void SetReadOnly(bool on);
 
-    // The editor part (a scaled view of the document), made on first use.
-    QGraphicsView *View() const { return m_view; }
+    // The editor part (a scaled view of the document), made when the
+    // control shows or when it is asked for.
+    QGraphicsView *View();
 
 signals:
     void Changed();        // any change of the text or its formatting
@@ -160,6 +165,8 @@ protected:
 
 private:
     void ensureEditor();
+    void applyBackground();
+    void applyBorder();
     void detach();
     void attachDocument();
     void updateLayout();
@@ -179,6 +186,9 @@ private:
     bool m_wantTabs = true;
     bool m_acceptDrops = false;
     bool m_readOnly = false;
+    QColor m_background = Qt::white;
+    bool m_transparent = false;
+    bool m_border = false;
 
     QGraphicsScene *m_scene = nullptr;
     QGraphicsView *m_view = nullptr;

@@ -114,6 +114,7 @@ private slots:
     void toolbarFollowsAndFormats();
     void toolbarButtonsShowTheirPictures();
     void appendParagraphKeepsTheLastFormat();
+    void lookWaitsForTheEditor();
 };
 
 void TestWPRichText::cellBreaksLinesAtTheSameWords()
@@ -412,6 +413,41 @@ void TestWPRichText::appendParagraphKeepsTheLastFormat()
     const auto one = ReadRtfDocument(empty.GetRtfText().Data());
     QCOMPARE(one->blockCount(), 1);
     QCOMPARE(one->toPlainText(), QStringLiteral("Holiday"));
+}
+
+// A control that only lays out and paints (the page's hidden engine for
+// rich-text labels) makes no editor, whatever look it is given; the look
+// reaches the editor once one is made, and changes it after that.
+void TestWPRichText::lookWaitsForTheEditor()
+{
+    QWidget host;
+    TWPRichText text(&host);
+    text.hide();
+    text.SetBorder(true);
+    text.SetBackgroundColor(clYellow);
+    text.SetRtfText(TWPRTFTextIo(QByteArrayLiteral("{\\rtf1\\ansi\\fs20 Lunch}")));
+    QImage image(120, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        text.PaintTo(painter, QRectF(0, 0, 120, 40));
+    }
+    QVERIFY(!host.findChild<QGraphicsView *>());
+
+    QGraphicsView *view = text.View();
+    QVERIFY(view);
+    QCOMPARE(view->frameShape(), QFrame::Box);
+    QCOMPARE(view->backgroundBrush().color(), QColor(Qt::yellow));
+    QVERIFY(view->viewport()->autoFillBackground());
+
+    text.SetTransparent(true);
+    QCOMPARE(view->backgroundBrush().style(), Qt::NoBrush);
+    QVERIFY(!view->viewport()->autoFillBackground());
+    text.SetTransparent(false);
+    text.SetBorder(false);
+    QCOMPARE(view->backgroundBrush().color(), QColor(Qt::yellow));
+    QCOMPARE(view->frameShape(), QFrame::NoFrame);
+    QVERIFY(view->styleSheet().isEmpty());
 }
 
 DW_TEST_MAIN(TestWPRichText)
