@@ -12,6 +12,7 @@
 #include "app/Recurring.h"
 #include "app/Selrecu.h"
 #include "app/Splash.h"
+#include "objects/Kprichl.h"
 #include "objects/PageObjects.h"
 #include "platform/DialogKit.h"
 #include "platform/FontDialog.h"
@@ -156,11 +157,7 @@ void TCalendarMain::buildWindow()
     m_editor->hide();
 
     // The hidden engine that lays out and paints rich-text labels.
-    m_master = new TWPRichText(this);
-    m_master->setObjectName(QStringLiteral("MASTERWPRICHTEXT"));
-    m_master->SetBorder(false);
-    m_master->SetWantTabs(true);
-    m_master->hide();
+    m_master = MakeMasterRichText(this);
 
     QToolButton *tools[] = {ui->Pointerbutton,  ui->DrawLabelButton, ui->DrawImageButton,
                             ui->DrawRichText,   ui->DrawSuperText,   ui->PSpeedButton1};

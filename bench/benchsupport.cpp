@@ -62,9 +62,7 @@ TShownPage::TShownPage() : m_previousFolder(GetAppDir())
 {
     RegisterPageObjects();
     SetAppDir(m_folder.path());
-    m_master = new TWPRichText(&m_window);
-    m_master->setObjectName(MasterRichTextName);
-    m_master->hide();
+    m_master = MakeMasterRichText(&m_window);
     m_page = new TCalendarPanel32(&m_window);
     m_page->SetCalendarLayout(loFullCalendar);
     m_page->SetMainCalYear(2027);

@@ -48,9 +48,7 @@ struct Page {
     Page()
     {
         RegisterPageObjects();
-        master = new TWPRichText(&window);
-        master->setObjectName(MasterRichTextName);
-        master->hide();
+        master = MakeMasterRichText(&window);
         page = new TCalendarPanel32(&window);
         page->SetPaperSize(1);
         page->SetCalendarLayout(loFullCalendar);

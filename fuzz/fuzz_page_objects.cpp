@@ -32,8 +32,7 @@ struct Setup {
         }
         RegisterPageObjects();
         form = new QWidget;
-        auto *master = new TWPRichText(form);
-        master->setObjectName(MasterRichTextName);
+        MakeMasterRichText(form);
         panel = new TKBasePanel(form);
         panel->DeleteClipboardOnDestroy = false;
         panel->resize(400, 300);

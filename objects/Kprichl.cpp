@@ -37,6 +37,14 @@ QWidget *formOf(QObject *object)
 
 } // namespace
 
+TWPRichText *MakeMasterRichText(QWidget *form)
+{
+    auto *master = new TWPRichText(form);
+    master->setObjectName(MasterRichTextName);
+    master->hide();
+    return master;
+}
+
 TWPRichText *FindMasterRichText(QObject *owner)
 {
     QWidget *form = formOf(owner);

@@ -30,6 +30,10 @@ inline const QString MasterRichTextName = QStringLiteral("MASTERWPRICHTEXT");
 // through its parents); nullptr when there is none.
 TWPRichText *FindMasterRichText(QObject *owner);
 
+// Makes the form's master: a hidden control that lays out and paints the
+// rich-text labels of the form's pages, and edits none.
+TWPRichText *MakeMasterRichText(QWidget *form);
+
 // A side of a label at 100 %, from its size in pixels at `zoom` (rounded
 // as the panel rescales bounds to zoom 1, so the page, the editor and the
 // paper all get the same number).

@@ -138,7 +138,7 @@ void TestObjectBounds::farBoundsFromAFile()
     QWidget window;
     window.resize(400, 300);
     // The rich-text label draws through the window's master rich text.
-    (new TWPRichText(&window))->setObjectName(MasterRichTextName);
+    MakeMasterRichText(&window);
     TKBasePanel panel(&window);
     panel.DeleteClipboardOnDestroy = false;
     panel.setGeometry(0, 0, 400, 300);
@@ -200,7 +200,7 @@ void TestObjectBounds::farBoundsFromAFile()
     panel.SetZoom(1.0f);
     const QByteArray again = TKLabelObjectFiler::ObjectsToBytes(panel.Objects());
     QWidget otherWindow;
-    (new TWPRichText(&otherWindow))->setObjectName(MasterRichTextName);
+    MakeMasterRichText(&otherWindow);
     TKBasePanel other(&otherWindow);
     other.DeleteClipboardOnDestroy = false;
     TKLabelObjectFiler reader;

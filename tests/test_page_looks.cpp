@@ -45,7 +45,7 @@ struct TLookPage {
     {
         panel.DeleteClipboardOnDestroy = false;
         // Rich-text labels draw through the window's master rich text.
-        (new TWPRichText(&window))->setObjectName(MasterRichTextName);
+        MakeMasterRichText(&window);
         panel.resize(kColumns * kCellWidth, kRows * kCellHeight);
         for (int row = 0; row < kRows; ++row)
             for (int column = 0; column < kColumns; ++column)

@@ -58,9 +58,7 @@ struct TPrintedPage {
     {
         RegisterPageObjects();
         SetAppDir(folder.path());
-        master = new TWPRichText(&window);
-        master->setObjectName(MasterRichTextName);
-        master->hide();
+        master = MakeMasterRichText(&window);
         page = new TCalendarPanel32(&window);
         page->DeleteClipboardOnDestroy = false;
         page->SetCalendarLayout(loFullCalendar);

@@ -599,8 +599,7 @@ void TestRichLabel::printsIntoItsInchRectangle()
 void TestRichLabel::drawingToolOpensTheEditor()
 {
     QWidget form;
-    auto *master = new TWPRichText(&form);
-    master->setObjectName(MasterRichTextName);
+    TWPRichText *master = MakeMasterRichText(&form);
     auto *holder = new QWidget(&form);
     auto *page = new TCalendarPanel32(holder);
     page->resize(600, 500);
