@@ -62,7 +62,7 @@ TShownPage::TShownPage() : m_previousFolder(GetAppDir())
 {
     RegisterPageObjects();
     SetAppDir(m_folder.path());
-    m_master = MakeMasterRichText(&m_window);
+    MakeMasterRichText(&m_window);
     m_page = new TCalendarPanel32(&m_window);
     m_page->SetCalendarLayout(loFullCalendar);
     m_page->SetMainCalYear(2027);

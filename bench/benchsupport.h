@@ -11,7 +11,6 @@ class State;
 }
 class TCalendarMain;
 class TCalendarPanel32;
-class TWPRichText;
 
 // The main of every benchmark program: headless (unless QT_QPA_PLATFORM
 // says otherwise) at 96 pixels per inch, as the tests run. `setUp` runs
@@ -39,7 +38,6 @@ private:
     QString m_previousFolder;
     QTemporaryDir m_folder;
     QWidget m_window;
-    TWPRichText *m_master;
     TCalendarPanel32 *m_page;
 };
 
