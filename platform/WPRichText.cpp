@@ -459,6 +459,11 @@ QTextCharFormat TWPRichText::CurrentCharFormat() const
     return c.charFormat();
 }
 
+QFont TWPRichText::DocumentFont() const
+{
+    return m_doc ? m_doc->defaultFont() : RtfDefaultCharFormat().font();
+}
+
 void TWPRichText::SetCurrentCharFormat(const QTextCharFormat &format)
 {
     QTextCursor c = TextCursor();

@@ -107,6 +107,8 @@ public:
     QTextCursor TextCursor() const;
     void SetTextCursor(const QTextCursor &cursor);
     QTextCharFormat CurrentCharFormat() const;
+    // The font of text that names none of its own.
+    QFont DocumentFont() const;
     void SetCurrentCharFormat(const QTextCharFormat &format);
     // Applied to the selection, or to what is typed next.
     void MergeCurrentCharFormat(const QTextCharFormat &format);

@@ -222,15 +222,17 @@ void TWPToolBar::UpdateFromEditor()
         return;
     m_updating = true;
     const QTextCharFormat f = m_editor->CurrentCharFormat();
-    const QString family = familyOf(f);
-    if (!family.isEmpty()) {
-        const int i = m_name->findText(family, Qt::MatchFixedString);
-        if (i >= 0)
-            m_name->setCurrentIndex(i);
-        m_name->setEditText(family);
-    }
-    if (f.hasProperty(QTextFormat::FontPointSize))
-        m_size->setEditText(QString::number(f.fontPointSize()));
+    // What the text leaves unnamed it is shown in the document's font.
+    const QFont unnamed = m_editor->DocumentFont();
+    QString family = familyOf(f);
+    if (family.isEmpty())
+        family = unnamed.family();
+    const int i = m_name->findText(family, Qt::MatchFixedString);
+    if (i >= 0)
+        m_name->setCurrentIndex(i);
+    m_name->setEditText(family);
+    m_size->setEditText(QString::number(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                                                  : unnamed.pointSizeF()));
     m_bold->setChecked(f.fontWeight() >= QFont::DemiBold);
     m_italic->setChecked(f.fontItalic());
     m_underline->setChecked(f.fontUnderline());

@@ -112,6 +112,7 @@ private slots:
     void editorTabsAndPictures();
     void clipboardKeepsFormattingAndPictures();
     void toolbarFollowsAndFormats();
+    void toolbarShowsTheFontOfUnformattedText();
     void toolbarButtonsShowTheirPictures();
     void appendParagraphKeepsTheLastFormat();
     void lookWaitsForTheEditor();
@@ -365,6 +366,25 @@ void TestWPRichText::toolbarFollowsAndFormats()
     // Without a focused editor the bar is idle and harmless.
     bar.SetEditor(nullptr);
     bar.BoldAction()->trigger();
+}
+
+void TestWPRichText::toolbarShowsTheFontOfUnformattedText()
+{
+    // Text that names no font or size is typed in the document's own
+    // (Arial 10): the boxes say so, and never keep what the last text
+    // the bar followed had.
+    QWidget host;
+    TWPToolBar bar(&host);
+    TWPRichText formatted(&host), fresh(&host);
+    formatted.SetRtfText(TWPRTFTextIo("{\\rtf1{\\fonttbl{\\f1 Times New Roman;}}\\f1\\fs28 two}"));
+    bar.SetEditor(&formatted);
+    QCOMPARE(bar.FontNameBox()->currentText(), QStringLiteral("Times New Roman"));
+    QCOMPARE(bar.FontSizeBox()->currentText(), QStringLiteral("14"));
+
+    fresh.Clear();
+    bar.SetEditor(&fresh);
+    QCOMPARE(bar.FontNameBox()->currentText(), QStringLiteral("Arial"));
+    QCOMPARE(bar.FontSizeBox()->currentText(), QStringLiteral("10"));
 }
 
 void TestWPRichText::toolbarButtonsShowTheirPictures()
