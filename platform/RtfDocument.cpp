@@ -264,8 +264,7 @@ void PrepareRtfDocument(QTextDocument &doc)
 {
     doc.setDocumentMargin(0);
     doc.setUseDesignMetrics(true);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(10);
+    QFont font = RtfDefaultCharFormat().font();
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
     doc.setDefaultFont(font);
