@@ -1,11 +1,12 @@
 #include "platform/ToolIcons.h"
 
-#include <QCoreApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-#include <array>
+#include <algorithm>
 
 namespace {
 
@@ -69,12 +70,15 @@ void drawOverflow(QPainter &p, bool down)
         p.drawPolyline(QPolygonF({QPointF(x, 4), QPointF(x + 3.5, 8), QPointF(x, 12)}));
 }
 
-QPixmap drawn(TToolIcon which, int side)
+QPixmap drawn(TToolIcon which, const QSize &size)
 {
-    QPixmap pm(side, side);
+    QPixmap pm(size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 16-pixel grid, centred in a box that is not square.
+    const int side = std::min(size.width(), size.height());
+    p.translate((size.width() - side) / 2.0, (size.height() - side) / 2.0);
     p.scale(side / 16.0, side / 16.0);
     switch (which) {
     case TToolIcon::AlignLeft:
@@ -101,22 +105,47 @@ QPixmap drawn(TToolIcon which, int side)
     return pm;
 }
 
-std::array<QIcon, 9> g_made;
+// Draws a picture when a button first shows it, at the size it is shown
+// in, and keeps it: a window makes its buttons long before it paints them,
+// and some (the overflow arrows, a hidden button's) it never paints.
+class TDrawnIconEngine : public QIconEngine
+{
+public:
+    explicit TDrawnIconEngine(TToolIcon which) : m_which(which) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (size.isEmpty())
+            return QPixmap();
+        const quint64 key = quint64(quint32(size.width())) << 32 | quint32(size.height());
+        auto found = m_drawn.constFind(key);
+        if (found == m_drawn.cend())
+            found = m_drawn.insert(key, drawn(m_which, size));
+        if (mode == QIcon::Normal)
+            return *found;
+        // Disabled and selected looks come from the style, as for any
+        // picture.
+        return QIcon(*found).pixmap(size, mode, state);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, pm);
+    }
+
+    QIconEngine *clone() const override { return new TDrawnIconEngine(*this); }
+
+private:
+    TToolIcon m_which;
+    QHash<quint64, QPixmap> m_drawn;
+};
 
 } // namespace
 
 QIcon ToolIcon(TToolIcon which)
 {
-    QIcon &icon = g_made[size_t(which)];
-    if (icon.isNull()) {
-        // Pictures go with the application that made them.
-        static const bool cleared = [] {
-            qAddPostRoutine([] { g_made = {}; });
-            return true;
-        }();
-        (void)cleared;
-        for (int side : {16, 32})
-            icon.addPixmap(drawn(which, side));
-    }
-    return icon;
+    return QIcon(new TDrawnIconEngine(which));
 }

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace {
 
@@ -43,7 +44,28 @@ QString familyOf(const QTextCharFormat &f)
     return f.property(QTextFormat::FontFamily).toString();
 }
 
+// A box the toolbar makes inside itself. One made elsewhere and handed
+// over is first a window of its own in the application's font, then a
+// part of the toolbar in the toolbar's: each change of font lays its text
+// out again and makes it build its drop-down list, long before anyone
+// opens it.
+class TToolBarBox : public QWidgetAction
+{
+public:
+    using QWidgetAction::QWidgetAction;
+
+protected:
+    QWidget *createWidget(QWidget *parent) override { return new QComboBox(parent); }
+};
+
 } // namespace
+
+QComboBox *TWPToolBar::addBox()
+{
+    auto *action = new TToolBarBox(this);
+    addAction(action);
+    return qobject_cast<QComboBox *>(widgetForAction(action));
+}
 
 TWPToolBar::TWPToolBar(QWidget *parent, unsigned buttons) : QToolBar(parent)
 {
@@ -52,12 +74,7 @@ TWPToolBar::TWPToolBar(QWidget *parent, unsigned buttons) : QToolBar(parent)
     setIconSize(QSize(16, 16));
     setToolTip(QString());
 
-    // A widget the toolbar takes is first made a window of its own, in the
-    // application's font, then put into the toolbar, in the toolbar's:
-    // each time its text is laid out again in another font. The boxes go
-    // in bare, and are made editable once there.
-    m_name = new QComboBox;
-    addWidget(m_name);
+    m_name = addBox();
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
     m_name->setMinimumContentsLength(16);
@@ -71,8 +88,7 @@ TWPToolBar::TWPToolBar(QWidget *parent, unsigned buttons) : QToolBar(parent)
     connect(m_name, &QComboBox::activated, this, [this] { applyName(); });
     connect(m_name->lineEdit(), &QLineEdit::editingFinished, this, [this] { applyName(); });
 
-    m_size = new QComboBox;
-    addWidget(m_size);
+    m_size = addBox();
     m_size->setEditable(true);
     m_size->setInsertPolicy(QComboBox::NoInsert);
     m_size->setMinimumContentsLength(3);
@@ -81,8 +97,7 @@ TWPToolBar::TWPToolBar(QWidget *parent, unsigned buttons) : QToolBar(parent)
     connect(m_size, &QComboBox::activated, this, [this] { applySize(); });
     connect(m_size->lineEdit(), &QLineEdit::editingFinished, this, [this] { applySize(); });
 
-    m_color = new QComboBox;
-    addWidget(m_color);
+    m_color = addBox();
     m_color->setToolTip(tr("Font color"));
     for (const NamedColor &c : kColors)
         m_color->addItem(swatch(ToQColor(c.color)), tr(c.name), int(c.color));

@@ -59,6 +59,8 @@ public slots:
     void UpdateFromEditor();
 
 private:
+    // A drop-down box at the end of the bar.
+    QComboBox *addBox();
     void apply(const QTextCharFormat &f);
     void applyName();
     void applySize();

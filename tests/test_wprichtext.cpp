@@ -404,7 +404,20 @@ void TestWPRichText::toolbarButtonsShowTheirPictures()
         QVERIFY2(inked, qPrintable(a->toolTip()));
         QVERIFY2(!pictures.contains(picture), qPrintable(a->toolTip()));
         pictures << picture;
+        // A disabled button shows its picture dimmed.
+        QVERIFY2(a->icon().pixmap(16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32)
+                     != picture,
+                 qPrintable(a->toolTip()));
     }
+    // Drawn at the size shown, not scaled from a smaller picture: at 32
+    // pixels the short second line lies to the left for "Align left" and
+    // to the right for "Align right".
+    auto inkAt = [](QAction *a, int x, int y) {
+        const QImage picture = a->icon().pixmap(32).toImage();
+        return picture.size() == QSize(32, 32) && qAlpha(picture.pixel(x, y)) > 128;
+    };
+    QVERIFY(inkAt(bar.LeftAction(), 4, 11) && !inkAt(bar.LeftAction(), 28, 11));
+    QVERIFY(!inkAt(bar.RightAction(), 4, 11) && inkAt(bar.RightAction(), 28, 11));
     QVERIFY(bar.BoldAction()->icon().isNull() && bar.BoldAction()->font().bold());
     QVERIFY(bar.ItalicAction()->icon().isNull() && bar.ItalicAction()->font().italic());
     QVERIFY(bar.UnderlineAction()->icon().isNull() && bar.UnderlineAction()->font().underline());
