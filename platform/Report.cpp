@@ -15,9 +15,11 @@ TBaseReport::TBaseReport(QPaintDevice *device, double xdpi, double ydpi, double 
     : m_painter(std::make_unique<QPainter>()), m_device(device), m_xdpi(xdpi > 0 ? xdpi : 96),
       m_ydpi(ydpi > 0 ? ydpi : 96), m_leftWaste(leftWaste), m_topWaste(topWaste)
 {
+    m_paged = dynamic_cast<QPagedPaintDevice *>(m_device) != nullptr;
+    if (m_paged)
+        m_fastCompression.emplace();
     if (m_device)
         m_painter->begin(m_device);
-    m_paged = dynamic_cast<QPagedPaintDevice *>(m_device) != nullptr;
     if (m_painter->isActive()) {
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PdfCompression.h"
 #include "platform/TCanvas.h"
 #include "platform/Types.h"
 
@@ -150,6 +151,8 @@ private:
     bool m_pathOpen = false;
     QPainterPath m_path;
     bool m_paged = false;
+    // A printer or PDF compresses its pages fast while the report is open.
+    std::optional<TFastPdfCompression> m_fastCompression;
     // The device rectangle the clip lies within, while there is one.
     std::optional<QRect> m_clipBounds;
     QMultiHash<size_t, QImage> m_pictures;

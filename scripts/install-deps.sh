@@ -20,7 +20,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev qt6-image-formats-plugins
-  libgl-dev libxkbcommon-dev libfontconfig-dev libxcb1-dev
+  libgl-dev libxkbcommon-dev libfontconfig-dev libxcb1-dev zlib1g-dev
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
