@@ -73,7 +73,7 @@ void BM_StartToWindowMapped(benchmark::State &state)
     state.counters["label_ratio"] = median(label.ms) / median(minimal.ms);
     state.counters["session_bus"] = clock.HasSessionBus() ? 1 : 0;
 }
-BENCHMARK(BM_StartToWindowMapped)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToWindowMapped)->UseManualTime()->Iterations(61)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
