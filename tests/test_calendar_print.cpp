@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -328,17 +327,12 @@ void TestCalendarPrint::printerQueue()
     preparePage(p);
     p.RenderToBitmap();
     const QString file = m_dir->filePath(QStringLiteral("queue.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    {
-        auto report = TBaseReport::OnPrinter(printer);
-        QVERIFY(report->Active());
-        p.PrintTo(*report, 0, 0);
-        report->NewPage();
-        p.PrintTo(*report, 0, 0);
-    }
+    dwWritePdfOnPrinter(file, [&p](TBaseReport &report) {
+        QVERIFY(report.Active());
+        p.PrintTo(report, 0, 0);
+        report.NewPage();
+        p.PrintTo(report, 0, 0);
+    });
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray pdf = f.readAll();

@@ -6,10 +6,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <thread>
 #include <zlib.h>
@@ -79,13 +77,6 @@ QByteArray deflatedAt(const QByteArray &data, int level)
     if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     return deflated(data, stream);
-}
-
-QByteArray inflated(const QByteArray &packed)
-{
-    QByteArray sized(4, '\0');
-    qToBigEndian<quint32>(quint32(64 << 20), sized.data());
-    return qUncompress(sized + packed);
 }
 
 // The page's content stream: the stream of the object its /Contents names.
@@ -200,19 +191,14 @@ void TestPdfCompression::printedPagesAreCompressedFast()
 {
     QFETCH(bool, onPrinter);
     const QString file = m_dir.filePath(onPrinter ? QStringLiteral("printer.pdf") : QStringLiteral("writer.pdf"));
-    if (onPrinter) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        drawCurves(*TBaseReport::OnPrinter(printer));
-    } else {
+    if (onPrinter)
+        dwWritePdfOnPrinter(file, drawCurves);
+    else
         dwWritePdf(file, drawCurves);
-    }
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray packed = contentStream(f.readAll());
-    const QByteArray content = inflated(packed);
+    const QByteArray content = dwInflated(packed);
     QVERIFY2(content.count(" c\n") >= 3000, content.left(200).constData());
     QVERIFY(packed == deflatedAt(content, TFastPdfCompression::Level));
     // Once the report is gone, compression is zlib's default again.

@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainterPath>
-#include <QPrinter>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 // Outline text, clipping to it, stroking it and stretching a picture into
 // inches, on an image, in a PDF and on a printer that cannot reach the
@@ -72,15 +70,10 @@ void draw(TBaseReport &r)
 // printing to a file, at 600 dpi.
 QByteArray printedPdf(const QString &file, Device device, const std::function<void(TBaseReport &)> &draw)
 {
-    if (device == OnPdf) {
+    if (device == OnPdf)
         dwWritePdf(file, draw);
-    } else {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        draw(*TBaseReport::OnPrinter(printer));
-    }
+    else
+        dwWritePdfOnPrinter(file, draw);
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -98,9 +91,7 @@ qsizetype drawingBytes(const QByteArray &pdf)
         if (!head.contains("/FlateDecode") || head.contains("/Subtype") || head.contains("/Length1"))
             continue;
         const qsizetype start = at + 7, end = pdf.indexOf("endstream", start);
-        QByteArray packed(4, '\0');
-        qToBigEndian<quint32>(quint32(64 << 20), packed.data());
-        total += qUncompress(packed + pdf.mid(start, end - start)).size();
+        total += dwInflated(pdf.mid(start, end - start)).size();
     }
     return total;
 }

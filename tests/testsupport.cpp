@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextItem>
+#include <QtEndian>
 
 #include <cmath>
 #include <csignal>
@@ -96,17 +97,31 @@ QImage dwPrintedThroughPdfPrinter(const QString &name, double marginInches,
     QTemporaryDir tmp;
     const QString kept = qEnvironmentVariable("DW_RENDER_DIR");
     const QString pdf = QDir(kept.isEmpty() ? tmp.path() : kept).filePath(name + QStringLiteral(".pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        printer.setPageMargins(QMarginsF(marginInches, marginInches, marginInches, marginInches),
-                               QPageLayout::Inch);
-        auto report = TBaseReport::OnPrinter(printer);
-        print(*report);
-    }
+    dwWritePdfOnPrinter(pdf, print, marginInches);
     return dwPdfPicture(pdf);
+}
+
+void dwWritePdfOnPrinter(const QString &file, const std::function<void(TBaseReport &)> &print,
+                         std::optional<double> marginInches)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    if (marginInches) {
+        const double m = *marginInches;
+        printer.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Inch);
+    }
+    auto report = TBaseReport::OnPrinter(printer);
+    print(*report);
+}
+
+QByteArray dwInflated(const QByteArray &zlibData)
+{
+    // qUncompress wants the inflated size first; an upper bound will do.
+    QByteArray sized(4, '\0');
+    qToBigEndian<quint32>(quint32(64 << 20), sized.data());
+    return qUncompress(sized + zlibData);
 }
 
 QString dwPdfText(const QString &pdf, const QStringList &options)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -90,6 +91,13 @@ QImage dwPrintedThroughPdf(const QString &name, const std::function<void(TBaseRe
 // every side that it cannot print: the report knows them as its waste.
 QImage dwPrintedThroughPdfPrinter(const QString &name, double marginInches,
                                   const std::function<void(TBaseReport &)> &print);
+// Writes what `print` draws on a Letter PDF printer at its high
+// resolution, printing to `file`; with `marginInches`, that much of every
+// side is paper the printer cannot print on.
+void dwWritePdfOnPrinter(const QString &file, const std::function<void(TBaseReport &)> &print,
+                         std::optional<double> marginInches = std::nullopt);
+// A PDF stream's zlib data inflated; empty when it is damaged.
+QByteArray dwInflated(const QByteArray &zlibData);
 // Writes what `print` draws as a PDF page of `paper` at 600 dpi without
 // margins.
 void dwWritePdf(const QString &file, const std::function<void(TBaseReport &)> &print,
